@@ -1,0 +1,275 @@
+#include "Canvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+#include <QVector>
+
+#include <cmath>
+#include <cstdlib>
+
+QString mapFontFamily(const QString& windowsName) {
+  static const struct {
+    const char* from;
+    const char* to;
+  } table[] = {
+      {"tahoma", "DejaVu Sans"},
+      {"ms sans serif", "DejaVu Sans"},
+      {"microsoft sans serif", "DejaVu Sans"},
+      {"arial", "Liberation Sans"},
+      {"times new roman", "Liberation Serif"},
+      {"courier new", "Liberation Mono"},
+      {"calibri", "Carlito"},
+      {"lucida console", "DejaVu Sans Mono"},
+      {"miriam fixed", "DejaVu Sans Mono"},
+      {"comic sans ms", "DejaVu Sans"},
+      {"symbol", "DejaVu Sans"},
+  };
+  const QString key = windowsName.trimmed().toLower();
+  for (const auto& e : table)
+    if (key == QLatin1String(e.from)) return QString::fromLatin1(e.to);
+  return windowsName;
+}
+
+QFont toQFont(const Font& font, int dpiY) {
+  QFont f(mapFontFamily(font.Name));
+  // Windows sizes a font by its character height at the device resolution,
+  // rounded as MulDiv does.
+  int px = font.PixelHeight > 0 ? font.PixelHeight : (font.Size * dpiY + 36) / 72;
+  f.setPixelSize(px > 0 ? px : 1);
+  f.setBold(font.Bold);
+  f.setItalic(font.Italic);
+  f.setUnderline(font.Underline);
+  f.setStrikeOut(font.StrikeOut);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+Canvas::Canvas(QPaintDevice* device)
+    : owned_(std::make_unique<QPainter>(device)), painter_(owned_.get()) {
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+Canvas::Canvas(QPainter* painter) : painter_(painter) {
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::setPen(const Pen& pen) {
+  if (pen == pen_) return;
+  pen_ = pen;
+  penDirty_ = true;
+}
+void Canvas::setBrush(const Brush& brush) {
+  if (brush == brush_) return;
+  brush_ = brush;
+  brushDirty_ = true;
+}
+void Canvas::setFont(const Font& font) {
+  if (font == font_) return;
+  font_ = font;
+  fontDirty_ = true;
+}
+void Canvas::setPenColor(TColor c) {
+  Pen p = pen_;
+  p.Color = c;
+  setPen(p);
+}
+void Canvas::setPenWidth(int w) {
+  Pen p = pen_;
+  p.Width = w;
+  setPen(p);
+}
+void Canvas::setPenStyle(PenStyle s) {
+  Pen p = pen_;
+  p.Style = s;
+  setPen(p);
+}
+void Canvas::setBrushColor(TColor c) {
+  Brush b = brush_;
+  b.Color = c;
+  b.Style = BrushStyle::Solid;
+  setBrush(b);
+}
+void Canvas::setBrushStyle(BrushStyle s) {
+  Brush b = brush_;
+  b.Style = s;
+  setBrush(b);
+}
+void Canvas::setFontColor(TColor c) {
+  Font f = font_;
+  f.Color = c;
+  setFont(f);
+}
+void Canvas::setAntialiasing(bool on) {
+  painter_->setRenderHint(QPainter::Antialiasing, on);
+  painter_->setRenderHint(QPainter::TextAntialiasing, on);
+}
+
+void Canvas::applyPen() {
+  if (!penDirty_) return;
+  penDirty_ = false;
+  if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) {
+    painter_->setPen(Qt::NoPen);
+    return;
+  }
+  QPen p(toQColor(pen_.Color));
+  const int w = pen_.Width < 1 ? 1 : pen_.Width;
+  p.setWidth(w);
+  if (w == 1) {
+    // One-pixel lines are drawn end pixel included; lineTo stops them one
+    // pixel short itself.
+    p.setCapStyle(Qt::SquareCap);
+    p.setJoinStyle(Qt::MiterJoin);
+  } else {
+    p.setCapStyle(Qt::RoundCap);
+    p.setJoinStyle(Qt::RoundJoin);
+  }
+  // GDI's styled pens, in pixels of a one-pixel pen.
+  switch (pen_.Style) {
+  case PenStyle::Dash: p.setDashPattern({18.0 / w, 6.0 / w}); break;
+  case PenStyle::Dot: p.setDashPattern({3.0 / w, 3.0 / w}); break;
+  case PenStyle::DashDot: p.setDashPattern({9.0 / w, 6.0 / w, 3.0 / w, 6.0 / w}); break;
+  case PenStyle::DashDotDot:
+    p.setDashPattern({9.0 / w, 3.0 / w, 3.0 / w, 3.0 / w, 3.0 / w, 3.0 / w});
+    break;
+  default: break;
+  }
+  painter_->setPen(p);
+}
+
+void Canvas::applyBrush() {
+  if (!brushDirty_) return;
+  brushDirty_ = false;
+  if (brush_.Style == BrushStyle::Clear || brush_.Color == clNone)
+    painter_->setBrush(Qt::NoBrush);
+  else
+    painter_->setBrush(toQColor(brush_.Color));
+}
+
+QFont Canvas::currentQFont() {
+  if (fontDirty_) {
+    qfont_ = toQFont(font_, dpiY());
+    fontDirty_ = false;
+  }
+  return qfont_;
+}
+
+void Canvas::moveTo(int x, int y) { pos_ = QPoint(x, y); }
+
+void Canvas::lineTo(int x, int y) {
+  applyPen();
+  const QPoint to(x, y);
+  if (pen_.Style != PenStyle::Clear && pen_.Color != clNone && to != pos_) {
+    if (pen_.Width > 1) {
+      painter_->drawLine(pos_, to);
+    } else {
+      // GDI leaves out the end pixel: stop at the pixel before it on the
+      // line's major axis, so that joined segments never paint a pixel twice.
+      const int dx = x - pos_.x(), dy = y - pos_.y();
+      const int n = std::max(std::abs(dx), std::abs(dy));
+      const QPoint last(pos_.x() + static_cast<int>(std::lround(double(dx) * (n - 1) / n)),
+                        pos_.y() + static_cast<int>(std::lround(double(dy) * (n - 1) / n)));
+      if (last == pos_) painter_->drawPoint(pos_);
+      else painter_->drawLine(pos_, last);
+    }
+  }
+  pos_ = to;
+}
+
+void Canvas::polyline(const QPoint* points, int count) {
+  if (count < 2) return;
+  // Like GDI, a polyline is its segments without the final pixel, and it
+  // leaves the current position alone.
+  const QPoint saved = pos_;
+  moveTo(points[0].x(), points[0].y());
+  for (int i = 1; i < count; ++i) lineTo(points[i].x(), points[i].y());
+  pos_ = saved;
+}
+
+void Canvas::polygon(const QPoint* points, int count) {
+  if (count < 2) return;
+  applyPen();
+  applyBrush();
+  painter_->drawPolygon(points, count);
+}
+
+void Canvas::rectangle(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right - left < 1 || bottom - top < 1) return;
+  applyBrush();
+  if (brush_.Style != BrushStyle::Clear && brush_.Color != clNone)
+    painter_->fillRect(QRect(left, top, right - left, bottom - top), toQColor(brush_.Color));
+  if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) return;
+  // The outline runs on the outer pixels of [left, right) × [top, bottom),
+  // wide pens growing inwards.
+  const int w = pen_.Width < 1 ? 1 : pen_.Width;
+  const QColor c = toQColor(pen_.Color);
+  const int wr = std::min(w, right - left), hb = std::min(w, bottom - top);
+  painter_->fillRect(QRect(left, top, right - left, hb), c);
+  painter_->fillRect(QRect(left, bottom - hb, right - left, hb), c);
+  painter_->fillRect(QRect(left, top, wr, bottom - top), c);
+  painter_->fillRect(QRect(right - wr, top, wr, bottom - top), c);
+}
+
+void Canvas::ellipse(int left, int top, int right, int bottom) {
+  applyPen();
+  applyBrush();
+  painter_->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void Canvas::fillRect(const QRect& r) {
+  if (brush_.Style == BrushStyle::Clear || brush_.Color == clNone) return;
+  painter_->fillRect(r, toQColor(brush_.Color));
+}
+
+void Canvas::setPixel(int x, int y, TColor c) { painter_->fillRect(QRect(x, y, 1, 1), toQColor(c)); }
+
+void Canvas::drawImage(int x, int y, const QImage& image) { painter_->drawImage(x, y, image); }
+
+void Canvas::textOut(int x, int y, const QString& text) {
+  if (text.isEmpty()) return;
+  const QFont f = currentQFont();
+  QFontMetrics fm(f, painter_->device());
+  const QSize size(fm.horizontalAdvance(text), fm.height());
+  painter_->save();
+  painter_->translate(x, y);
+  if (font_.Escapement != 0) painter_->rotate(-font_.Escapement / 10.0);
+  if (brush_.Style != BrushStyle::Clear && brush_.Color != clNone)
+    painter_->fillRect(QRect(QPoint(0, 0), size), toQColor(brush_.Color));
+  painter_->setFont(f);
+  painter_->setPen(toQColor(font_.Color));
+  painter_->drawText(QPoint(0, fm.ascent()), text);
+  painter_->restore();
+  penDirty_ = brushDirty_ = true; // restore() brought back the painter's own state
+}
+
+QSize Canvas::textExtent(const QString& text) {
+  QFontMetrics fm(currentQFont(), painter_->device());
+  return QSize(fm.horizontalAdvance(text), fm.height());
+}
+
+int Canvas::ascent() { return QFontMetrics(currentQFont(), painter_->device()).ascent(); }
+
+void Canvas::setClipRect(const QRect& r) { painter_->setClipRect(r); }
+void Canvas::clearClip() { painter_->setClipping(false); }
+
+void Canvas::setOffset(int dx, int dy) {
+  painter_->translate(dx - offset_.x(), dy - offset_.y());
+  offset_ = QPoint(dx, dy);
+}
+
+int Canvas::dpiX() const {
+  QPaintDevice* d = painter_->device();
+  return d ? d->logicalDpiX() : 96;
+}
+int Canvas::dpiY() const {
+  QPaintDevice* d = painter_->device();
+  return d ? d->logicalDpiY() : 96;
+}

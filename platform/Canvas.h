@@ -1,0 +1,124 @@
+#pragma once
+// A GDI-like drawing surface over QPainter: pen, brush and font are state of
+// the canvas, the current position moves with moveTo/lineTo, and lineTo leaves
+// out its end pixel. Drawing is aliased by default so that the pixel rules the
+// plot and the typesetting rely on hold exactly.
+#include "Colors.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear, InsideFrame };
+
+struct Pen {
+  TColor Color = clBlack;
+  int Width = 1; // 0 draws one pixel wide, as 1 does
+  PenStyle Style = PenStyle::Solid;
+  bool operator==(const Pen&) const = default;
+};
+
+enum class BrushStyle { Solid, Clear };
+
+struct Brush {
+  TColor Color = clWhite;
+  BrushStyle Style = BrushStyle::Solid;
+  bool operator==(const Brush&) const = default;
+};
+
+struct Font {
+  QString Name = QStringLiteral("MS Sans Serif");
+  int Size = 8;        // points
+  int PixelHeight = 0; // when > 0, the character height in device pixels, overriding Size
+  TColor Color = clBlack;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  int Escapement = 0; // text angle in tenths of a degree, counter-clockwise
+  bool operator==(const Font&) const = default;
+};
+
+// The installed family that stands in for a Windows font name.
+QString mapFontFamily(const QString& windowsName);
+// The QFont a Font gives on a device of the given vertical resolution.
+QFont toQFont(const Font& font, int dpiY);
+
+class Canvas {
+public:
+  // Paints on the device for the lifetime of the canvas.
+  explicit Canvas(QPaintDevice* device);
+  // Borrows a painter that is already active (a widget's paint event, a printer).
+  explicit Canvas(QPainter* painter);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  const Pen& pen() const { return pen_; }
+  const Brush& brush() const { return brush_; }
+  const Font& font() const { return font_; }
+  void setPen(const Pen& pen);
+  void setBrush(const Brush& brush);
+  void setFont(const Font& font);
+  void setPenColor(TColor c);
+  void setPenWidth(int w);
+  void setPenStyle(PenStyle s);
+  void setBrushColor(TColor c);
+  void setBrushStyle(BrushStyle s);
+  void setFontColor(TColor c);
+  void setAntialiasing(bool on);
+
+  QPoint penPos() const { return pos_; }
+  void moveTo(int x, int y);
+  void lineTo(int x, int y);       // end pixel left out
+  void polyline(const QPoint* points, int count);
+  void polygon(const QPoint* points, int count); // filled with the brush, outlined with the pen
+  void rectangle(int left, int top, int right, int bottom); // right and bottom excluded
+  void ellipse(int left, int top, int right, int bottom);
+  void fillRect(const QRect& r);   // brush only, no outline
+  void setPixel(int x, int y, TColor c);
+  void drawImage(int x, int y, const QImage& image);
+
+  // Text is placed by the top-left corner of its cell and turned by the
+  // font's escapement around that corner. With a solid brush the cell is
+  // filled first, as an opaque background.
+  void textOut(int x, int y, const QString& text);
+  QSize textExtent(const QString& text);
+  int textWidth(const QString& text) { return textExtent(text).width(); }
+  int textHeight(const QString& text) { return textExtent(text).height(); }
+  int ascent();
+
+  void setClipRect(const QRect& r);
+  void clearClip();
+  // Moves the origin: later coordinates are relative to (dx, dy).
+  void setOffset(int dx, int dy);
+  QPoint offset() const { return offset_; }
+
+  int dpiX() const;
+  int dpiY() const;
+  QPainter* painter() const { return painter_; }
+
+private:
+  void applyPen();
+  void applyBrush();
+  QFont currentQFont();
+
+  std::unique_ptr<QPainter> owned_;
+  QPainter* painter_;
+  Pen pen_;
+  Brush brush_;
+  Font font_;
+  QPoint pos_;
+  QPoint offset_;
+  bool penDirty_ = true;
+  bool brushDirty_ = true;
+  bool fontDirty_ = true;
+  QFont qfont_;
+};

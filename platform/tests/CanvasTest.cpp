@@ -1,0 +1,123 @@
+#include "Canvas.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+class GuiEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "platform_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = new QGuiApplication(argc, argv);
+  }
+  QGuiApplication* app_ = nullptr;
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+QImage whiteImage(int w = 40, int h = 30) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  return img;
+}
+bool isBlack(const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); }
+} // namespace
+
+TEST(Canvas, LineToLeavesOutEndPixel) {
+  struct {
+    QPoint from, to;
+  } cases[] = {{{2, 5}, {10, 5}}, {{5, 2}, {5, 12}}, {{10, 5}, {2, 5}}, {{2, 2}, {9, 9}}};
+  for (const auto& c : cases) {
+    QImage img = whiteImage();
+    {
+      Canvas cv(&img);
+      cv.moveTo(c.from.x(), c.from.y());
+      cv.lineTo(c.to.x(), c.to.y());
+      EXPECT_EQ(cv.penPos(), c.to);
+    }
+    EXPECT_TRUE(isBlack(img, c.from.x(), c.from.y())) << c.from.x() << "," << c.from.y();
+    EXPECT_FALSE(isBlack(img, c.to.x(), c.to.y())) << c.to.x() << "," << c.to.y();
+    const QPoint before = c.to - QPoint((c.to.x() > c.from.x()) - (c.to.x() < c.from.x()),
+                                        (c.to.y() > c.from.y()) - (c.to.y() < c.from.y()));
+    EXPECT_TRUE(isBlack(img, before.x(), before.y()));
+  }
+}
+
+TEST(Canvas, RectangleExcludesRightAndBottom) {
+  QImage img = whiteImage();
+  {
+    Canvas cv(&img);
+    cv.setBrush({clRed, BrushStyle::Solid});
+    cv.rectangle(5, 5, 15, 12);
+  }
+  EXPECT_TRUE(isBlack(img, 5, 5));
+  EXPECT_TRUE(isBlack(img, 14, 11));
+  EXPECT_EQ(img.pixel(15, 11), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(14, 12), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(8, 8), qRgb(255, 0, 0)); // colours are 0x00BBGGRR
+}
+
+TEST(Canvas, ClearPenAndNoColourDrawNothing) {
+  QImage img = whiteImage();
+  {
+    Canvas cv(&img);
+    cv.setPen({clBlack, 1, PenStyle::Clear});
+    cv.moveTo(0, 0);
+    cv.lineTo(30, 0);
+    cv.setPen({clNone, 1, PenStyle::Solid});
+    cv.moveTo(0, 1);
+    cv.lineTo(30, 1);
+  }
+  for (int x = 0; x < 30; ++x) {
+    EXPECT_FALSE(isBlack(img, x, 0));
+    EXPECT_FALSE(isBlack(img, x, 1));
+  }
+}
+
+TEST(Canvas, TextIsPlacedByItsTopLeftCorner) {
+  QImage img = whiteImage(200, 60);
+  QSize extent;
+  {
+    Canvas cv(&img);
+    cv.setBrushStyle(BrushStyle::Clear);
+    Font f;
+    f.Name = "Tahoma";
+    f.Size = 12;
+    cv.setFont(f);
+    extent = cv.textExtent("HHH");
+    cv.textOut(20, 10, "HHH");
+  }
+  EXPECT_EQ(extent.height(), QFontMetrics(toQFont(Font{"Tahoma", 12}, 96)).height());
+  int top = 1000, left = 1000;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) {
+        top = std::min(top, y);
+        left = std::min(left, x);
+      }
+  EXPECT_GE(top, 10);
+  EXPECT_LT(top, 10 + extent.height() / 2);
+  EXPECT_GE(left, 20);
+  EXPECT_LT(left, 24);
+}
+
+TEST(Canvas, OffsetMovesTheOrigin) {
+  QImage img = whiteImage();
+  {
+    Canvas cv(&img);
+    cv.setOffset(10, 5);
+    cv.setPixel(1, 1, clBlack);
+  }
+  EXPECT_TRUE(isBlack(img, 11, 6));
+}
+
+TEST(Colors, RedIsTheLowestByte) {
+  EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255));
+  EXPECT_EQ(fromQColor(QColor(1, 2, 3)), 0x030201u);
+  EXPECT_EQ(fromQColor(toQColor(clNone)), clNone);
+}

@@ -1,0 +1,48 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(IniFile, KeepsSpellingAndOrderAndIgnoresCaseOnLookup) {
+  IniFile ini({});
+  ini.parse("[Options]\nUpgrade=1\n[Oldfiles]\n1=/a/b.cbl\n2=/c.cbl\nbroken line\n");
+  EXPECT_EQ(ini.readString("options", "UPGRADE"), "1");
+  EXPECT_EQ(ini.readInteger("Oldfiles", "2", 0), 0) << "not a number gives the default";
+  EXPECT_EQ(ini.readString("Oldfiles", "2"), "/c.cbl");
+  EXPECT_EQ(ini.readString("Missing", "x", "def"), "def");
+  ini.writeString("OPTIONS", "upgrade", "0");
+  ini.writeString("New", "Key", "Valeur é");
+  EXPECT_EQ(ini.text(), "[Options]\nUpgrade=0\n\n[Oldfiles]\n1=/a/b.cbl\n2=/c.cbl\n\n[New]\nKey=Valeur é\n\n");
+  EXPECT_EQ(ini.keys("oldfiles"), QStringList({"1", "2"}));
+  ini.deleteKey("Oldfiles", "1");
+  ini.eraseSection("new");
+  EXPECT_EQ(ini.sections(), QStringList({"Options", "Oldfiles"}));
+  EXPECT_FALSE(ini.valueExists("Oldfiles", "1"));
+}
+
+TEST(IniFile, SurvivesARoundTripThroughTheDisk) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("courbalis.ini");
+  {
+    IniFile ini(path);
+    EXPECT_TRUE(ini.sections().isEmpty());
+    ini.writeBool("Options", "Upgrade", true);
+    ini.writeString("Oldfiles", "1", "/tmp/été.cbl");
+    ASSERT_TRUE(ini.save());
+  }
+  IniFile again(path);
+  EXPECT_TRUE(again.readBool("Options", "Upgrade"));
+  EXPECT_EQ(again.readString("Oldfiles", "1"), "/tmp/été.cbl");
+}
+
+TEST(IniFile, ReadsAnsiFiles) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.ini");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Oldfiles]\r\n1=C:\\Mes documents\\\xE9t\xE9.cbl\r\n");
+  f.close();
+  IniFile ini(path);
+  EXPECT_EQ(ini.readString("Oldfiles", "1"), QString::fromUtf8("C:\\Mes documents\\été.cbl"));
+}
