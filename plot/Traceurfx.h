@@ -1,0 +1,250 @@
+#pragma once
+// The plotter's on-screen plot control: it owns the plotted objects and their
+// plot plane, renders the coordinate frame and the objects into an off-screen
+// picture of its own size, and copies that picture when painted, so exposing
+// the window never evaluates a function again. It offers the view operations
+// (zoom box, zoom in and out, previous view, reset, orthonormal frame) and the
+// mouse tools (three pans, three elastic units), and reports the mouse
+// position in world coordinates.
+#include "Graph_Unit.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+// How the bounds follow size changes.
+enum TOptionRepere : uint8_t {
+  RepereQcq = 0,        // free frame: bounds stay, scales follow the size
+  RepereOrtho = 1,      // orthonormal, anchored at the lower-left corner
+  RepereOrthoCentre = 2 // orthonormal, centred on the origin
+};
+
+// Format of the off-screen pictures as exports see it. Drawing itself always
+// happens in 32-bit colour.
+enum TPixelFormat : uint8_t {
+  pfDevice,
+  pf1bit,
+  pf4bit,
+  pf8bit,
+  pf15bit,
+  pf16bit,
+  pf24bit,
+  pf32bit
+};
+
+struct TBounds {
+  double Xmin = -2.5;
+  double Xmax = 2.5;
+  double Ymin = -2.5;
+  double Ymax = 2.5;
+  bool operator==(const TBounds&) const = default;
+};
+
+class TTraceurfx;
+using TNotifyEvent = std::function<void(TTraceurfx* sender)>;
+using TNotifyEventXY = std::function<void(TTraceurfx* sender, double x, double y)>;
+using TNotifyEventXmin = std::function<void(TTraceurfx* sender, double x)>;
+using TNotifyEventXmax = std::function<void(TTraceurfx* sender, double x)>;
+using TNotifyEventYmin = std::function<void(TTraceurfx* sender, double y)>;
+using TNotifyEventYmax = std::function<void(TTraceurfx* sender, double y)>;
+
+class TTraceurfx : public QWidget {
+public:
+  explicit TTraceurfx(QWidget* parent = nullptr);
+  ~TTraceurfx() override;
+  TTraceurfx(const TTraceurfx&) = delete;
+  TTraceurfx& operator=(const TTraceurfx&) = delete;
+
+  // ---- Published properties. Every setter does nothing for an unchanged value.
+
+  // Background; the grid colour follows it (each channel becomes |128 - c|).
+  TColor CouleurFond() const { return CouleurFond_; }
+  void SetCouleurFond(TColor c);
+  // Pen of the frame; rendering draws it two pixels wide.
+  const ::Pen& CrayonAxes() const { return CrayonAxes_; }
+  void SetCrayonAxes(const ::Pen& pen);
+  bool ShowGrille() const { return ShowGrille_; }
+  void SetShowGrille(bool v);
+  TOptionRepere Repere() const { return Repere_; }
+  void SetRepere(TOptionRepere v);
+
+  // Bounds. A value that would not keep Xmin < Xmax (Ymin < Ymax), that is not
+  // finite, beyond +-1E100, or that leaves a range too narrow for its
+  // magnitude to be sampled pixel by pixel, is ignored. A change fires its
+  // event, recomputes the automatic steps, applies the frame mode and redraws.
+  double Xmin() const { return Plane_.Xmin(); }
+  double Xmax() const { return Plane_.Xmax(); }
+  double Ymin() const { return Plane_.Ymin(); }
+  double Ymax() const { return Plane_.Ymax(); }
+  void SetXmin(double v);
+  void SetXmax(double v);
+  void SetYmin(double v);
+  void SetYmax(double v);
+  TBounds Bounds() const { return {Xmin(), Xmax(), Ymin(), Ymax()}; }
+
+  // Main graduation steps; ignored while AutoGrad is on and when not positive.
+  double PasGraduX() const { return PasGraduX_; }
+  double PasGraduY() const { return PasGraduY_; }
+  void SetPasGraduX(double v);
+  void SetPasGraduY(double v);
+  bool AutoGrad() const { return AutoGrad_; }
+  void SetAutoGrad(bool v);
+
+  bool ShowAxes() const { return ShowAxes_; }
+  void SetShowAxes(bool v);
+  TColor AxesColor() const { return Plane_.AxesColor; }
+  void SetAxesColor(TColor c);
+  bool ShowGradSec() const { return Plane_.ShowGradSec; }
+  void SetShowGradSec(bool v);
+  TPixelFormat PixelFormat() const { return PixelFormat_; }
+  void SetPixelFormat(TPixelFormat f);
+
+  // The font of the graduation labels ("Miriam Fixed", 8 points, bold, navy).
+  const ::Font& PlotFont() const { return PlotFont_; }
+  void SetPlotFont(const ::Font& f);
+
+  // Mouse tools: at most one is on; switching one on switches the others off.
+  bool BoxZoom() const { return Tool_ == Tool::BoxZoom; }
+  bool MoveX() const { return Tool_ == Tool::MoveX; }
+  bool MoveY() const { return Tool_ == Tool::MoveY; }
+  bool MoveXY() const { return Tool_ == Tool::MoveXY; }
+  bool ZoomAxeX() const { return Tool_ == Tool::ZoomAxeX; }
+  bool ZoomAxeY() const { return Tool_ == Tool::ZoomAxeY; }
+  bool ZoomAxeXY() const { return Tool_ == Tool::ZoomAxeXY; }
+  void SetBoxZoom(bool v);
+  void SetMoveX(bool v);
+  void SetMoveY(bool v);
+  void SetMoveXY(bool v);
+  void SetZoomAxeX(bool v);
+  void SetZoomAxeY(bool v);
+  void SetZoomAxeXY(bool v);
+
+  // The document's commentary and its alignment (right-to-left when true).
+  QStringList Commentaire;
+  bool CommentRightAligned = true;
+
+  // While true, Redraw does nothing: brackets a group of changes.
+  bool Suspended() const { return Suspended_; }
+  void SetSuspended(bool v) { Suspended_ = v; }
+
+  // ---- Events, fired synchronously.
+  TNotifyEvent OnGradChange;     // after the steps changed
+  TNotifyEventXY OnCursChange;   // mouse position in world coordinates
+  TNotifyEventXmin OnXminChange; // new bound
+  TNotifyEventXmax OnXmaxChange;
+  TNotifyEventYmin OnYminChange;
+  TNotifyEventYmax OnYmaxChange;
+  TNotifyEvent OnLoaded; // after a document was loaded
+
+  // Shows the zoom box refusals; a warning QMessageBox when unset.
+  std::function<void(const QString& caption, const QString& text)> MessageHook;
+  // Installed by the application: the view editor (true when confirmed).
+  static std::function<bool(TTraceurfx&)> AxesEditorHook;
+
+  // ---- Operations.
+
+  // Renders and shows the result, unless Suspended.
+  void Redraw();
+  // Draws the frame and every object into the off-screen picture.
+  void Render();
+  // Draws background, axes, graduation, grid and labels with this control's
+  // settings on the plane's canvas, inside the plane's area (offsets
+  // included). Printing calls it with a plane of its own.
+  void DrawFrame(TMyPlan& plan) const;
+  // Recomputes the bounds for the current size according to Repere (no events).
+  void ApplyRepere();
+  // With AutoGrad, sets both steps to the automatic ones and fires OnGradChange.
+  void UpdateAutoGrad();
+
+  void ZoomIn();       // keeps the middle three fifths
+  void ZoomOut();      // the range grows to 5/3 of its size
+  void PreviousZoom(); // back to the view before the last zoom; twice returns
+  void ApplyBounds(const TBounds& b);
+  void ResetView();       // the bounds of construction, +-2.5
+  void MakeOrthonormal(); // the caller redraws
+
+  // Create a default object and open its editor (through TFonction::EditorHook
+  // or TDroite::EditorHook); when confirmed the object joins the list, the
+  // plot redraws and the object is returned. Cancelled, or no editor
+  // installed: nothing is added and nullptr is returned.
+  TFonction* InsertFonction();
+  TDroite* InsertDroite();
+  void SetAllVisible(bool v); // no redraw
+  // Takes background, axes colour, pixel format, grid, plane, frame mode,
+  // axes, steps and AutoGrad from another plot (no redraw).
+  void CopySettingsFrom(const TTraceurfx& other, bool withSize);
+  // Opens the view editor through AxesEditorHook; false when none is installed.
+  bool EditAxes();
+
+  // ---- Access for printing, export, documents and tests.
+  TMyPlan& Plane() { return Plane_; }
+  const TMyPlan& Plane() const { return Plane_; }
+  TGraphes& Graphes() { return Graphes_; }
+  const TGraphes& Graphes() const { return Graphes_; }
+  const QImage& Drawing() const { return Drawing_; }
+  TBounds PreviousBounds() const { return PreviousBounds_; }
+  TBounds InitialBounds() const { return InitialBounds_; }
+  QPoint LastMouse() const { return LastMouse_; }
+
+  // The automatic step for a range shown on `pixels` pixels.
+  static double AutoStep(double range, int pixels);
+  static TColor GridColorFor(TColor background);
+  // Whether [lo, hi] can be shown: finite, ordered, within +-1E100, and wide
+  // enough for its magnitude that one pixel's step still moves x.
+  static bool ValidRange(double lo, double hi);
+
+  // Graduation loops stop drawing a level beyond this many positions.
+  static constexpr int MaxTicks = 4000;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  enum class Tool : uint8_t { None, BoxZoom, MoveX, MoveY, MoveXY, ZoomAxeX, ZoomAxeY, ZoomAxeXY };
+  void setTool(Tool t, bool on);
+  void updateCursor();
+  void applySize(int w, int h);
+  void applyRepere(double scaleX, double scaleY);
+  // Sets both bounds of an axis on the plane in an order the plane accepts;
+  // false (nothing changed) when the range is not valid.
+  bool setPlaneX(double lo, double hi);
+  bool setPlaneY(double lo, double hi);
+  void fireBounds();
+  void showMessage(const QString& text);
+  void boxZoomRelease(QPoint p);
+  void drawGraduationX(TMyPlan& plan, int w) const;
+  void drawGraduationY(TMyPlan& plan, int w) const;
+  void drawLabelsX(TMyPlan& plan) const;
+  void drawLabelsY(TMyPlan& plan) const;
+
+  TMyPlan Plane_;
+  TGraphes Graphes_;
+  QImage Drawing_;
+  QImage SavedDrawing_;
+  TBounds PreviousBounds_;
+  TBounds InitialBounds_;
+  QPoint LastMouse_;
+  QPoint BoxStart_;
+  bool BoxDragging_ = false;
+  bool Suspended_ = false;
+
+  TColor CouleurFond_ = 15724527;
+  ::Pen CrayonAxes_{clBlack, 2, PenStyle::Solid};
+  bool ShowGrille_ = false;
+  TOptionRepere Repere_ = RepereQcq;
+  double PasGraduX_ = 1;
+  double PasGraduY_ = 1;
+  bool AutoGrad_ = true;
+  bool ShowAxes_ = true;
+  TPixelFormat PixelFormat_ = pf8bit;
+  ::Font PlotFont_;
+  Tool Tool_ = Tool::None;
+};
