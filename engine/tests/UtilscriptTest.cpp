@@ -155,13 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Blanks, ToMarkupTable,
                                            MarkupCase{"2 * 3", "2\\times 3"}, MarkupCase{"", ""}));
 
 // Markup already in the text is carried through, as the plotter's captions need.
-INSTANTIATE_TEST_SUITE_P(MixedMarkup, ToMarkupTable,
-                         ::testing::Values(MarkupCase{"x^2 ; x\\in \\left[{-1 ; 2}\\right]",
-                                                      "{x}^{2} ; x\\in \\left[{-1 ; 2}\\right]"},
-                                           MarkupCase{"\\foo{x}+1", "\\foo{x}+1"},
-                                           MarkupCase{"\\pi+pi", "\\pi+\\pi"},
-                                           MarkupCase{"{x+1", "{x+1"}, MarkupCase{"x&y", "x&y"},
-                                           MarkupCase{"é+1", "é+1"}));
+INSTANTIATE_TEST_SUITE_P(
+    MixedMarkup, ToMarkupTable,
+    ::testing::Values(MarkupCase{"x^2 ; x\\in \\left[{-1 ; 2}\\right]",
+                                 "{x}^{2} ; x\\in \\left[{-1 ; 2}\\right]"},
+                      MarkupCase{"\\foo{x}+1", "\\foo{x}+1"}, MarkupCase{"\\pi+pi", "\\pi+\\pi"},
+                      MarkupCase{"{x+1", "{x+1"}, MarkupCase{"x&y", "x&y"},
+                      MarkupCase{"a\x01(b)\x02", "a\x01\\left({b}\\right)\x02"},
+                      MarkupCase{"é+1", "é+1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ToMarkupTable,

@@ -1,0 +1,156 @@
+#pragma once
+// Expression compiler and evaluator of the plotter and the calculator.
+//
+// A formula is rewritten (squares and cubes, implicit products, explicit
+// brackets around every power), parsed into a TCalcNode tree, and the tree is
+// then compiled into a flat program that the evaluators run without recursion
+// and without allocating. Everything is computed in long double; overflow,
+// invalid operations and divisions by zero are detected explicitly and become
+// TCalcErr codes, so no infinity or NaN ever leaves the engine.
+//
+// Limits: none on nesting. The parser keeps its open parentheses on an explicit
+// stack, the tree is walked and destroyed iteratively and the power bracketing
+// is linear in the length of the text, so a text of any length or depth either
+// compiles or is reported as "formule invalide".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum TAngleMode : uint8_t { degree = 0, radian = 1, gradian = 2 };
+
+enum TCalcErr : uint8_t {
+  _Nine = 0,
+  _var,
+  _Rac,
+  _Racc,
+  _ln,
+  _divZero,
+  _puiss1,
+  _puiss2,
+  _puiss3,
+  _cotan,
+  _tan,
+  _arc_sin_cos,
+  _coth,
+  _inconue
+};
+
+// Token codes, which are also the node kinds of the tree.
+enum TCalcToken : int {
+  tkEnd = 0,
+  tkOpen = 1,
+  tkClose = 2,
+  tkPlus = 3,
+  tkMinus = 4,
+  tkTimes = 5,
+  tkDivide = 6,
+  tkNumber = 7,
+  tkVariable = 8,
+  tkNegate = 9,
+  tkCos = 10,
+  tkSin = 11,
+  tkTan = 12,
+  tkCotan = 13,
+  tkAbs = 14,
+  tkSgn = 15,
+  tkRac = 16,
+  tkLn = 17,
+  tkExp = 18,
+  tkArcsin = 19,
+  tkArccos = 20,
+  tkArctan = 21,
+  tkArccotan = 22,
+  tkSh = 23,
+  tkCh = 24,
+  tkTh = 25,
+  tkCth = 26,
+  tkHeaviside = 27,
+  tkPi = 28,
+  tkE = 29,
+  tkRacc = 30,
+  tkPower = 31
+};
+
+struct TCalcNode {
+  int Kind = tkEnd;
+  std::string Text;
+  std::unique_ptr<TCalcNode> Left, Right;
+  // Formulas can be very deep (a long chain of sums is a left comb), so the
+  // children are released with an explicit stack instead of recursively.
+  ~TCalcNode();
+};
+
+// The three rewriting steps that run before parsing, exposed so that their
+// intermediate texts can be checked. `invalid` is set when bracketing a power
+// finds no operand or no matching parenthesis.
+std::string RewriteSquaresCubes(const std::string& text);
+std::string RewriteImplicitProducts(const std::string& text);
+std::string RewritePowers(const std::string& text, bool& invalid);
+std::string RewriteFormula(const std::string& text, bool& invalid);
+
+// The name lists of the rewriting steps (lower case, compared exactly).
+bool IsRewriteFunctionName(const std::string& name);
+bool IsRewriteConstantName(const std::string& name);
+
+// ASCII lower case; bytes of other characters are left alone.
+std::string CalcLowerCase(const std::string& text);
+
+namespace calcexpress_detail {
+struct Program;
+}
+
+class TCalc {
+public:
+  TCalc();
+  virtual ~TCalc();
+  TCalc(const TCalc&) = delete;
+  TCalc& operator=(const TCalc&) = delete;
+
+  void Compile(const std::string& text);
+  bool Check(const std::string& text);
+  long double Calc(const std::string& text);
+  bool AddVariable(const std::string& name, long double value);
+  bool SetVariable(const std::string& name, long double value);
+  std::string ErrorMessage() const;
+  const std::string& Expression() const { return FExpression; }
+  const TCalcNode* Root() const { return FRoot.get(); }
+
+  std::vector<std::string> Names, Values;
+  bool Error = false;
+  bool SyntaxError = false;
+  TCalcErr ErrCode = _Nine;
+  TAngleMode AngleMode = radian;
+
+protected:
+  // Runs the compiled program; `x` stands for every variable in the plotter's
+  // evaluator. Sets ErrCode and Error, returns 0 on failure.
+  long double Run(long double x);
+  // Compiles text that has already gone through the rewriting steps.
+  void CompileRewritten(const std::string& given, const std::string& rewritten, bool invalid);
+  int VariableIndex(const std::string& lowerName) const;
+
+  // True in the plotter's evaluator: variables stand for x and tan/cotan
+  // take the plain tangent instead of the calculator's exact half-turn test.
+  bool FPlotter = false;
+
+private:
+  std::string FExpression;
+  std::unique_ptr<TCalcNode> FRoot;
+  std::unique_ptr<calcexpress_detail::Program> FProgram;
+};
+
+class TCalcfx : public TCalc {
+public:
+  TCalcfx();
+  long double EvalX(long double x);
+  virtual long double CalcFormula(const std::string& text);
+  void Assign(const TCalcfx& other);
+  long double X = 0;
+};
+
+class TCalcfxy : public TCalc {
+public:
+  TCalcfxy();
+  long double EvalXY(long double x, long double y);
+};
