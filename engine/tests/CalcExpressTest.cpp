@@ -1,6 +1,441 @@
 #include "CalcExpress.h"
+
 #include <gtest/gtest.h>
-TEST(Smoke, Builds) {
-  TCalc c;
-  EXPECT_EQ(c.Calc("1+1"), 2);
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr long double kE = 2.718281828459045235360287471352662498L;
+
+struct RewriteCase {
+  const char* Text;
+  const char* Expected; // nullptr: the text is invalid
+};
+
+class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteTest, GivesTheBracketedText) {
+  const RewriteCase& c = GetParam();
+  bool invalid = false;
+  const std::string out = RewriteFormula(c.Text, invalid);
+  if (c.Expected == nullptr) {
+    EXPECT_TRUE(invalid) << c.Text << " -> " << out;
+  } else {
+    EXPECT_FALSE(invalid) << c.Text;
+    EXPECT_EQ(out, c.Expected) << c.Text;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RewriteTest,
+    ::testing::Values(
+        // squares and cubes, UTF-8 and Latin-1
+        RewriteCase{"x\xC2\xB2", "(x^2)"}, RewriteCase{"2x\xC2\xB3", "2*(x^3)"},
+        RewriteCase{"2x\xB2", "2*(x^2)"},
+        RewriteCase{"x\xC2\xB2"
+                    "3",
+                    "(x^2) 3"},
+        // implicit products
+        RewriteCase{"2x", "2*x"}, RewriteCase{"3(x+1)", "3*(x+1)"},
+        RewriteCase{"(x+1)(x-1)", "(x+1)*(x-1)"}, RewriteCase{"pi x", "pi*x"},
+        RewriteCase{"x(x+1)", "x*(x+1)"}, RewriteCase{"sin(x)", "sin(x)"},
+        RewriteCase{"sin (x)", "sin (x)"}, RewriteCase{"x (x)", "x*(x)"},
+        RewriteCase{"2 (3)", "2*(3)"}, RewriteCase{"2e3", "2*e3"}, RewriteCase{"8pi", "8*pi"},
+        RewriteCase{"sin x", "sin*x"}, RewriteCase{"sgn(x)", "sgn(x)"},
+        RewriteCase{"arccotan(1)", "arccotan(1)"}, RewriteCase{"x", "x"}, RewriteCase{"", ""},
+        // power bracketing
+        RewriteCase{"2x^2+1", "2*(x^2)+1"}, RewriteCase{"-2^2", "-(2^2)"},
+        RewriteCase{"2^3^2", "((2^3)^2)"}, RewriteCase{"sin(x)^2", "(sin(x)^2)"},
+        RewriteCase{"2pi^2", "2*(pi^2)"}, RewriteCase{"(x+1)^2", "((x+1)^2)"},
+        RewriteCase{"2^sin(x)", "(2^sin(x))"}, RewriteCase{"2^x y", "(2^x)*y"},
+        RewriteCase{"x^2.5x", "(x^2.5)*x"}, RewriteCase{"x ^ 2", "(x ^ 2)"},
+        RewriteCase{"xy^2", "x(y^2)"}, RewriteCase{"e^x", "(e^x)"}, RewriteCase{"1,5^2", "(1,5^2)"},
+        RewriteCase{"sin2^3^2", "(sin(2^3)^2)"}, RewriteCase{"2^(3^4)", "(2^((3^4)))"},
+        RewriteCase{"2^xy^2", "(2^x)(y^2)"},
+        // a "^" at either end is left to the parser
+        RewriteCase{"^2", "^2"}, RewriteCase{"2^", "2^"},
+        // invalid operands
+        RewriteCase{"2^-1", nullptr}, RewriteCase{"2^X", nullptr}, RewriteCase{"2^(3", nullptr},
+        RewriteCase{"2)^3", nullptr}, RewriteCase{"2^sin x", nullptr}, RewriteCase{"+^2", nullptr},
+        RewriteCase{"2^ ", nullptr}));
+
+// A formula, what it gives, and in which mode.
+struct EvalCase {
+  const char* Text;
+  long double Value;
+  TCalcErr Code = _Nine;
+  TAngleMode Mode = radian;
+};
+
+void PrintTo(const EvalCase& c, std::ostream* os) {
+  *os << '"' << c.Text << '"';
+}
+
+void expectResult(const EvalCase& c, long double value, const TCalc& calc) {
+  EXPECT_EQ(calc.ErrCode, c.Code) << c.Text;
+  EXPECT_EQ(calc.Error, c.Code != _Nine) << c.Text;
+  if (c.Code == _Nine) {
+    const long double tolerance = 1e-17L * std::max(1.0L, std::fabs(c.Value));
+    EXPECT_NEAR(static_cast<double>(value - c.Value), 0.0, static_cast<double>(tolerance))
+        << c.Text << " = " << static_cast<double>(value);
+  } else {
+    EXPECT_EQ(value, 0) << c.Text;
+  }
+}
+
+// The calculator: Calc lowers the case, compiles and evaluates with the store.
+class CalculatorTest : public ::testing::TestWithParam<EvalCase> {};
+
+TEST_P(CalculatorTest, Evaluates) {
+  const EvalCase& c = GetParam();
+  TCalc calc;
+  calc.AngleMode = c.Mode;
+  ASSERT_TRUE(calc.AddVariable("ans", 7));
+  const long double v = calc.Calc(c.Text);
+  expectResult(c, v, calc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CalculatorTest,
+    ::testing::Values(
+        EvalCase{"1+2*3", 7}, EvalCase{"2*3^2", 18}, EvalCase{"-2^2", -4}, EvalCase{"(-2)^2", 4},
+        EvalCase{"2^3^2", 64}, EvalCase{"2^(-1)", 0.5L}, EvalCase{"8pi", 8 * kPi},
+        EvalCase{"2 (3)", 6}, EvalCase{"2pi^2", 2 * kPi* kPi}, EvalCase{"e^2", kE* kE},
+        EvalCase{"(-2)^3", -8}, EvalCase{"2^0.5", std::sqrt(2.0L)}, EvalCase{"0^2", 0},
+        EvalCase{"racc(0)", 0}, EvalCase{"racc(8)", 2}, EvalCase{"10-4-3", 3},
+        EvalCase{"12/3/2", 2}, EvalCase{"-3+5", 2}, EvalCase{"-+3", -3}, EvalCase{"(-3)", -3},
+        EvalCase{"ans*2", 14}, EvalCase{"ANS+1", 8}, EvalCase{"sin (pi/2)", 1},
+        EvalCase{"abs(-2.5)", 2.5L}, EvalCase{"sgn(-3)", -1}, EvalCase{"sign(0)", 0},
+        EvalCase{"heaviside(0)", 1}, EvalCase{"heaviside(-1e-9)", 0}, EvalCase{"ln(e)", 1},
+        EvalCase{"exp(1)", kE}, EvalCase{"rac(16)", 4}, EvalCase{"cth(1)", 1 / std::tanh(1.0L)},
+        EvalCase{"th(1)", std::tanh(1.0L)}, EvalCase{"ch(0)", 1}, EvalCase{"sh(0)", 0},
+        EvalCase{"arccotan(1)", kPi / 4}, EvalCase{"2^2147483647*0", 0, _puiss3},
+        EvalCase{"1e-5000", kE - 5000}, EvalCase{"0.5^(-2)", 4},
+        // angle units
+        EvalCase{"arcsin(1)", 90, _Nine, degree}, EvalCase{"arccotan(1)", 45, _Nine, degree},
+        EvalCase{"arctan(1)", 50, _Nine, gradian}, EvalCase{"arccotan(1)", 50, _Nine, gradian},
+        EvalCase{"sin(30)", 0.5L, _Nine, degree}, EvalCase{"cos(100)", 0, _Nine, gradian},
+        EvalCase{"1e30", 0, _var},
+        // the calculator's exact tangent
+        EvalCase{"tan(90)", 0, _tan, degree}, EvalCase{"tan(180)", 0, _Nine, degree},
+        EvalCase{"tan(-180)", 0, _Nine, degree}, EvalCase{"cotan(90)", 0, _cotan, degree},
+        EvalCase{"cotan(0)", 0, _cotan, degree}, EvalCase{"cotan(45)", 1, _Nine, degree},
+        EvalCase{"tan(pi/2)", 0, _tan}, EvalCase{"tan(pi)", 0},
+        EvalCase{"tg(100)", 0, _tan, gradian}, EvalCase{"cotg(200)", 0, _cotan, gradian},
+        EvalCase{"tan(45)", 1, _Nine, degree},
+        // failures and their codes
+        EvalCase{"0^0", 0, _puiss1}, EvalCase{"0^(-1)", 0, _puiss1},
+        EvalCase{"(-8)^(1/3)", 0, _puiss2}, EvalCase{"rac(-1)", 0, _Rac}, EvalCase{"ln(0)", 0, _ln},
+        EvalCase{"ln(-1)", 0, _ln}, EvalCase{"1/0", 0, _divZero}, EvalCase{"racc(-8)", 0, _Racc},
+        EvalCase{"arcsin(2)", 0, _arc_sin_cos}, EvalCase{"arccos(-1.5)", 0, _arc_sin_cos},
+        EvalCase{"cth(0)", 0, _coth}, EvalCase{"exp(20000)", 0, _inconue},
+        EvalCase{"th(20000)", 0, _inconue}, EvalCase{"th(-20000)", 0, _inconue},
+        EvalCase{"sh(12000)", 0, _inconue}, EvalCase{"2^20000", 0, _puiss3},
+        EvalCase{"10^4000*10^4000", 0, _inconue}, EvalCase{"2e3", 0, _var},
+        EvalCase{"z+1", 0, _var}, EvalCase{"log(2)", 0, _inconue},
+        // the first failure wins; a quotient evaluates its divisor first
+        EvalCase{"ln(0)/rac(-1)", 0, _Rac}, EvalCase{"ln(0)+rac(-1)", 0, _ln},
+        EvalCase{"1/ln(0)", 0, _ln}, EvalCase{"rac(-1)^2", 0, _Rac},
+        // a fault inside a power, tangent or cotangent takes its code
+        EvalCase{"(exp(20000))^2", 0, _puiss3}, EvalCase{"tan(exp(20000))", 0, _tan},
+        EvalCase{"cotan(10^4000*10^4000)", 0, _cotan}, EvalCase{"exp(tan(1.5)^5000)", 0, _puiss3},
+        // invalid texts
+        EvalCase{"2^-1", 0, _inconue}, EvalCase{"sin x", 0, _inconue},
+        EvalCase{"(2+3", 0, _inconue}, EvalCase{"2+3)", 0, _inconue}, EvalCase{"2+", 0, _inconue},
+        EvalCase{"*3", 0, _inconue}, EvalCase{".5", 0, _inconue}, EvalCase{"2,5", 0, _inconue},
+        EvalCase{"2.", 0, _inconue}, EvalCase{"2*-3", 0, _inconue}, EvalCase{"2+-3", 0, _inconue},
+        EvalCase{"+-3", 0, _inconue}, EvalCase{"", 0, _inconue}, EvalCase{"()", 0, _inconue},
+        EvalCase{"xy^2", 0, _inconue},
+        EvalCase{"x\xC2\xB2"
+                 "3",
+                 0, _inconue},
+        EvalCase{"sin()", 0, _inconue}, EvalCase{"2 # 3", 0, _inconue},
+        EvalCase{"\xC3\xA9", 0, _inconue}));
+
+TEST(CalcTest, InvalidTextReportsFormuleInvalide) {
+  TCalc calc;
+  EXPECT_TRUE(calc.Check("(2+3"));
+  EXPECT_TRUE(calc.Error);
+  EXPECT_TRUE(calc.SyntaxError);
+  EXPECT_EQ(calc.Root(), nullptr);
+  EXPECT_EQ(calc.ErrorMessage(), "formule invalide");
+  EXPECT_FALSE(calc.Check("2+3"));
+  EXPECT_FALSE(calc.Error);
+  EXPECT_EQ(calc.ErrorMessage(), "ok");
+}
+
+TEST(CalcTest, MessagesFollowTheCodes) {
+  TCalc calc;
+  const std::pair<const char*, const char*> cases[] = {
+      {"rac(-1)", "racine carr\xC3\xA9 indefini  (valeur strictement negative)"},
+      {"ln(0)", "logarithme carr\xC3\xA9 indefini  (valeur negative)"},
+      {"1/0", "division par zero"},
+      {"0^0", "puissance indefini"},
+      {"cth(0)", "cotangente hyperbolyque indefini"},
+      {"arcsin(3)", "arccosinus indefini"},
+      {"racc(-1)", "Err inconue"},
+      {"q", "variable introuvable"},
+  };
+  for (const auto& [text, message] : cases) {
+    calc.Calc(text);
+    EXPECT_EQ(calc.ErrorMessage(), message) << text;
+  }
+}
+
+TEST(CalcTest, CompileKeepsCaseAndTextAsGiven) {
+  TCalc calc;
+  calc.Compile("2E3");
+  ASSERT_FALSE(calc.SyntaxError);
+  EXPECT_EQ(calc.Expression(), "2E3");
+  ASSERT_NE(calc.Root(), nullptr);
+  EXPECT_EQ(calc.Root()->Kind, tkNumber);
+  EXPECT_EQ(calc.Root()->Text, "2E3");
+  calc.Compile("SIN(1)"); // upper case names are not recognised
+  EXPECT_TRUE(calc.SyntaxError);
+}
+
+// Compile leaves the case alone, so "E" is an exponent mark there.
+class CompileTest : public ::testing::TestWithParam<EvalCase> {};
+
+TEST_P(CompileTest, Evaluates) {
+  const EvalCase& c = GetParam();
+  TCalcfxy calc;
+  calc.Compile(c.Text);
+  expectResult(c, calc.EvalXY(0, 0), calc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Literals, CompileTest,
+    ::testing::Values(EvalCase{"2E3", 2000}, EvalCase{"2.5E-1", 0.25L}, EvalCase{"1E+2", 100},
+                      EvalCase{"1E-5000", 0}, EvalCase{"sin(1E30)", 0}, EvalCase{"cos(-1E19)", 0},
+                      EvalCase{"1E4000/1E-4000", 0, _inconue},
+                      EvalCase{"1E4000*(-1E4000)", 0, _inconue},
+                      EvalCase{"1E4932-(-1E4932)", 0, _inconue}, EvalCase{"1E5000", 0, _inconue},
+                      EvalCase{"2E", 0, _inconue}, EvalCase{"2E+", 0, _inconue},
+                      EvalCase{"X+Y", 0, _Nine}));
+
+TEST(CalcTest, TreeHasTheDocumentedKindsAndTexts) {
+  TCalc calc;
+  calc.AddVariable("ans", 0);
+  calc.Compile("-tg(ans)*2^(-1.5)");
+  const TCalcNode* root = calc.Root();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->Kind, tkNegate);
+  const TCalcNode* product = root->Left.get();
+  ASSERT_EQ(product->Kind, tkTimes);
+  EXPECT_EQ(product->Left->Kind, tkTan);
+  EXPECT_EQ(product->Left->Text, "tg");
+  EXPECT_EQ(product->Left->Left->Kind, tkVariable);
+  EXPECT_EQ(product->Left->Left->Text, "0");
+  const TCalcNode* power = product->Right.get();
+  ASSERT_EQ(power->Kind, tkPower);
+  EXPECT_EQ(power->Left->Kind, tkNumber);
+  EXPECT_EQ(power->Right->Kind, tkNumber);
+  EXPECT_EQ(power->Right->Text, "-1.5");
+  calc.Compile("pi+e-q");
+  ASSERT_NE(calc.Root(), nullptr);
+  EXPECT_EQ(calc.Root()->Kind, tkMinus);
+  EXPECT_EQ(calc.Root()->Left->Left->Kind, tkPi);
+  EXPECT_EQ(calc.Root()->Left->Right->Kind, tkE);
+  EXPECT_EQ(calc.Root()->Right->Text, "-1"); // not in the store
+}
+
+TEST(CalcTest, VariableStoreKeepsFifteenDigits) {
+  TCalc calc;
+  EXPECT_TRUE(calc.AddVariable("ans", 0));
+  EXPECT_FALSE(calc.AddVariable("ANS", 1));
+  EXPECT_EQ(calc.Values[0], "0");
+  EXPECT_TRUE(calc.SetVariable("Ans", 1.0L / 3));
+  EXPECT_EQ(calc.Values[0], "0.333333333333333");
+  EXPECT_FALSE(calc.SetVariable("other", 1));
+  EXPECT_EQ(calc.Calc("ans"), 0.333333333333333L);
+
+  TCalcfxy xy;
+  xy.Check("x");
+  EXPECT_EQ(xy.EvalXY(1.0L / 3, 0), 0.333333333333333L);
+  EXPECT_EQ(xy.Names, (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(CalcTest, LaterVariableChangesNeedNoRecompile) {
+  TCalc calc;
+  calc.AddVariable("a", 2);
+  calc.Compile("a*a");
+  calc.SetVariable("a", 3);
+  EXPECT_EQ(calc.Calc("a*a"), 9);
+  calc.AngleMode = degree;
+  calc.Compile("sin(a*30)");
+  calc.SetVariable("a", 1);
+  EXPECT_FALSE(calc.Check("sin(a*30)"));
+}
+
+class PlotterTest : public ::testing::TestWithParam<std::pair<EvalCase, long double>> {};
+
+TEST_P(PlotterTest, EvaluatesAtX) {
+  const auto& [c, x] = GetParam();
+  TCalcfx f;
+  f.AngleMode = c.Mode;
+  f.Compile(c.Text);
+  const long double v = f.EvalX(x);
+  expectResult(c, v, f);
+  // a second evaluation gives the same, whatever came before
+  f.EvalX(x + 1);
+  expectResult(c, f.EvalX(x), f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PlotterTest,
+    ::testing::Values(
+        std::pair{EvalCase{"2x^2", 18}, 3.0L}, std::pair{EvalCase{"-x^2", -9}, 3.0L},
+        std::pair{EvalCase{"(-x)^2", 9}, 3.0L}, std::pair{EvalCase{"pi x", 2 * kPi}, 2.0L},
+        std::pair{EvalCase{"x(x+1)", 6}, 2.0L}, std::pair{EvalCase{"2.5x", 5}, 2.0L},
+        std::pair{EvalCase{"t^2", 9}, 3.0L}, std::pair{EvalCase{"2x\xC2\xB2", 8}, 2.0L},
+        std::pair{EvalCase{"x^0.5", 0, _puiss2}, -4.0L},
+        std::pair{EvalCase{"x^(-2)", 0, _puiss1}, 0.0L}, std::pair{EvalCase{"ln(x)", 0, _ln}, 0.0L},
+        std::pair{EvalCase{"ln(x)/x", std::log(2.0L) / 2}, 2.0L},
+        std::pair{EvalCase{"rac(x^2+1)", std::sqrt(10.0L)}, 3.0L},
+        std::pair{EvalCase{"exp(-x^2/2)/rac(2pi)", std::exp(-0.5L) / std::sqrt(2 * kPi)}, 1.0L},
+        std::pair{EvalCase{"2x^2-3sin(pi x)", 2 * 0.25L - 3 * std::sin(kPi * 0.5L)}, 0.5L},
+        // the plotter's tangent: no half-turn test
+        std::pair{EvalCase{"tan(x)", std::tan(kPi / 2)}, kPi / 2},
+        std::pair{EvalCase{"cotan(x)", 0, _cotan}, 0.0L}, std::pair{EvalCase{"tan(x)", 0}, 0.0L},
+        std::pair{EvalCase{"cotan(x)", 0, _cotan, degree}, 0.0L},
+        std::pair{EvalCase{"tan(x)", 1, _Nine, degree}, 45.0L},
+        std::pair{EvalCase{"x*x", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"x^2", 0, _puiss3}, 1e3000L},
+        std::pair{EvalCase{"sin x", 0, _inconue}, 1.0L},
+        std::pair{EvalCase{"X^2", 0, _inconue}, 1.0L}));
+
+TEST(PlotterTest, XKeepsFullPrecision) {
+  TCalcfx f;
+  f.Compile("x");
+  EXPECT_EQ(f.EvalX(1.0L / 3), 1.0L / 3);
+  EXPECT_EQ(f.X, 1.0L / 3);
+}
+
+TEST(PlotterTest, CalcFormulaRewritesBeforeLoweringTheCase) {
+  TCalcfx f;
+  EXPECT_EQ(f.CalcFormula("2*PI"), 2 * kPi); // lowered after the rewriting
+  EXPECT_FALSE(f.Error);
+  EXPECT_EQ(f.CalcFormula("2^X"), 0);
+  EXPECT_TRUE(f.SyntaxError);
+  EXPECT_EQ(f.ErrCode, _inconue);
+  EXPECT_EQ(f.CalcFormula("x^2+1"), 1); // at x = 0
+}
+
+TEST(PlotterTest, AssignCompilesTheOthersFormula) {
+  TCalcfx a, b;
+  a.Compile("3x+1");
+  a.EvalX(5);
+  b.Assign(a);
+  EXPECT_EQ(b.Expression(), "3x+1");
+  EXPECT_EQ(b.X, 5);
+  EXPECT_EQ(b.EvalX(2), 7);
+  b.Assign(b);
+  EXPECT_EQ(b.EvalX(1), 4);
+}
+
+TEST(PlotterTest, EmptyOrInvalidEvaluatorFailsWithInconue) {
+  TCalcfx f;
+  EXPECT_EQ(f.EvalX(1), 0);
+  EXPECT_TRUE(f.Error);
+  EXPECT_EQ(f.ErrCode, _inconue);
+  f.Compile("2+");
+  EXPECT_EQ(f.EvalX(1), 0);
+  EXPECT_EQ(f.ErrCode, _inconue);
+  EXPECT_EQ(f.ErrorMessage(), "formule invalide");
+}
+
+TEST(LineEditorTest, EvaluatesInXAndY) {
+  TCalcfxy f;
+  EXPECT_FALSE(f.Check("x+5(1+y)-7"));
+  EXPECT_EQ(f.EvalXY(2, 3), 15);
+  EXPECT_FALSE(f.Error);
+  EXPECT_FALSE(f.Check("z+1"));
+  EXPECT_EQ(f.EvalXY(1, 1), 0);
+  EXPECT_EQ(f.ErrCode, _var);
+  // the calculator's tangent
+  f.AngleMode = degree;
+  f.Check("tan(x)");
+  f.EvalXY(90, 0);
+  EXPECT_EQ(f.ErrCode, _tan);
+  EXPECT_EQ(f.EvalXY(180, 0), 0);
+  EXPECT_FALSE(f.Error);
+}
+
+// Hostile texts: each one compiles or is invalid, quickly and without crashing.
+TEST(HostileInputTest, MillionCharacterSum) {
+  std::string text = "1";
+  for (int i = 1; i < 500000; ++i)
+    text += "+1";
+  TCalc calc;
+  EXPECT_EQ(calc.Calc(text), 500000);
+  EXPECT_FALSE(calc.Error);
+}
+
+TEST(HostileInputTest, MillionCharactersOfPowers) {
+  std::string text = "x";
+  while (text.size() < 1000000)
+    text += "^1";
+  TCalcfx f;
+  f.Compile(text);
+  ASSERT_FALSE(f.SyntaxError);
+  EXPECT_EQ(f.EvalX(3), 3);
+  std::string mixed;
+  while (mixed.size() < 1000000)
+    mixed += "(x+1)^2*sin(x)^3-2^x^2+";
+  mixed += "1";
+  f.Compile(mixed);
+  EXPECT_FALSE(f.SyntaxError);
+  f.EvalX(0.5L);
+  EXPECT_FALSE(f.Error);
+}
+
+TEST(HostileInputTest, DeepNesting) {
+  const size_t depth = 100000;
+  std::string text = std::string(depth, '(') + "2" + std::string(depth, ')');
+  TCalc calc;
+  EXPECT_EQ(calc.Calc(text), 2);
+  EXPECT_EQ(calc.Calc(std::string(depth, '(') + "2"), 0);
+  EXPECT_TRUE(calc.SyntaxError);
+  std::string functions;
+  for (size_t i = 0; i < depth; ++i)
+    functions += "abs(";
+  functions += "-1" + std::string(depth, ')');
+  EXPECT_EQ(calc.Calc(functions), 1);
+  std::string negations;
+  for (size_t i = 0; i < depth; ++i)
+    negations += "-(";
+  negations += "1" + std::string(depth, ')');
+  EXPECT_EQ(calc.Calc(negations), 1);
+  std::string powers;
+  for (size_t i = 0; i < depth; ++i)
+    powers += "(1+";
+  powers += "1" + std::string(depth, ')') + "^2";
+  EXPECT_EQ(calc.Calc(powers), (depth + 1.0L) * (depth + 1.0L));
+}
+
+TEST(HostileInputTest, RandomBytesNeverCrash) {
+  std::mt19937 random(20240611);
+  const std::string alphabet = "0123456789.,+-*/^() xyepisncotaglrhb\xC2\xB2\xB3_E#";
+  TCalcfx f;
+  TCalc calc;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 40, ' ');
+    for (char& c : text)
+      c = round % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+    f.Compile(text);
+    const long double v = f.EvalX(0.7L);
+    EXPECT_TRUE(std::isfinite(v)) << text;
+    if (f.Error) {
+      EXPECT_EQ(v, 0) << text;
+    }
+    const long double w = calc.Calc(text);
+    EXPECT_TRUE(std::isfinite(w)) << text;
+  }
+}
+
+} // namespace
