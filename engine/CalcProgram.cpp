@@ -71,6 +71,27 @@ inline int power(long double a, long double b, long double& r) {
   return sound(r) ? kOk : kFault;
 }
 
+// Below 2^63 the x87 unit's own sine and cosine are exact to its 66-bit pi
+// and several times faster than the library's long double versions.
+inline long double sine(long double a) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double r;
+  asm("fsin" : "=t"(r) : "0"(a));
+  return r;
+#else
+  return std::sin(a);
+#endif
+}
+inline long double cosine(long double a) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double r;
+  asm("fcos" : "=t"(r) : "0"(a));
+  return r;
+#else
+  return std::cos(a);
+#endif
+}
+
 inline long double sinCosArg(long double a, TAngleMode mode) {
   return mode == radian ? a : a * toRadians(mode);
 }
@@ -151,7 +172,7 @@ long double RunProgram(Program& program, long double x, TAngleMode mode,
     case opCos:
     case opSin: {
       const long double a = sinCosArg(*sp, mode);
-      *sp = std::fabs(a) >= kTwo63 ? 0.0L : op->Code == opCos ? std::cos(a) : std::sin(a);
+      *sp = std::fabs(a) >= kTwo63 ? 0.0L : op->Code == opCos ? cosine(a) : sine(a);
       continue;
     }
     case opTanPlot: {

@@ -1,0 +1,85 @@
+// Time per sample of the plotter's evaluator (TCalcfx::EvalX, long double,
+// every error code checked) against muparser (double) on the same formulas.
+// Each muparser run is reported next to ours; the counter "ratio" on our runs
+// is our processor time divided by muparser's for that formula.
+#include "CalcExpress.h"
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <ctime>
+#include <string>
+
+namespace {
+
+struct Formula {
+  const char* Name;
+  const char* Ours;     // the plotter's syntax
+  const char* MuParser; // the same formula in muparser's syntax
+};
+
+// The last one has 40 nodes in our tree.
+const Formula kFormulas[] = {
+    {"poly_sin", "2x^2-3sin(pi x)", "2*x^2-3*sin(_pi*x)"},
+    {"ln_over_x", "ln(x)/x", "ln(x)/x"},
+    {"root", "rac(x^2+1)", "sqrt(x^2+1)"},
+    {"gauss", "exp(-x^2/2)/rac(2pi)", "exp(-x^2/2)/sqrt(2*_pi)"},
+    {"forty_nodes", "(x^3-2x^2+x-1)/(x^2+1)+3cos(2x)*exp(-x/4)-abs(x-1)+rac(x^2+4)/2",
+     "(x^3-2*x^2+x-1)/(x^2+1)+3*cos(2*x)*exp(-x/4)-abs(x-1)+sqrt(x^2+4)/2"},
+};
+
+constexpr int kSamples = 1000; // one plot width of samples per iteration
+
+double ourSeconds[std::size(kFormulas)];
+double muSeconds[std::size(kFormulas)];
+
+void setRatio(benchmark::State& state, size_t i) {
+  if (ourSeconds[i] > 0 && muSeconds[i] > 0) state.counters["ratio"] = ourSeconds[i] / muSeconds[i];
+}
+
+void BM_EvalX(benchmark::State& state) {
+  const auto i = static_cast<size_t>(state.range(0));
+  TCalcfx f;
+  f.Compile(kFormulas[i].Ours);
+  if (f.SyntaxError) state.SkipWithError("formula rejected");
+  long double sum = 0;
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    for (int k = 0; k < kSamples; ++k)
+      sum += f.EvalX(0.5L + k * 0.01L);
+    benchmark::DoNotOptimize(sum);
+  }
+  const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  ourSeconds[i] = spent / (static_cast<double>(state.iterations()) * kSamples);
+  state.SetItemsProcessed(state.iterations() * kSamples);
+  state.SetLabel(kFormulas[i].Name);
+  setRatio(state, i);
+}
+
+void BM_MuParser(benchmark::State& state) {
+  const auto i = static_cast<size_t>(state.range(0));
+  mu::Parser p;
+  double x = 0;
+  p.DefineVar("x", &x);
+  p.DefineConst("_pi", 3.141592653589793);
+  p.SetExpr(kFormulas[i].MuParser);
+  double sum = 0;
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    for (int k = 0; k < kSamples; ++k) {
+      x = 0.5 + k * 0.01;
+      sum += p.Eval();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  muSeconds[i] = spent / (static_cast<double>(state.iterations()) * kSamples);
+  state.SetItemsProcessed(state.iterations() * kSamples);
+  state.SetLabel(kFormulas[i].Name);
+}
+
+// muparser first, so that our runs can report the ratio.
+BENCHMARK(BM_MuParser)->DenseRange(0, std::size(kFormulas) - 1);
+BENCHMARK(BM_EvalX)->DenseRange(0, std::size(kFormulas) - 1);
+
+} // namespace
