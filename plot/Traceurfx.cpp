@@ -1,0 +1,864 @@
+#include "Traceurfx.h"
+
+#include "FloatText.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+std::function<bool(TTraceurfx&)> TTraceurfx::AxesEditorHook;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Courbalis");
+
+// Keeps Redraw quiet for a group of changes and gives back the caller's
+// state afterwards, so that a bracket opened by the caller stays open.
+class SuspendGuard {
+public:
+  explicit SuspendGuard(TTraceurfx& t) : t_(t), old_(t.Suspended()) { t_.SetSuspended(true); }
+  ~SuspendGuard() { t_.SetSuspended(old_); }
+  SuspendGuard(const SuspendGuard&) = delete;
+  SuspendGuard& operator=(const SuspendGuard&) = delete;
+
+private:
+  TTraceurfx& t_;
+  bool old_;
+};
+
+// The multiples k·step to draw on [lo, hi]: all of them within the closed
+// range when the origin is outside it, only those strictly inside when the
+// origin is inside (the caller skips k = 0 then). Works on the indices rather
+// than by accumulated addition, so that a step lost in the magnitude of the
+// bounds cannot stall the loop. False when there is nothing sensible to
+// draw: a step that is not positive, or more positions than MaxTicks.
+bool tickIndices(double lo, double hi, double step, bool strict, double& first, double& last) {
+  if (!(step > 0) || !std::isfinite(step)) return false;
+  double a = std::ceil(lo / step);
+  double b = std::floor(hi / step);
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  if (b - a > TTraceurfx::MaxTicks) return false;
+  // The quotients are rounded: put each end on the right side of its bound.
+  auto before = [&](double k) { return strict ? k * step <= lo : k * step < lo; };
+  auto after = [&](double k) { return strict ? k * step >= hi : k * step > hi; };
+  if (before(a))
+    a += 1;
+  else if (!before(a - 1))
+    a -= 1;
+  if (after(b))
+    b -= 1;
+  else if (!after(b + 1))
+    b += 1;
+  first = a;
+  last = b;
+  return true;
+}
+
+QString labelText(double v) {
+  return QString::fromStdString(formatGeneral(v, 1));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and static helpers
+// ---------------------------------------------------------------------------
+
+TTraceurfx::TTraceurfx(QWidget* parent) : QWidget(parent), Graphes_(&Plane_) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true); // the world position is reported without a button
+  PlotFont_.Name = QStringLiteral("Miriam Fixed");
+  PlotFont_.Size = 8;
+  PlotFont_.Bold = true;
+  PlotFont_.Color = clNavy;
+
+  resize(100, 100);
+  Plane_.SetWidth(100);
+  Plane_.SetHeight(100);
+  // An orthonormal frame centred on the origin, 20 pixels per unit.
+  const double halfX = 100 / (2 * 20.0), halfY = 100 / (2 * 20.0);
+  setPlaneX(-halfX, halfX);
+  setPlaneY(-halfY, halfY);
+  InitialBounds_ = PreviousBounds_ = Bounds();
+  Plane_.GridColor = GridColorFor(CouleurFond_);
+  Drawing_ = QImage(100, 100, QImage::Format_RGB32);
+  Render();
+}
+
+TTraceurfx::~TTraceurfx() = default;
+
+double TTraceurfx::AutoStep(double range, int pixels) {
+  if (pixels >= 400) return range / 10;
+  if (pixels >= 200) return range / 5;
+  if (pixels >= 100) return range / 2;
+  return range;
+}
+
+TColor TTraceurfx::GridColorFor(TColor background) {
+  return rgbColor(std::abs(128 - colorRed(background)), std::abs(128 - colorGreen(background)),
+                  std::abs(128 - colorBlue(background)));
+}
+
+bool TTraceurfx::ValidRange(double lo, double hi) {
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) return false;
+  constexpr double maxBound = 1e100;
+  if (std::fabs(lo) > maxBound || std::fabs(hi) > maxBound) return false;
+  // One sample per pixel column must still move x, or the curve sampling
+  // would never reach the right border.
+  const double range = hi - lo;
+  const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+  return range >= 1e-100 && range >= magnitude * 1e-10;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+// ---------------------------------------------------------------------------
+
+void TTraceurfx::SetCouleurFond(TColor c) {
+  if (c == CouleurFond_) return;
+  CouleurFond_ = c;
+  Plane_.GridColor = GridColorFor(c);
+  Redraw();
+}
+
+void TTraceurfx::SetCrayonAxes(const ::Pen& pen) {
+  if (pen == CrayonAxes_) return;
+  CrayonAxes_ = pen;
+  Redraw();
+}
+
+void TTraceurfx::SetShowGrille(bool v) {
+  if (v == ShowGrille_) return;
+  ShowGrille_ = v;
+  Redraw();
+}
+
+void TTraceurfx::SetRepere(TOptionRepere v) {
+  if (v == Repere_) return;
+  Repere_ = v;
+  ApplyRepere();
+  Redraw();
+}
+
+// A bound set by the user is first corrected by the frame mode, so that the
+// event reports the bound actually shown and the automatic steps follow the
+// range actually shown.
+void TTraceurfx::SetXmin(double v) {
+  if (v == Xmin() || !ValidRange(v, Xmax())) return;
+  Plane_.SetXmin(v);
+  ApplyRepere();
+  if (OnXminChange) OnXminChange(this, Xmin());
+  UpdateAutoGrad();
+  Redraw();
+}
+
+void TTraceurfx::SetXmax(double v) {
+  if (v == Xmax() || !ValidRange(Xmin(), v)) return;
+  Plane_.SetXmax(v);
+  ApplyRepere();
+  if (OnXmaxChange) OnXmaxChange(this, Xmax());
+  UpdateAutoGrad();
+  Redraw();
+}
+
+void TTraceurfx::SetYmin(double v) {
+  if (v == Ymin() || !ValidRange(v, Ymax())) return;
+  Plane_.SetYmin(v);
+  ApplyRepere();
+  if (OnYminChange) OnYminChange(this, Ymin());
+  UpdateAutoGrad();
+  Redraw();
+}
+
+void TTraceurfx::SetYmax(double v) {
+  if (v == Ymax() || !ValidRange(Ymin(), v)) return;
+  Plane_.SetYmax(v);
+  ApplyRepere();
+  if (OnYmaxChange) OnYmaxChange(this, Ymax());
+  UpdateAutoGrad();
+  Redraw();
+}
+
+void TTraceurfx::SetPasGraduX(double v) {
+  if (AutoGrad_ || !(v > 0) || !std::isfinite(v) || v == PasGraduX_) return;
+  PasGraduX_ = v;
+  Redraw();
+  if (OnGradChange) OnGradChange(this);
+}
+
+void TTraceurfx::SetPasGraduY(double v) {
+  if (AutoGrad_ || !(v > 0) || !std::isfinite(v) || v == PasGraduY_) return;
+  PasGraduY_ = v;
+  Redraw();
+  if (OnGradChange) OnGradChange(this);
+}
+
+void TTraceurfx::SetAutoGrad(bool v) {
+  if (v == AutoGrad_) return;
+  AutoGrad_ = v;
+  UpdateAutoGrad();
+  Redraw();
+}
+
+void TTraceurfx::SetShowAxes(bool v) {
+  if (v == ShowAxes_) return;
+  ShowAxes_ = v;
+  Redraw();
+}
+
+void TTraceurfx::SetAxesColor(TColor c) {
+  if (c == Plane_.AxesColor) return;
+  Plane_.AxesColor = c;
+  Redraw();
+}
+
+void TTraceurfx::SetShowGradSec(bool v) {
+  if (v == Plane_.ShowGradSec) return;
+  Plane_.ShowGradSec = v;
+  Redraw();
+}
+
+void TTraceurfx::SetPixelFormat(TPixelFormat f) {
+  if (f == PixelFormat_) return;
+  PixelFormat_ = f;
+  Redraw();
+}
+
+void TTraceurfx::SetPlotFont(const ::Font& f) {
+  if (f == PlotFont_) return;
+  PlotFont_ = f;
+  Redraw();
+}
+
+void TTraceurfx::SetBoxZoom(bool v) {
+  setTool(Tool::BoxZoom, v);
+}
+void TTraceurfx::SetMoveX(bool v) {
+  setTool(Tool::MoveX, v);
+}
+void TTraceurfx::SetMoveY(bool v) {
+  setTool(Tool::MoveY, v);
+}
+void TTraceurfx::SetMoveXY(bool v) {
+  setTool(Tool::MoveXY, v);
+}
+void TTraceurfx::SetZoomAxeX(bool v) {
+  setTool(Tool::ZoomAxeX, v);
+}
+void TTraceurfx::SetZoomAxeY(bool v) {
+  setTool(Tool::ZoomAxeY, v);
+}
+void TTraceurfx::SetZoomAxeXY(bool v) {
+  setTool(Tool::ZoomAxeXY, v);
+}
+
+void TTraceurfx::setTool(Tool t, bool on) {
+  if ((Tool_ == t) == on) return;
+  Tool_ = on ? t : Tool::None;
+  if (BoxDragging_) {
+    // A zoom box abandoned half-way must not stay on the picture.
+    Drawing_ = SavedDrawing_;
+    update();
+  }
+  BoxDragging_ = false;
+  SavedDrawing_ = QImage();
+  updateCursor();
+}
+
+void TTraceurfx::updateCursor() {
+  switch (Tool_) {
+  case Tool::None:
+    unsetCursor();
+    break;
+  case Tool::BoxZoom:
+    setCursor(Qt::CrossCursor);
+    break;
+  case Tool::MoveX:
+  case Tool::MoveY:
+  case Tool::MoveXY:
+    setCursor(Qt::OpenHandCursor);
+    break;
+  case Tool::ZoomAxeX:
+    setCursor(Qt::SizeHorCursor);
+    break;
+  case Tool::ZoomAxeY:
+    setCursor(Qt::SizeVerCursor);
+    break;
+  case Tool::ZoomAxeXY:
+    setCursor(Qt::SizeAllCursor);
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bounds on the plane
+// ---------------------------------------------------------------------------
+
+bool TTraceurfx::setPlaneX(double lo, double hi) {
+  if (!ValidRange(lo, hi)) return false;
+  // The plane refuses a minimum not below its current maximum: move the
+  // bound that keeps the range ordered first.
+  if (lo < Plane_.Xmax()) {
+    Plane_.SetXmin(lo);
+    Plane_.SetXmax(hi);
+  } else {
+    Plane_.SetXmax(hi);
+    Plane_.SetXmin(lo);
+  }
+  return true;
+}
+
+bool TTraceurfx::setPlaneY(double lo, double hi) {
+  if (!ValidRange(lo, hi)) return false;
+  if (lo < Plane_.Ymax()) {
+    Plane_.SetYmin(lo);
+    Plane_.SetYmax(hi);
+  } else {
+    Plane_.SetYmax(hi);
+    Plane_.SetYmin(lo);
+  }
+  return true;
+}
+
+void TTraceurfx::fireBounds() {
+  if (OnXminChange) OnXminChange(this, Xmin());
+  if (OnXmaxChange) OnXmaxChange(this, Xmax());
+  if (OnYminChange) OnYminChange(this, Ymin());
+  if (OnYmaxChange) OnYmaxChange(this, Ymax());
+}
+
+void TTraceurfx::ApplyRepere() {
+  applyRepere(Plane_.ScaleX(), Plane_.ScaleY());
+}
+
+void TTraceurfx::applyRepere(double scaleX, double scaleY) {
+  const int w = Plane_.Width(), h = Plane_.Height();
+  double x0, x1, y0, y1;
+  switch (Repere_) {
+  case RepereQcq:
+    return;
+  case RepereOrtho:
+    x0 = Xmin();
+    x1 = x0 + w / scaleX;
+    y0 = Ymin();
+    y1 = y0 + h / scaleX;
+    break;
+  case RepereOrthoCentre:
+    x1 = w / (2 * scaleY);
+    x0 = -x1;
+    y1 = h / (2 * scaleY);
+    y0 = -y1;
+    break;
+  default:
+    return;
+  }
+  if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return;
+  setPlaneX(x0, x1);
+  setPlaneY(y0, y1);
+}
+
+void TTraceurfx::UpdateAutoGrad() {
+  if (!AutoGrad_) return;
+  PasGraduX_ = AutoStep(Xmax() - Xmin(), Plane_.Width());
+  PasGraduY_ = AutoStep(Ymax() - Ymin(), Plane_.Height());
+  if (OnGradChange) OnGradChange(this);
+}
+
+// ---------------------------------------------------------------------------
+// Rendering
+// ---------------------------------------------------------------------------
+
+void TTraceurfx::Redraw() {
+  if (Suspended_) return;
+  Render();
+  update();
+}
+
+void TTraceurfx::Render() {
+  if (Drawing_.isNull()) return;
+  ::Canvas canvas(&Drawing_);
+  canvas.setFont(PlotFont_);
+  canvas.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
+  ::Pen pen = CrayonAxes_;
+  pen.Width = 2;
+  canvas.setPen(pen);
+  Plane_.Canvas = &canvas;
+  DrawFrame(Plane_);
+  Graphes_.DrawAll();
+  Plane_.Canvas = nullptr; // the canvas ends with this call
+}
+
+void TTraceurfx::DrawFrame(TMyPlan& plan) const {
+  ::Canvas* c = plan.Canvas;
+  if (!c) return;
+  const int w = c->pen().Width;
+  c->setBrush(Brush{CouleurFond_, BrushStyle::Solid});
+  c->fillRect(QRect(plan.OffsetX, plan.OffsetY, plan.Width(), plan.Height()));
+  c->setBrushStyle(BrushStyle::Clear); // labels without a background
+
+  if (ShowAxes_) {
+    c->setPenStyle(PenStyle::Solid);
+    drawGraduationX(plan, w);
+    plan.DrawHLine(0, true, false);
+    drawLabelsX(plan);
+    drawGraduationY(plan, w);
+    plan.DrawVLine(0, true, false);
+    drawLabelsY(plan);
+  } else if (ShowGrille_) {
+    drawGraduationX(plan, w);
+    drawGraduationY(plan, w);
+  }
+  c->setPenWidth(w);
+  c->setPenColor(plan.AxesColor);
+}
+
+// Secondary ticks belong to the axes: with the axes hidden none are drawn,
+// on either axis and wherever the origin lies. The grid does not depend on
+// the axes.
+void TTraceurfx::drawGraduationX(TMyPlan& plan, int w) const {
+  ::Canvas& c = *plan.Canvas;
+  const double lo = plan.Xmin(), hi = plan.Xmax();
+  const bool inside = lo < 0 && 0 < hi;
+  const double step = PasGraduX_;
+  const double pixels = step * plan.ScaleX();
+  const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
+  const double sub = step / n;
+  const double main = n * sub;
+  const int h = plan.DotsPerMmX / 2 + 3;
+  double k0, k1;
+
+  c.setPenColor(plan.AxesColor);
+  if (plan.ShowGradSec && ShowAxes_ && tickIndices(lo, hi, sub, inside, k0, k1)) {
+    c.setPenWidth(w / 2);
+    for (double k = k0; k <= k1; ++k)
+      if (!(inside && k == 0)) plan.DrawTickX(h, k * sub, 0);
+  }
+
+  const bool haveMain = tickIndices(lo, hi, main, inside, k0, k1);
+  if (ShowGrille_) {
+    c.setPenColor(plan.GridColor);
+    c.setPenWidth(3 * w / 4);
+    if (haveMain)
+      for (double k = k0; k <= k1; ++k)
+        if (!(inside && k == 0)) plan.DrawVLine(k * main);
+  }
+  if (!ShowAxes_) {
+    // The grid line through the origin stands in for the hidden axis.
+    c.setPenColor(plan.GridColor);
+    c.setPenWidth(3 * w / 4);
+    plan.DrawVLine(0);
+    return;
+  }
+  c.setPenColor(plan.AxesColor);
+  c.setPenWidth(w);
+  if (haveMain)
+    for (double k = k0; k <= k1; ++k)
+      if (!(inside && k == 0)) plan.DrawTickX(3 * h / 2, k * main, 0);
+}
+
+void TTraceurfx::drawGraduationY(TMyPlan& plan, int w) const {
+  ::Canvas& c = *plan.Canvas;
+  const double lo = plan.Ymin(), hi = plan.Ymax();
+  const bool inside = lo < 0 && 0 < hi;
+  const double step = PasGraduY_;
+  const double pixels = step * plan.ScaleY();
+  const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
+  const double sub = step / n;
+  const double main = n * sub;
+  const int h = plan.DotsPerMmY / 2 + 3;
+  double k0, k1;
+
+  auto tickY = [&](int half, double y) {
+    const QPoint p = plan.WorldToPixel(0, y);
+    c.moveTo(p.x() - half, p.y());
+    c.lineTo(p.x() + half - 1, p.y());
+    c.lineTo(p.x() - half, p.y());
+  };
+
+  c.setPenColor(plan.AxesColor);
+  if (plan.ShowGradSec && ShowAxes_ && tickIndices(lo, hi, sub, inside, k0, k1)) {
+    c.setPenWidth(3 * w / 8);
+    for (double k = k0; k <= k1; ++k)
+      if (!(inside && k == 0)) tickY(h, k * sub);
+  }
+
+  const bool haveMain = tickIndices(lo, hi, main, inside, k0, k1);
+  if (ShowGrille_) {
+    c.setPenColor(plan.GridColor);
+    c.setPenWidth(3 * w / 4);
+    if (haveMain)
+      for (double k = k0; k <= k1; ++k)
+        if (!(inside && k == 0)) plan.DrawHLine(k * main);
+  }
+  if (!ShowAxes_) {
+    c.setPenColor(plan.GridColor);
+    c.setPenWidth(3 * w / 4);
+    plan.DrawHLine(0);
+    c.setPenWidth(w);
+    return;
+  }
+  c.setPenColor(plan.AxesColor);
+  c.setPenWidth(w);
+  if (haveMain)
+    for (double k = k0; k <= k1; ++k)
+      if (!(inside && k == 0)) tickY(3 * h / 2, k * main);
+}
+
+void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
+  ::Canvas& c = *plan.Canvas;
+  const double lo = plan.Xmin(), hi = plan.Xmax();
+  const bool inside = lo < 0 && 0 < hi;
+  const double step = PasGraduX_;
+  double k0, k1;
+  if (!tickIndices(lo, hi, step, inside, k0, k1)) return;
+  const bool vertical = step < 0.1;
+  const ::Font saved = c.font();
+  if (vertical) TMyPlan::SetTextAngle(c, 90);
+  for (double k = k0; k <= k1; ++k) {
+    if (inside && k == 0) continue; // the origin carries no label
+    const double x = k * step;
+    const QString text = labelText(x);
+    const QSize e = c.textExtent(text);
+    const QPoint p = plan.WorldToPixel(x, 0);
+    if (vertical)
+      c.textOut(p.x() - e.height() / 2, p.y() + e.width() + 2 * plan.DotsPerMmY + 6, text);
+    else
+      c.textOut(p.x() - e.width() / 2, p.y() + 2 * plan.DotsPerMmX + 6, text);
+  }
+  c.setFont(saved);
+}
+
+void TTraceurfx::drawLabelsY(TMyPlan& plan) const {
+  ::Canvas& c = *plan.Canvas;
+  const double lo = plan.Ymin(), hi = plan.Ymax();
+  const bool inside = lo < 0 && 0 < hi;
+  const double step = PasGraduY_;
+  double k0, k1;
+  if (!tickIndices(lo, hi, step, inside, k0, k1)) return;
+  for (double k = k0; k <= k1; ++k) {
+    if (inside && k == 0) continue;
+    const double y = k * step;
+    const QString text = labelText(y);
+    const QSize e = c.textExtent(text);
+    const QPoint p = plan.WorldToPixel(0, y);
+    c.textOut(p.x() - e.width() - 2 * plan.DotsPerMmY - 6, p.y() - e.height() / 2, text);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Qt events
+// ---------------------------------------------------------------------------
+
+void TTraceurfx::paintEvent(QPaintEvent* event) {
+  // Only the finished picture is copied: exposing never renders.
+  QPainter p(this);
+  const QRect r = event->rect();
+  p.drawImage(r, Drawing_, r);
+}
+
+void TTraceurfx::resizeEvent(QResizeEvent* event) {
+  applySize(event->size().width(), event->size().height());
+}
+
+void TTraceurfx::applySize(int w, int h) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  if (Drawing_.size() != QSize(w, h)) {
+    Drawing_ = QImage(w, h, QImage::Format_RGB32);
+    Drawing_.fill(toQColor(CouleurFond_));
+  }
+  if (w == Plane_.Width() && h == Plane_.Height()) return;
+  const TBounds before = Bounds();
+  // The frame modes keep the scales shown before the resize.
+  const double scaleX = Plane_.ScaleX(), scaleY = Plane_.ScaleY();
+  Plane_.SetWidth(w);
+  Plane_.SetHeight(h);
+  applyRepere(scaleX, scaleY);
+  if (Bounds() != before) fireBounds();
+  UpdateAutoGrad(); // the automatic steps depend on the size
+  Redraw();
+}
+
+void TTraceurfx::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (BoxZoom() && event->button() == Qt::LeftButton && !BoxDragging_) {
+    SavedDrawing_ = Drawing_.copy();
+    BoxStart_ = p;
+    BoxDragging_ = true;
+  }
+  LastMouse_ = p;
+}
+
+void TTraceurfx::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const QPointF world = Plane_.PixelToWorld(p.x(), p.y());
+  if (OnCursChange) OnCursChange(this, world.x(), world.y());
+  if (event->buttons() != Qt::LeftButton || event->modifiers() != Qt::NoModifier) return;
+
+  const int w = Plane_.Width(), h = Plane_.Height();
+  switch (Tool_) {
+  case Tool::None:
+    return;
+  case Tool::MoveX:
+  case Tool::MoveY:
+  case Tool::MoveXY: {
+    if (p == LastMouse_) return;
+    const bool alongX = Tool_ != Tool::MoveY, alongY = Tool_ != Tool::MoveX;
+    const double dx = alongX ? (Xmax() - Xmin()) / w * (LastMouse_.x() - p.x()) : 0;
+    const double dy = alongY ? (Ymax() - Ymin()) / h * (LastMouse_.y() - p.y()) : 0;
+    {
+      SuspendGuard guard(*this);
+      if (dx != 0 && setPlaneX(Xmin() + dx, Xmax() + dx)) {
+        if (OnXminChange) OnXminChange(this, Xmin());
+        if (OnXmaxChange) OnXmaxChange(this, Xmax());
+      }
+      if (dy != 0 && setPlaneY(Ymin() - dy, Ymax() - dy)) {
+        if (OnYminChange) OnYminChange(this, Ymin());
+        if (OnYmaxChange) OnYmaxChange(this, Ymax());
+      }
+    }
+    Redraw();
+    LastMouse_ = p;
+    return;
+  }
+  case Tool::BoxZoom: {
+    if (!BoxDragging_ || SavedDrawing_.isNull()) return;
+    // Restore the saved picture in place: no new picture per move.
+    ::Canvas c(&Drawing_);
+    c.painter()->setCompositionMode(QPainter::CompositionMode_Source);
+    c.drawImage(0, 0, SavedDrawing_);
+    c.painter()->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    c.setPen(::Pen{0xFFFFFFu - CouleurFond_, 1, PenStyle::Dot});
+    const int l = BoxStart_.x(), t = BoxStart_.y(), r = p.x(), b = p.y();
+    c.moveTo(l, t);
+    c.lineTo(r, t);
+    c.lineTo(r, b);
+    c.lineTo(l, b);
+    c.lineTo(l, t);
+    update();
+    return;
+  }
+  case Tool::ZoomAxeX:
+  case Tool::ZoomAxeY:
+  case Tool::ZoomAxeXY: {
+    if (p == LastMouse_) return;
+    const bool alongX = Tool_ != Tool::ZoomAxeY, alongY = Tool_ != Tool::ZoomAxeX;
+    const double dx = alongX ? (Xmax() - Xmin()) / w * (LastMouse_.x() - p.x()) : 0;
+    const double dy = alongY ? (Ymax() - Ymin()) / h * (LastMouse_.y() - p.y()) : 0;
+    // A range that would close up or explode is refused axis by axis.
+    bool changed = false;
+    if (dx != 0) changed |= setPlaneX(Xmin() - dx, Xmax() + dx);
+    if (dy != 0) changed |= setPlaneY(Ymin() + dy, Ymax() - dy);
+    if (changed) {
+      UpdateAutoGrad();
+      fireBounds();
+      Redraw();
+    }
+    LastMouse_ = p;
+    return;
+  }
+  }
+}
+
+void TTraceurfx::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && BoxZoom() && BoxDragging_)
+    boxZoomRelease(event->position().toPoint());
+}
+
+void TTraceurfx::boxZoomRelease(QPoint p) {
+  BoxDragging_ = false;
+  // The dotted rectangle leaves the picture whatever happens next.
+  if (!SavedDrawing_.isNull()) {
+    Drawing_ = SavedDrawing_;
+    SavedDrawing_ = QImage();
+    update();
+  }
+  LastMouse_ = p;
+  const int w = Plane_.Width(), h = Plane_.Height();
+  const int left = std::clamp(std::min(BoxStart_.x(), p.x()), 0, w);
+  const int right = std::clamp(std::max(BoxStart_.x(), p.x()), 0, w);
+  const int top = std::clamp(std::min(BoxStart_.y(), p.y()), 0, h);
+  const int bottom = std::clamp(std::max(BoxStart_.y(), p.y()), 0, h);
+  if (right == left || bottom == top) return;
+  if (right - left <= 3) {
+    showMessage(QStringLiteral("Largeur de Zone très petit !"));
+    return;
+  }
+  if (bottom - top <= 3) {
+    showMessage(QStringLiteral("Hauteur de Zone très petit !"));
+    return;
+  }
+  const double u = (Xmax() - Xmin()) / w;
+  const double v = (Ymax() - Ymin()) / h;
+  const double x0 = Xmin() + left * u, x1 = Xmax() - u * (w - right);
+  const double y0 = Ymin() + (h - bottom) * v, y1 = Ymax() - v * top;
+  if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return; // beyond what can be shown
+  {
+    SuspendGuard guard(*this);
+    SetRepere(RepereQcq);
+    SetXmin(x0);
+    SetXmax(x1);
+    SetYmin(y0);
+    SetYmax(y1);
+  }
+  Redraw();
+}
+
+void TTraceurfx::showMessage(const QString& text) {
+  if (MessageHook)
+    MessageHook(kCaption, text);
+  else
+    QMessageBox::warning(this, kCaption, text);
+}
+
+// ---------------------------------------------------------------------------
+// View operations
+// ---------------------------------------------------------------------------
+
+void TTraceurfx::ZoomIn() {
+  const double e = (Xmax() - Xmin()) / 5, g = (Ymax() - Ymin()) / 5;
+  const double x0 = Xmin() + e, x1 = Xmax() - e, y0 = Ymin() + g, y1 = Ymax() - g;
+  if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return;
+  PreviousBounds_ = Bounds();
+  {
+    SuspendGuard guard(*this);
+    SetRepere(RepereQcq);
+    setPlaneX(x0, x1);
+    setPlaneY(y0, y1);
+    UpdateAutoGrad();
+  }
+  fireBounds();
+  Redraw();
+}
+
+void TTraceurfx::ZoomOut() {
+  const double e = (Xmax() - Xmin()) / 3, g = (Ymax() - Ymin()) / 3;
+  const double x0 = Xmin() - e, x1 = Xmax() + e, y0 = Ymin() - g, y1 = Ymax() + g;
+  if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return;
+  PreviousBounds_ = Bounds();
+  {
+    SuspendGuard guard(*this);
+    SetRepere(RepereQcq);
+    setPlaneX(x0, x1);
+    setPlaneY(y0, y1);
+    UpdateAutoGrad();
+  }
+  fireBounds();
+  Redraw();
+}
+
+void TTraceurfx::ApplyBounds(const TBounds& b) {
+  {
+    SuspendGuard guard(*this);
+    SetRepere(RepereQcq);
+    // Each axis is taken whole or not at all, in the order that lets the
+    // setters accept a range lying beyond the current one.
+    if (ValidRange(b.Xmin, b.Xmax)) {
+      if (b.Xmin < Xmax()) {
+        SetXmin(b.Xmin);
+        SetXmax(b.Xmax);
+      } else {
+        SetXmax(b.Xmax);
+        SetXmin(b.Xmin);
+      }
+    }
+    if (ValidRange(b.Ymin, b.Ymax)) {
+      if (b.Ymin < Ymax()) {
+        SetYmin(b.Ymin);
+        SetYmax(b.Ymax);
+      } else {
+        SetYmax(b.Ymax);
+        SetYmin(b.Ymin);
+      }
+    }
+  }
+  Redraw();
+}
+
+void TTraceurfx::PreviousZoom() {
+  const TBounds current = Bounds();
+  ApplyBounds(PreviousBounds_);
+  PreviousBounds_ = current;
+}
+
+void TTraceurfx::ResetView() {
+  ApplyBounds(InitialBounds_);
+}
+
+void TTraceurfx::MakeOrthonormal() {
+  SuspendGuard guard(*this);
+  SetAutoGrad(false);
+  if (PasGraduX_ > PasGraduY_) {
+    SetPasGraduX(PasGraduY_);
+    const double half = Plane_.Width() / Plane_.ScaleY() / 2;
+    if (-half < Xmax()) {
+      SetXmin(-half);
+      SetXmax(half);
+    } else {
+      SetXmax(half);
+      SetXmin(-half);
+    }
+  } else {
+    SetPasGraduY(PasGraduX_);
+    const double half = Plane_.Height() / Plane_.ScaleX() / 2;
+    if (-half < Ymax()) {
+      SetYmin(-half);
+      SetYmax(half);
+    } else {
+      SetYmax(half);
+      SetYmin(-half);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Objects and settings
+// ---------------------------------------------------------------------------
+
+TFonction* TTraceurfx::InsertFonction() {
+  auto f = std::make_unique<TFonction>();
+  if (!Edit(*f)) return nullptr;
+  TFonction* added = Graphes_.AddFonction(std::move(f));
+  Redraw();
+  return added;
+}
+
+TDroite* TTraceurfx::InsertDroite() {
+  auto d = std::make_unique<TDroite>();
+  if (!Edit(*d)) return nullptr;
+  TDroite* added = Graphes_.AddDroite(std::move(d));
+  Redraw();
+  return added;
+}
+
+void TTraceurfx::SetAllVisible(bool v) {
+  for (int i = 0; i < Graphes_.Count(); ++i)
+    Graphes_.Graph(i)->Visible = v;
+}
+
+void TTraceurfx::CopySettingsFrom(const TTraceurfx& other, bool withSize) {
+  SuspendGuard guard(*this);
+  SetCouleurFond(other.CouleurFond_);
+  SetAxesColor(other.AxesColor());
+  SetPixelFormat(other.PixelFormat_);
+  SetShowGrille(other.ShowGrille_);
+  Plane_.Assign(other.Plane_, withSize);
+  SetRepere(other.Repere_);
+  SetShowAxes(other.ShowAxes_);
+  // The steps are taken as they are: through their setters they would be
+  // refused while this plot's AutoGrad is still on.
+  PasGraduX_ = other.PasGraduX_;
+  PasGraduY_ = other.PasGraduY_;
+  AutoGrad_ = other.AutoGrad_;
+  if (OnGradChange) OnGradChange(this);
+}
+
+bool TTraceurfx::EditAxes() {
+  return AxesEditorHook && AxesEditorHook(*this);
+}
