@@ -1,0 +1,542 @@
+#include "FormCourbalis.h"
+
+#include "ColorField.h"
+#include "IniFile.h"
+#include "MessageBox.h"
+#include "StepSpinBox.h"
+#include "ToolIcons.h"
+#include "Traceurfx.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolBox>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Courbalis");
+const QString SiteUrl = QStringLiteral("https://www.courbalis.com/");
+
+QAction* makeAction(QObject* owner, const QString& text, const QString& hint,
+                    const QKeySequence& shortcut = {}) {
+  auto* a = new QAction(text, owner);
+  if (!hint.isEmpty()) {
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    a->setIconText(hint);
+  }
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  return a;
+}
+
+// Commands whose subsystem is not part of this program yet stay visible with
+// their captions and shortcuts but cannot be triggered.
+void notYetAvailable(QAction* a) {
+  a->setEnabled(false);
+}
+
+} // namespace
+
+TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& arguments,
+                               QWidget* parent)
+    : QMainWindow(parent), SettingsPath_(settingsPath) {
+  QApplication::setApplicationName(AppTitle);
+  if (SettingsPath_.isEmpty())
+    SettingsPath_ =
+        settingsFilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                         QStringLiteral(".ini"));
+
+  MyPage_.OnChange = [this](const TMyPage&) { refreshCaption(); };
+
+  MyTraceurfx = new TTraceurfx;
+  MyTraceurfx->SetSuspended(true);
+  MyTraceurfx->SetCrayonAxes(::Pen{clBlack, 2, PenStyle::Solid});
+  MyTraceurfx->SetPixelFormat(pf24bit);
+  MyTraceurfx->SetCouleurFond(15724527);
+  MyTraceurfx->SetXmin(-10);
+  MyTraceurfx->SetXmax(10);
+  MyTraceurfx->SetYmin(-5);
+  MyTraceurfx->SetYmax(5);
+  MyTraceurfx->SetAutoGrad(true);
+  MyTraceurfx->SetSuspended(false);
+
+  buildActions();
+  buildMenus();
+  buildToolBars();
+  buildPages();
+  connectPlot();
+  refreshAxesBox();
+
+  readSettings();
+  refreshRecentMenu();
+  refreshCaption();
+  // Opening happens before the window is shown: a missing file is reported
+  // first and leaves an untitled document.
+  if (!arguments.isEmpty() && !arguments.first().isEmpty()) Open(arguments.first());
+  MyTraceurfx->Commentaire = QStringList{QStringLiteral(" ")};
+  // Without a window manager the maximised state is only a wish: the
+  // screen's free area is taken as the normal size too.
+  if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
+  setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TFormCourbalis::~TFormCourbalis() = default;
+
+// ---------------------------------------------------------------------------
+// Commands, menus and tool bars
+// ---------------------------------------------------------------------------
+
+void TFormCourbalis::buildActions() {
+  QStyle* st = style();
+  Nouveau1 = makeAction(this, QStringLiteral("&Nouveau"), QStringLiteral("Nouvelle Graphe"),
+                        QKeySequence(Qt::CTRL | Qt::Key_N));
+  Nouveau1->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  Ouvrire1 = makeAction(this, QStringLiteral("&Ouvrire..."), QStringLiteral("Ouvrire une Graphe"),
+                        QKeySequence(Qt::CTRL | Qt::Key_O));
+  Ouvrire1->setIcon(st->standardIcon(QStyle::SP_DirOpenIcon));
+  Enregistrer1 = makeAction(this, QStringLiteral("Enregistrer"),
+                            QStringLiteral("Enregistrer la graphe active"),
+                            QKeySequence(Qt::CTRL | Qt::Key_S));
+  Enregistrer1->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+  Enregistrersous1 = makeAction(this, QStringLiteral("Enregistrer sous..."),
+                                QStringLiteral("Enregistrer sous ..."));
+  Enregistrersous1->setIcon(toolIcon(ToolIcon::SaveAs));
+  Exemples1 = makeAction(this, QStringLiteral("Exemples"), QString());
+  Enregistrercommeimage1 = makeAction(this, QStringLiteral("Image(jpeg,png,bmp,psd)"),
+                                      QStringLiteral("Exporter comme image..."));
+  Enregistrercommeimage1->setIcon(toolIcon(ToolIcon::ExportImage));
+  PDF1 = makeAction(this, QStringLiteral("portable document(PDF)"),
+                    QStringLiteral("Exporter comme document PDF"));
+  PDF1->setIcon(toolIcon(ToolIcon::ExportPdf));
+  Imprimer1 =
+      makeAction(this, QStringLiteral("Imprimer"), QStringLiteral("Imprimer le(s) graphe(s)"),
+                 QKeySequence(Qt::CTRL | Qt::Key_P));
+  Imprimer1->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+  for (int k = 0; k < TRecentFiles::Count; ++k) {
+    Oldfile[k] = new QAction(this);
+    Oldfile[k]->setVisible(false);
+    connect(Oldfile[k], &QAction::triggered, this, [this, k] { Open(Recent_.Entry(k)); });
+  }
+  Quitter1 =
+      makeAction(this, QStringLiteral("Quitter"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+  MenuEditer = makeAction(this, QStringLiteral("Editer"), QString());
+  MenuVisible = makeAction(this, QStringLiteral("Visible"), QString());
+  MenuVisible->setCheckable(true);
+  MenuSupprimer = makeAction(this, QStringLiteral("Supprimer"), QString());
+  InsertFonction1 = makeAction(this, QStringLiteral("Insérer une fonction"), QString(),
+                               QKeySequence(Qt::CTRL | Qt::Key_F));
+  InsertFonction1->setIcon(toolIcon(ToolIcon::InsertFonction));
+  InsertDroite1 = makeAction(this, QStringLiteral("Insérer une droite"), QString(),
+                             QKeySequence(Qt::CTRL | Qt::Key_D));
+  InsertDroite1->setIcon(toolIcon(ToolIcon::InsertDroite));
+  Copiercommeimage1 = makeAction(this, QStringLiteral("Copier comme image"),
+                                 QStringLiteral("Copier comme image dans le presse papier"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_C));
+  Copiercommeimage1->setIcon(toolIcon(ToolIcon::CopyImage));
+  Axes1 = makeAction(this, QStringLiteral("Axes"), QString());
+
+  Aide2 = makeAction(this, QStringLiteral("Contenu"), QString());
+  Aide2->setIcon(st->standardIcon(QStyle::SP_DialogHelpButton));
+  SitedeCourbalis1 = makeAction(this, QStringLiteral("Site de Courbalis"), QString());
+  Misejour1 = makeAction(this, QStringLiteral("Mise à jour"), QString());
+  Apropos1 = makeAction(this, QStringLiteral("A propos..."), QString());
+  Options1 = makeAction(this, QStringLiteral("Options"), QString());
+  Options1->setVisible(false);
+
+  TBItem9 = makeAction(this, QStringLiteral("Initialiser le repère"), QString());
+  TBItem9->setIcon(toolIcon(ToolIcon::ResetView));
+  ToolZoom = makeAction(this, QStringLiteral("Zoom Box"), QString());
+  ToolZoom->setIcon(toolIcon(ToolIcon::ZoomBox));
+  TBItem11 = makeAction(this, QStringLiteral("Zoom plus"), QString());
+  TBItem11->setIcon(toolIcon(ToolIcon::ZoomIn));
+  TBItem12 = makeAction(this, QStringLiteral("Zoom moins"), QString());
+  TBItem12->setIcon(toolIcon(ToolIcon::ZoomOut));
+  TBItem13 = makeAction(this, QStringLiteral("Zoom précédent"), QString());
+  TBItem13->setIcon(toolIcon(ToolIcon::PreviousZoom));
+  TBItem14 = makeAction(this, QStringLiteral("Repère orthonormé"), QString());
+  TBItem14->setIcon(toolIcon(ToolIcon::Orthonormal));
+  ToolDeplaceXY = makeAction(this, QStringLiteral("deplacer librement"), QString());
+  ToolDeplaceXY->setIcon(toolIcon(ToolIcon::MoveXY));
+  ToolDeplaceX = makeAction(this, QStringLiteral("deplacer horizontalement"), QString());
+  ToolDeplaceX->setIcon(toolIcon(ToolIcon::MoveX));
+  ToolDeplaceY = makeAction(this, QStringLiteral("deplacer verticalement"), QString());
+  ToolDeplaceY->setIcon(toolIcon(ToolIcon::MoveY));
+  TBItem17 = makeAction(this, QStringLiteral("UnitXY +/-"), QString());
+  TBItem17->setIcon(toolIcon(ToolIcon::UnitXY));
+  TBItem18 = makeAction(this, QStringLiteral("UnitX +/-"), QString());
+  TBItem18->setIcon(toolIcon(ToolIcon::UnitX));
+  TBItem19 = makeAction(this, QStringLiteral("UnitY +/-"), QString());
+  TBItem19->setIcon(toolIcon(ToolIcon::UnitY));
+
+  for (QAction* a :
+       {ToolZoom, ToolDeplaceXY, ToolDeplaceX, ToolDeplaceY, TBItem17, TBItem18, TBItem19})
+    a->setCheckable(true);
+  // Each group allows no checked item at all; the current-tool rule below
+  // also keeps items of different groups from being checked together.
+  auto* moveGroup = new QActionGroup(this);
+  moveGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (QAction* a : {ToolDeplaceXY, ToolDeplaceX, ToolDeplaceY})
+    moveGroup->addAction(a);
+  auto* unitGroup = new QActionGroup(this);
+  unitGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (QAction* a : {TBItem17, TBItem18, TBItem19})
+    unitGroup->addAction(a);
+
+  connect(Nouveau1, &QAction::triggered, this, [this] { Nouveau1Click(); });
+  connect(Quitter1, &QAction::triggered, this, [this] { Quitter1Click(); });
+  connect(MenuEditer, &QAction::triggered, this, [this] { MenuEditerClick(); });
+  connect(MenuVisible, &QAction::triggered, this, [this] { MenuVisibleClick(); });
+  connect(MenuSupprimer, &QAction::triggered, this, [this] { MenuSupprimerClick(); });
+  connect(InsertFonction1, &QAction::triggered, this, [this] { ToolButton17Click(); });
+  connect(InsertDroite1, &QAction::triggered, this, [this] { ToolButton16Click(); });
+  connect(Aide2, &QAction::triggered, this, [] {
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  });
+  connect(SitedeCourbalis1, &QAction::triggered, this,
+          [] { QDesktopServices::openUrl(QUrl(SiteUrl)); });
+  connect(Apropos1, &QAction::triggered, this, [this] {
+    showMessage(this, {QMessageBox::Information, QStringLiteral("A propos..."),
+                       AppTitle + QStringLiteral(" ") + QCoreApplication::applicationVersion() +
+                           QStringLiteral("\n") + SiteUrl +
+                           QStringLiteral("\nTraceur de courbes pour l'enseignement"),
+                       QMessageBox::Ok, QMessageBox::Ok});
+  });
+
+  connect(TBItem9, &QAction::triggered, this, [this] { MyTraceurfx->ResetView(); });
+  connect(TBItem11, &QAction::triggered, this, [this] { MyTraceurfx->ZoomIn(); });
+  connect(TBItem12, &QAction::triggered, this, [this] { MyTraceurfx->ZoomOut(); });
+  connect(TBItem13, &QAction::triggered, this, [this] { MyTraceurfx->PreviousZoom(); });
+  connect(TBItem14, &QAction::triggered, this, [this] {
+    MyTraceurfx->SetRepere(RepereOrthoCentre);
+    MyTraceurfx->MakeOrthonormal();
+    MyTraceurfx->SetAutoGrad(true);
+    CheckGrad->setChecked(true);
+    MyTraceurfx->Redraw();
+  });
+  const std::pair<QAction*, void (TTraceurfx::*)(bool)> tools[] = {
+      {ToolZoom, &TTraceurfx::SetBoxZoom},   {ToolDeplaceXY, &TTraceurfx::SetMoveXY},
+      {ToolDeplaceX, &TTraceurfx::SetMoveX}, {ToolDeplaceY, &TTraceurfx::SetMoveY},
+      {TBItem17, &TTraceurfx::SetZoomAxeXY}, {TBItem18, &TTraceurfx::SetZoomAxeX},
+      {TBItem19, &TTraceurfx::SetZoomAxeY},
+  };
+  for (const auto& [item, setter] : tools)
+    connect(item, &QAction::triggered, this, [this, item, setter] { toolClick(item, setter); });
+
+  // Document storage, export, printing, the view editor and the update
+  // check are separate subsystems that this build does not carry yet.
+  for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Enregistrercommeimage1,
+                     PDF1, Imprimer1, Copiercommeimage1, Axes1, Misejour1, Options1})
+    notYetAvailable(a);
+  for (QAction* a : Oldfile)
+    notYetAvailable(a);
+}
+
+void TFormCourbalis::toolClick(QAction* item, void (TTraceurfx::*setter)(bool)) {
+  if (CurrentTool_ && CurrentTool_ != item) CurrentTool_->setChecked(false);
+  CurrentTool_ = item;
+  (MyTraceurfx->*setter)(item->isChecked());
+}
+
+void TFormCourbalis::buildMenus() {
+  QMenu* fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
+  fichier->addAction(Nouveau1);
+  fichier->addAction(Ouvrire1);
+  fichier->addAction(Enregistrer1);
+  fichier->addAction(Enregistrersous1);
+  fichier->addSeparator();
+  fichier->addAction(Exemples1);
+  fichier->addSeparator();
+  QMenu* exporter = fichier->addMenu(QStringLiteral("Exporter"));
+  exporter->addAction(Enregistrercommeimage1);
+  exporter->addAction(PDF1);
+  fichier->addAction(Imprimer1);
+  fichier->addSeparator();
+  fichier->addAction(Quitter1);
+  fichier->addSeparator();
+  for (QAction* a : Oldfile)
+    fichier->addAction(a);
+
+  MenuEdition = menuBar()->addMenu(QStringLiteral("&Edition"));
+  MenuEdition->addAction(MenuEditer);
+  MenuEdition->addAction(MenuVisible);
+  MenuEdition->addAction(MenuSupprimer);
+  MenuEdition->addSeparator();
+  MenuEdition->addAction(InsertFonction1);
+  MenuEdition->addAction(InsertDroite1);
+  MenuEdition->addSeparator();
+  MenuEdition->addAction(Copiercommeimage1);
+  connect(MenuEdition, &QMenu::aboutToShow, this, [this] { Edition1Click(); });
+
+  QMenu* affichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
+  affichage->addAction(Axes1);
+  affichage->addSeparator();
+  for (QAction* a : {TBItem9, ToolZoom, TBItem11, TBItem12, TBItem13, TBItem14})
+    affichage->addAction(a);
+  affichage->addSeparator();
+  for (QAction* a : {ToolDeplaceXY, ToolDeplaceX, ToolDeplaceY})
+    affichage->addAction(a);
+  affichage->addSeparator();
+  for (QAction* a : {TBItem17, TBItem18, TBItem19})
+    affichage->addAction(a);
+
+  QMenu* aide = menuBar()->addMenu(QStringLiteral("&Aide"));
+  aide->addAction(Aide2);
+  aide->addAction(SitedeCourbalis1);
+  aide->addAction(Misejour1);
+  aide->addAction(Options1);
+  aide->addSeparator();
+  aide->addAction(Apropos1);
+
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->addAction(MenuEditer);
+  PopupMenu2->addAction(MenuVisible);
+  PopupMenu2->addAction(MenuSupprimer);
+  PopupMenu2->addSeparator();
+  Infoderive = PopupMenu2->addAction(QStringLiteral("Infos(deriveé...)"));
+  // The function information dialog belongs to the derivative subsystem.
+  notYetAvailable(Infoderive);
+}
+
+void TFormCourbalis::buildToolBars() {
+  ToolbarMain = addToolBar(QStringLiteral("Fichier"));
+  ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+  ToolbarMain->setIconSize(QSize(24, 24));
+  for (QAction* a : {Nouveau1, Ouvrire1, Enregistrer1, Enregistrersous1})
+    ToolbarMain->addAction(a);
+  ToolbarMain->addSeparator();
+  for (QAction* a : {Enregistrercommeimage1, PDF1, Imprimer1, Copiercommeimage1})
+    ToolbarMain->addAction(a);
+  ToolbarMain->addSeparator();
+  ToolbarMain->addAction(InsertFonction1);
+  ToolbarMain->addAction(InsertDroite1);
+
+  ToolbarView = addToolBar(QStringLiteral("Repère"));
+  ToolbarView->setObjectName(QStringLiteral("ToolbarView"));
+  ToolbarView->setIconSize(QSize(24, 24));
+  for (QAction* a : {TBItem9, TBItem14})
+    ToolbarView->addAction(a);
+  ToolbarView->addSeparator();
+  for (QAction* a : {ToolZoom, TBItem11, TBItem12, TBItem13})
+    ToolbarView->addAction(a);
+  ToolbarView->addSeparator();
+  for (QAction* a : {ToolDeplaceXY, ToolDeplaceX, ToolDeplaceY})
+    ToolbarView->addAction(a);
+  ToolbarView->addSeparator();
+  for (QAction* a : {TBItem17, TBItem18, TBItem19})
+    ToolbarView->addAction(a);
+  ToolbarView->addSeparator();
+  Panelxy = new QLabel;
+  Panelxy->setObjectName(QStringLiteral("Panelxy"));
+  Panelxy->setFrameShape(QFrame::StyledPanel);
+  Panelxy->setFrameShadow(QFrame::Sunken);
+  Panelxy->setMinimumWidth(
+      Panelxy->fontMetrics().horizontalAdvance(QStringLiteral("x=-000000.00 | y=-000000.00")) + 12);
+  Panelxy->setAlignment(Qt::AlignCenter);
+  ToolbarView->addWidget(Panelxy);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+// ---------------------------------------------------------------------------
+
+void TFormCourbalis::buildPages() {
+  auto* central = new QWidget;
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(4);
+
+  SidePanel = new QToolBox;
+  SidePanel->setObjectName(QStringLiteral("SidePanel"));
+  SidePanel->addItem(buildAxesBox(), QStringLiteral(" Axes"));
+  SidePanel->addItem(buildObjectsBox(), QStringLiteral(" Courbes..."));
+  // The calculator input control and the commentary view are subsystems of
+  // their own; their boxes are in place, empty and closed, until they land.
+  auto* calc = new QWidget;
+  SidePanel->addItem(calc, QStringLiteral(" Calculatrice"));
+  SidePanel->setItemEnabled(2, false);
+  auto* comment = new QWidget;
+  SidePanel->addItem(comment, QStringLiteral(" Commentaire"));
+  SidePanel->setItemEnabled(3, false);
+  SidePanel->setCurrentIndex(0);
+  SidePanel->setFixedWidth(250);
+  layout->addWidget(SidePanel);
+
+  PageControl = new QTabWidget;
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  auto* graphes = new QWidget;
+  auto* gl = new QVBoxLayout(graphes);
+  gl->setContentsMargins(0, 0, 0, 0);
+  gl->addWidget(MyTraceurfx);
+  PageControl->addTab(graphes, QStringLiteral("Graphes"));
+  // The two reference pages need the formula display and document reading;
+  // their tabs are hidden and nothing switches to them.
+  PageControl->addTab(new QWidget, QStringLiteral("Branches infinis"));
+  PageControl->addTab(new QWidget, QStringLiteral("Fonctions"));
+  PageControl->tabBar()->hide();
+  PageControl->setCurrentIndex(0);
+  layout->addWidget(PageControl, 1);
+  setCentralWidget(central);
+
+  // The floating formula panel: shows the selected object's caption over the
+  // plot, and can be dragged out of the way.
+  FormulaPanel_ = new QFrame(MyTraceurfx);
+  FormulaPanel_->setObjectName(QStringLiteral("FormulaPanel"));
+  static_cast<QFrame*>(FormulaPanel_)->setFrameShape(QFrame::Box);
+  auto* fl = new QHBoxLayout(FormulaPanel_);
+  fl->setContentsMargins(3, 3, 3, 3);
+  FormulaLabel_ = new QLabel(QStringLiteral("?"));
+  FormulaLabel_->setTextFormat(Qt::PlainText);
+  fl->addWidget(FormulaLabel_);
+  FormulaPanel_->setAutoFillBackground(true);
+  FormulaPanel_->move(8, 8);
+  FormulaPanel_->hide();
+  FormulaPanel_->installEventFilter(this);
+  FormulaLabel_->installEventFilter(this);
+}
+
+bool TFormCourbalis::FormulaPanelVisible() const {
+  return FormulaPanel_->isVisibleTo(MyTraceurfx);
+}
+QString TFormCourbalis::FormulaPanelText() const {
+  return FormulaLabel_->text();
+}
+
+void TFormCourbalis::setFormulaPanelBackground(TColor c) {
+  QPalette pal = FormulaPanel_->palette();
+  pal.setColor(QPalette::Window, toQColor(c));
+  FormulaPanel_->setPalette(pal);
+}
+
+void TFormCourbalis::hideFormulaPanel() {
+  FormulaPanel_->hide();
+  FormulaLabel_->setText(QStringLiteral("?"));
+}
+
+// ---------------------------------------------------------------------------
+// Settings and caption
+// ---------------------------------------------------------------------------
+
+void TFormCourbalis::readSettings() {
+  // A missing or unreadable file leaves the defaults.
+  IniFile ini(SettingsPath_);
+  Upgrade_ = ini.readBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), true);
+  Recent_.Read(ini);
+}
+
+void TFormCourbalis::WriteSettings() {
+  IniFile ini(SettingsPath_);
+  ini.writeBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), Upgrade_);
+  Recent_.Write(ini);
+  ini.save(); // a settings file that cannot be written is not worth a message
+}
+
+void TFormCourbalis::refreshCaption() {
+  setWindowTitle(MyPage_.Caption());
+}
+
+void TFormCourbalis::refreshRecentMenu() {
+  for (int k = 0; k < TRecentFiles::Count; ++k) {
+    const QString& path = Recent_.Entry(k);
+    Oldfile[k]->setText(QStringLiteral("&%1 %2").arg(k + 1).arg(QDir::toNativeSeparators(path)));
+    Oldfile[k]->setVisible(!path.isEmpty());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+// ---------------------------------------------------------------------------
+
+bool TFormCourbalis::querySave() {
+  if (!MyPage_.Modified()) return true;
+  const auto answer = showMessage(
+      this, {QMessageBox::Warning, AppTitle, QStringLiteral("Enregistrer les changement ?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes});
+  if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
+  if (answer == QMessageBox::Yes) {
+    // Going on after a save that did not happen would throw the changes away.
+    return Save();
+  }
+  return true;
+}
+
+bool TFormCourbalis::Save() {
+  // Writing documents belongs to the document storage subsystem, which this
+  // build does not carry: nothing can be saved, and the caller is told so.
+  return false;
+}
+
+void TFormCourbalis::Nouveau1Click() {
+  if (!querySave()) return;
+  Syncing_ = true;
+  TreeView->clear();
+  CheckList->clear();
+  Syncing_ = false;
+  MyTraceurfx->Graphes().Clear();
+  MyTraceurfx->ResetView();
+  MyTraceurfx->Commentaire.clear();
+  CommentHolder_.clear();
+  MyTraceurfx->Redraw();
+  MyPage_.FileName.clear();
+  MyPage_.SetModified(false);
+  hideFormulaPanel();
+  refreshObjectHint();
+}
+
+bool TFormCourbalis::Open(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    showMessage(this, {QMessageBox::Warning, AppTitle, QStringLiteral("Fichier introuvable !"),
+                       QMessageBox::Ok, QMessageBox::Ok});
+    return false;
+  }
+  if (!querySave()) return false;
+  Recent_.Add(path);
+  refreshRecentMenu();
+  // Reading documents belongs to the document storage subsystem, not in this
+  // build: every file counts as one that is not a plotter document.
+  return false;
+}
+
+void TFormCourbalis::Quitter1Click() {
+  close();
+}
+
+void TFormCourbalis::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  if (MyPage_.Modified()) {
+    const auto answer = showMessage(
+        this, {QMessageBox::Warning, AppTitle, QStringLiteral("Enregistrer les changement ?"),
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes});
+    if (answer == QMessageBox::Yes)
+      canClose = Save() && !MyPage_.Modified();
+    else if (answer != QMessageBox::No)
+      canClose = false;
+  }
+  WriteSettings();
+  if (canClose)
+    event->accept();
+  else
+    event->ignore();
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The plotter's main window: the document plot, the list of plotted objects
+// as a tree and a check list, the side panel with the axes settings, the
+// menus and tool bars, the settings file and the recent documents.
+#include "Colors.h"
+#include "MyPage.h"
+#include "RecentFiles.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TColorField;
+class TStepSpinBox;
+class TTraceurfx;
+class TGraphe;
+
+class TFormCourbalis : public QMainWindow {
+  Q_OBJECT
+public:
+  // `settingsPath` empty: the program's own settings file. `arguments` are
+  // the command-line arguments after the program name.
+  explicit TFormCourbalis(const QString& settingsPath = {}, const QStringList& arguments = {},
+                          QWidget* parent = nullptr);
+  ~TFormCourbalis() override;
+
+  TTraceurfx* MyTraceurfx = nullptr;
+  TMyPage& MyPage() { return MyPage_; }
+  TRecentFiles& RecentFiles() { return Recent_; }
+  const QString& SettingsPath() const { return SettingsPath_; }
+  bool Upgrade() const { return Upgrade_; }
+  void SetUpgrade(bool v) { Upgrade_ = v; }
+
+  // Document commands.
+  void Nouveau1Click();
+  // False when the path is missing or the document was not loaded.
+  bool Open(const QString& path);
+  void Quitter1Click();
+  void WriteSettings();
+
+  // Objects.
+  int SelectedIndex() const;
+  void SelectIndex(int i);
+  void RebuildObjectList();
+  void ToolButton17Click(); // insert a function
+  void ToolButton16Click(); // insert a line
+  void MenuEditerClick();
+  void MenuVisibleClick();
+  void MenuSupprimerClick();
+  void ToolButton13Click(); // show or hide all objects
+  void Edition1Click();     // enables the "Edition" items for the selection
+
+  // Floating formula panel over the plot.
+  bool FormulaPanelVisible() const;
+  QString FormulaPanelText() const;
+
+  // Widgets, named as the program names them.
+  QTabWidget* PageControl = nullptr;
+  QToolBox* SidePanel = nullptr;
+  QTreeWidget* TreeView = nullptr;
+  QListWidget* CheckList = nullptr;
+  QPushButton* ToolButton13 = nullptr;
+  QCheckBox* CheckGrad = nullptr;
+  QCheckBox* CheckAxes = nullptr;
+  QCheckBox* CheckGrille = nullptr;
+  QCheckBox* CheckGradSec = nullptr;
+  TColorField* PanelAxesColor = nullptr;
+  TColorField* PanelPlanColor = nullptr;
+  TStepSpinBox* GradOx = nullptr;
+  TStepSpinBox* GradOy = nullptr;
+  QLineEdit* EditXmin = nullptr;
+  QLineEdit* EditXmax = nullptr;
+  QLineEdit* EditYmin = nullptr;
+  QLineEdit* EditYmax = nullptr;
+  QLabel* Panelxy = nullptr;
+  QToolBar* ToolbarMain = nullptr;
+  QToolBar* ToolbarView = nullptr;
+
+  // Commands.
+  QAction* Nouveau1 = nullptr;
+  QAction* Ouvrire1 = nullptr;
+  QAction* Enregistrer1 = nullptr;
+  QAction* Enregistrersous1 = nullptr;
+  QAction* Exemples1 = nullptr;
+  QAction* Enregistrercommeimage1 = nullptr;
+  QAction* PDF1 = nullptr;
+  QAction* Imprimer1 = nullptr;
+  QAction* Oldfile[TRecentFiles::Count] = {};
+  QAction* Quitter1 = nullptr;
+  QAction* MenuEditer = nullptr;
+  QAction* MenuVisible = nullptr;
+  QAction* MenuSupprimer = nullptr;
+  QAction* InsertFonction1 = nullptr;
+  QAction* InsertDroite1 = nullptr;
+  QAction* Copiercommeimage1 = nullptr;
+  QAction* Axes1 = nullptr;
+  QAction* Aide2 = nullptr;
+  QAction* SitedeCourbalis1 = nullptr;
+  QAction* Misejour1 = nullptr;
+  QAction* Apropos1 = nullptr;
+  QAction* Options1 = nullptr;
+  QAction* TBItem9 = nullptr;  // reset the view
+  QAction* ToolZoom = nullptr; // zoom box
+  QAction* TBItem11 = nullptr; // zoom in
+  QAction* TBItem12 = nullptr; // zoom out
+  QAction* TBItem13 = nullptr; // previous zoom
+  QAction* TBItem14 = nullptr; // orthonormal frame
+  QAction* ToolDeplaceXY = nullptr;
+  QAction* ToolDeplaceX = nullptr;
+  QAction* ToolDeplaceY = nullptr;
+  QAction* TBItem17 = nullptr; // elastic units, both axes
+  QAction* TBItem18 = nullptr; // elastic unit x
+  QAction* TBItem19 = nullptr; // elastic unit y
+  QAction* CurrentTool() const { return CurrentTool_; }
+  QAction* Infoderive = nullptr;
+  QMenu* MenuEdition = nullptr;
+  QMenu* PopupMenu2 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildActions();
+  void buildMenus();
+  void buildToolBars();
+  void buildPages();
+  QWidget* buildAxesBox();
+  QWidget* buildObjectsBox();
+  void connectPlot();
+
+  void readSettings();
+  void refreshCaption();
+  void refreshRecentMenu();
+  // Asks "Enregistrer les changement ?" when modified; false when the user
+  // cancelled. Yes saves first.
+  bool querySave();
+  bool Save();
+
+  void toolClick(QAction* item, void (TTraceurfx::*setter)(bool));
+  void refreshAxesBox();
+  void refreshSteps();
+  void refreshBounds();
+  void boundEntered(QLineEdit* edit);
+  void stepChanged(TStepSpinBox* box, int units);
+  void TreeViewChange();
+  void checkListChanged(QListWidgetItem* item);
+  void appendNode(const TGraphe& g, bool visible);
+  void PopupMenu2Popup();
+  void refreshObjectHint();
+  void refreshCommandStates();
+  void setFormulaPanelBackground(TColor c);
+  void hideFormulaPanel();
+
+  TMyPage MyPage_;
+  TRecentFiles Recent_;
+  QString SettingsPath_;
+  bool Upgrade_ = true;
+  QAction* CurrentTool_ = nullptr;
+  QWidget* FormulaPanel_ = nullptr;
+  QLabel* FormulaLabel_ = nullptr;
+  bool Syncing_ = false;      // while the window writes its own controls
+  QStringList CommentHolder_; // the commentary's text, returns kept
+  QPoint PanelGrab_;          // where the formula panel was grabbed
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The view tool bar's pictures, drawn here at run time so that the program
+// carries no image files.
+#include <QIcon>
+
+enum class ToolIcon {
+  ResetView,
+  ZoomBox,
+  ZoomIn,
+  ZoomOut,
+  PreviousZoom,
+  Orthonormal,
+  MoveXY,
+  MoveX,
+  MoveY,
+  UnitXY,
+  UnitX,
+  UnitY,
+  InsertFonction,
+  InsertDroite,
+  CopyImage,
+  ExportImage,
+  ExportPdf,
+  SaveAs,
+};
+
+QIcon toolIcon(ToolIcon which);

@@ -1,0 +1,16 @@
+// The plotter's program entry.
+#include "FormCourbalis.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Courbalis"));
+  QApplication::setApplicationVersion(QStringLiteral("1.0"));
+  // Numbers are written and read with "." whatever the user's locale.
+  QLocale::setDefault(QLocale::c());
+  TFormCourbalis form({}, QApplication::arguments().mid(1));
+  form.show();
+  return app.exec();
+}
