@@ -591,6 +591,7 @@ void TTraceurfx::mousePressEvent(QMouseEvent* event) {
     SavedDrawing_ = Drawing_.copy();
     BoxStart_ = p;
     BoxDragging_ = true;
+    BoxShown_ = false;
   }
   LastMouse_ = p;
 }
@@ -641,6 +642,7 @@ void TTraceurfx::mouseMoveEvent(QMouseEvent* event) {
     c.lineTo(r, b);
     c.lineTo(l, b);
     c.lineTo(l, t);
+    BoxShown_ = true;
     update();
     return;
   }
@@ -680,6 +682,9 @@ void TTraceurfx::boxZoomRelease(QPoint p) {
     update();
   }
   LastMouse_ = p;
+  // A box never shown (dragged with another button or a modifier key held)
+  // zooms nowhere.
+  if (!BoxShown_) return;
   const int w = Plane_.Width(), h = Plane_.Height();
   const int left = std::clamp(std::min(BoxStart_.x(), p.x()), 0, w);
   const int right = std::clamp(std::max(BoxStart_.x(), p.x()), 0, w);

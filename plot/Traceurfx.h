@@ -234,6 +234,7 @@ private:
   QPoint LastMouse_;
   QPoint BoxStart_;
   bool BoxDragging_ = false;
+  bool BoxShown_ = false; // the box was drawn during the drag
   bool Suspended_ = false;
 
   TColor CouleurFond_ = 15724527;
