@@ -326,9 +326,9 @@ TErr_express SyntaxCode(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------
-// Markup conversion. Every step rescans the text it rewrites, but each scan is
-// a loop over a text that grows by a bounded amount per rewrite: no recursion,
-// so deeply nested input cannot exhaust the stack.
+// Markup conversion. Each step is one left-to-right pass over the text of the
+// previous step, with parentheses and groups paired in advance by stacks: no
+// recursion and no rescanning, so long or deeply nested input stays linear.
 
 namespace {
 
@@ -338,30 +338,20 @@ U32 u32(std::string_view ascii) {
   return U32(ascii.begin(), ascii.end());
 }
 
-// Index of the ")" closing the "(" at `open`, or npos.
-std::size_t matchForward(const U32& s, std::size_t open, char32_t o, char32_t c) {
-  std::size_t depth = 0;
-  for (std::size_t k = open; k < s.size(); ++k) {
-    if (s[k] == o) {
-      ++depth;
-    } else if (s[k] == c) {
-      if (--depth == 0) return k;
+// For each opener (`open` or `close`'s partner), the index of its closer, or
+// npos when it has none. Other entries are npos.
+std::vector<std::size_t> pairOpeners(const U32& s, char32_t open, char32_t close) {
+  std::vector<std::size_t> match(s.size(), npos);
+  std::vector<std::size_t> stack;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (s[k] == open) {
+      stack.push_back(k);
+    } else if (s[k] == close && !stack.empty()) {
+      match[stack.back()] = k;
+      stack.pop_back();
     }
   }
-  return npos;
-}
-
-// Index of the "(" opening the ")" at `close`, or npos.
-std::size_t matchBackward(const U32& s, std::size_t close, char32_t o, char32_t c) {
-  std::size_t depth = 0;
-  for (std::size_t k = close + 1; k-- > 0;) {
-    if (s[k] == c) {
-      ++depth;
-    } else if (s[k] == o) {
-      if (--depth == 0) return k;
-    }
-  }
-  return npos;
+  return match;
 }
 
 void normalizeBlanks(U32& s) {
@@ -385,24 +375,31 @@ void normalizeBlanks(U32& s) {
   s = std::move(out);
 }
 
-// Turns each `name(` … `)` into a group holding prefix content suffix.
+// Turns each `name(` … `)` into a group holding prefix content suffix. Calls
+// nested in the content are converted in the same pass.
 bool wrapCalls(U32& s, const U32& call, const U32& prefix, const U32& suffix) {
-  std::size_t from = 0;
-  std::size_t p;
-  while ((p = s.find(call, from)) != npos) {
-    const std::size_t open = p + call.size() - 1;
-    const std::size_t close = matchForward(s, open, '(', ')');
-    if (close == npos) return false;
-    U32 rep;
-    rep.reserve(prefix.size() + (close - open) + suffix.size() + 2);
-    rep.push_back(kGroupOpen);
-    rep += prefix;
-    rep.append(s, open + 1, close - open - 1);
-    rep += suffix;
-    rep.push_back(kGroupClose);
-    s.replace(p, close - p + 1, rep);
-    from = p; // calls nested in the content come next
+  const std::vector<std::size_t> match = pairOpeners(s, '(', ')');
+  std::vector<bool> closesCall(s.size(), false);
+  U32 out;
+  out.reserve(s.size());
+  std::size_t k = 0;
+  while (k < s.size()) {
+    if (s.compare(k, call.size(), call) == 0) {
+      const std::size_t close = match[k + call.size() - 1];
+      if (close == npos) return false;
+      closesCall[close] = true;
+      out.push_back(kGroupOpen);
+      out += prefix;
+      k += call.size();
+    } else if (closesCall[k]) {
+      out += suffix;
+      out.push_back(kGroupClose);
+      ++k;
+    } else {
+      out.push_back(s[k++]);
+    }
   }
+  s = std::move(out);
   return true;
 }
 
@@ -422,139 +419,260 @@ void expandPowerMarks(U32& s) {
   s = std::move(out);
 }
 
-struct Operand {
-  E code = E::_ok;
-  U32 text;
-  std::size_t edge = 0; // right operand: one past its end; left operand: its start
+bool isDigitOrPoint(char32_t c) {
+  return isDigit(c) || c == '.';
+}
+
+// Rewrites every `op` of a text, from left to right, with its two operands into
+// a group: "{" base "}" SUP "{" exponent "}" for "^", "\frac{" numerator "}{"
+// denominator "}" for "/".
+//
+// The text is read once. Finished text goes to `out_`, where the left operand
+// is always its tail: the left operand stays where it is and the opening of
+// its group is recorded as a prefix of its first item. The right operand is
+// still unread input: the middle of the group is written at once and the
+// closing of the group is attached to the operand's last input item. The text
+// this gives is exactly that of rewriting one operator at a time and searching
+// again, without the quadratic cost.
+class OperatorRewriter {
+public:
+  OperatorRewriter(const U32& in, char32_t op, bool fraction)
+      : in_(in), op_(op), fraction_(fraction), parenMatch_(pairOpeners(in, '(', ')')),
+        groupMatch_(pairOpeners(in, kGroupOpen, kGroupClose)), skip_(in.size(), false),
+        closings_(in.size()) {
+    out_.reserve(in.size() + in.size() / 2);
+  }
+
+  E run() {
+    for (std::size_t pos = 0; pos < in_.size(); ++pos) {
+      if (!skip_[pos]) {
+        if (in_[pos] == op_) {
+          if (E e = rewrite(pos); e != E::_ok) return e;
+        } else {
+          push(in_[pos]);
+        }
+      }
+      // Groups closing here: the innermost (attached last) first.
+      for (auto it = closings_[pos].rbegin(); it != closings_[pos].rend(); ++it) {
+        push('}');
+        push(kGroupClose, *it);
+      }
+    }
+    return E::_ok;
+  }
+
+  U32 text() const {
+    U32 s;
+    s.reserve(out_.size() * 2);
+    for (std::size_t k = 0; k < out_.size(); ++k) {
+      if (out_[k].prefix >= 0) {
+        const auto& pieces = prefixes_[static_cast<std::size_t>(out_[k].prefix)];
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+          s += *it; // the outermost group was opened last
+      }
+      if (!out_[k].deleted) s.push_back(out_[k].ch);
+    }
+    return s;
+  }
+
+private:
+  struct Item {
+    char32_t ch;
+    bool deleted = false;
+    int prefix = -1;           // index in prefixes_, or -1
+    std::size_t opener = npos; // for ")" and group ends: the item that opens them
+  };
+
+  // Appends an item. Wrapper parentheses (`counted` false) and group ends
+  // whose opening is a prefix (`opener` given) stay out of the pairing stacks.
+  void push(char32_t c, std::size_t opener = npos, bool counted = true) {
+    Item item{c};
+    const std::size_t idx = out_.size();
+    if (counted && c == '(') {
+      parens_.push_back(idx);
+    } else if (counted && c == ')' && !parens_.empty()) {
+      item.opener = parens_.back();
+      parens_.pop_back();
+    } else if (c == kGroupOpen) {
+      groups_.push_back(idx);
+    } else if (c == kGroupClose) {
+      if (opener != npos) {
+        item.opener = opener;
+      } else if (!groups_.empty()) {
+        item.opener = groups_.back();
+        groups_.pop_back();
+      }
+    }
+    out_.push_back(item);
+  }
+
+  void addPrefix(std::size_t k, const U32& piece) {
+    if (out_[k].prefix < 0) {
+      out_[k].prefix = static_cast<int>(prefixes_.size());
+      prefixes_.emplace_back();
+    }
+    prefixes_[static_cast<std::size_t>(out_[k].prefix)].push_back(piece);
+  }
+
+  bool hasPrefix(std::size_t k) const { return out_[k].prefix >= 0; }
+
+  // Whether the output items [from, to) spell a name of the list.
+  template <std::size_t N>
+  bool spells(const std::array<std::string_view, N>& list, std::size_t from, std::size_t to) const {
+    if (to - from > 8) return false;
+    U32 name;
+    for (std::size_t k = from; k < to; ++k)
+      name.push_back(out_[k].ch);
+    return inList(list, name.data(), name.size(), true);
+  }
+
+  // The parenthesised base (from, to exclusive) is written bare when it is one
+  // character, only digits and ".", or a constant; anything carrying a group
+  // is longer than that.
+  bool plainContent(std::size_t from, std::size_t to) const {
+    for (std::size_t k = from; k < to; ++k)
+      if (hasPrefix(k) || out_[k].deleted) return false;
+    if (to - from <= 1) return true;
+    bool digits = true;
+    for (std::size_t k = from; k < to && digits; ++k)
+      digits = isDigitOrPoint(out_[k].ch);
+    return digits || spells(kConstants, from, to);
+  }
+
+  // The next input item continues a run of operand characters only when
+  // nothing was attached in between.
+  bool continues(std::size_t j) const {
+    return j + 1 < in_.size() && !skip_[j + 1] && closings_[j].empty();
+  }
+
+  E rewrite(std::size_t pos) {
+    if (out_.empty()) return E::_err_att_p_m_nbr_fnct_var_OpenParth;
+    if (pos + 1 == in_.size()) return E::_err_att_nbr_fnct_var_OpenParth;
+
+    // Right operand, in the unread input.
+    const std::size_t q = pos + 1;
+    if (skip_[q]) return E::_err_att_nbr_fnct_var_OpenParth; // a group end comes first
+    const char32_t r = in_[q];
+    std::size_t last = q;
+    bool dropParens = false;
+    if (r == kGroupOpen) {
+      last = groupMatch_[q];
+      if (last == npos) return E::_err_invalid_openLatex;
+    } else if (r == '(') {
+      last = parenMatch_[q];
+      if (last == npos) return E::_err_invalid_OpenParth;
+      dropParens = true;
+    } else if (isDigitOrPoint(r)) {
+      while (continues(last) && isDigitOrPoint(in_[last + 1]))
+        ++last;
+    } else if (isLetter(r)) {
+      std::size_t j = q;
+      while (continues(j) && isLetter(in_[j + 1]))
+        ++j;
+      if (isFunction(in_, q, j + 1)) {
+        if (!continues(j) || in_[j + 1] != '(') return E::_err_att_OpenParth;
+        last = parenMatch_[j + 1];
+        if (last == npos) return E::_err_invalid_OpenParth;
+      } else if (isConstant(in_, q, j + 1)) {
+        last = j;
+      }
+    } else {
+      return E::_err_att_nbr_fnct_var_OpenParth;
+    }
+
+    // Left operand, the tail of the output.
+    const std::size_t t = out_.size() - 1;
+    const char32_t l = out_[t].ch;
+    std::size_t start = t;
+    bool plain = false;
+    std::size_t bareOpen = npos; // "(" of a base written without its parentheses
+    if (l == kGroupClose) {
+      start = out_[t].opener;
+      if (start == npos) return E::_err_invalid_closeLatex;
+    } else if (l == ')') {
+      const std::size_t open = out_[t].opener;
+      if (open == npos) return E::_err_invalid_closeParth;
+      std::size_t j = open;
+      if (!hasPrefix(open)) {
+        while (j > 0 && !out_[j - 1].deleted && isLetter(out_[j - 1].ch)) {
+          --j;
+          if (hasPrefix(j)) break;
+        }
+      }
+      if (j < open && spells(kFunctions, j, open)) {
+        start = j;
+      } else {
+        start = open;
+        plain = plainContent(open + 1, t);
+        // A fraction always drops them; a power reuses them as its wrapper
+        // unless the base is plain.
+        if (fraction_ || plain) bareOpen = open;
+      }
+    } else if (isDigitOrPoint(l) || l == ',') {
+      while (start > 0 && !hasPrefix(start) && !out_[start - 1].deleted &&
+             (isDigitOrPoint(out_[start - 1].ch) || out_[start - 1].ch == ','))
+        --start;
+      plain = true;
+      for (std::size_t k = start; k <= t && plain; ++k)
+        plain = isDigitOrPoint(out_[k].ch);
+      plain = plain || start == t;
+    } else if (isLetter(l)) {
+      while (start > 0 && !hasPrefix(start) && !out_[start - 1].deleted &&
+             isLetter(out_[start - 1].ch))
+        --start;
+      if (spells(kConstants, start, t + 1)) {
+        plain = true;
+      } else if (spells(kFunctions, start, t + 1)) {
+        return E::_err_att_OpenParth;
+      } else {
+        start = t;
+        plain = true;
+      }
+    } else {
+      return E::_err_att_nbr_fnct_var_OpenParth;
+    }
+
+    // Write the group around the left operand and open the right one.
+    static const U32 kFrac = U32(1, kGroupOpen) + u32("\\frac{");
+    static const U32 kPlain = U32(1, kGroupOpen) + U"{";
+    static const U32 kWrapped = U32(1, kGroupOpen) + U"{(";
+    const bool reusesParens = !fraction_ && l == ')' && bareOpen == npos && start == out_[t].opener;
+    if (bareOpen != npos) {
+      out_[bareOpen].deleted = true;
+      out_.pop_back(); // its ")" is the tail
+    }
+    if (fraction_) {
+      addPrefix(start, kFrac);
+      push('}');
+      push('{');
+    } else {
+      addPrefix(start, plain || reusesParens ? kPlain : kWrapped);
+      if (!plain && !reusesParens) push(')', npos, false);
+      push('}');
+      push(kSupMark);
+      push('{');
+    }
+    if (dropParens) skip_[q] = skip_[last] = true;
+    closings_[last].push_back(start);
+    return E::_ok;
+  }
+
+  const U32& in_;
+  const char32_t op_;
+  const bool fraction_;
+  const std::vector<std::size_t> parenMatch_;
+  const std::vector<std::size_t> groupMatch_;
+  std::vector<bool> skip_;                         // input parentheses dropped
+  std::vector<std::vector<std::size_t>> closings_; // per input item: groups it ends
+  std::vector<Item> out_;
+  std::vector<std::vector<U32>> prefixes_;
+  std::vector<std::size_t> parens_, groups_; // open, unpaired output items
 };
 
-Operand rightOperand(const U32& s, std::size_t i) {
-  Operand r;
-  const char32_t c = s[i];
-  if (c == kGroupOpen) {
-    const std::size_t end = matchForward(s, i, kGroupOpen, kGroupClose);
-    if (end == npos) return {E::_err_invalid_openLatex, {}, 0};
-    r.text = s.substr(i, end - i + 1);
-    r.edge = end + 1;
-  } else if (c == '(') {
-    const std::size_t end = matchForward(s, i, '(', ')');
-    if (end == npos) return {E::_err_invalid_OpenParth, {}, 0};
-    r.text = s.substr(i + 1, end - i - 1);
-    r.edge = end + 1;
-  } else if (isDigit(c) || c == '.') {
-    std::size_t j = i;
-    while (j < s.size() && (isDigit(s[j]) || s[j] == '.'))
-      ++j;
-    r.text = s.substr(i, j - i);
-    r.edge = j;
-  } else if (isLetter(c)) {
-    std::size_t j = i;
-    while (j < s.size() && isLetter(s[j]))
-      ++j;
-    if (isFunction(s, i, j)) {
-      if (j >= s.size() || s[j] != '(') return {E::_err_att_OpenParth, {}, 0};
-      const std::size_t end = matchForward(s, j, '(', ')');
-      if (end == npos) return {E::_err_invalid_OpenParth, {}, 0};
-      r.text = s.substr(i, end - i + 1);
-      r.edge = end + 1;
-    } else if (isConstant(s, i, j)) {
-      r.text = s.substr(i, j - i);
-      r.edge = j;
-    } else {
-      r.text = s.substr(i, 1);
-      r.edge = i + 1;
-    }
-  } else {
-    return {E::_err_att_nbr_fnct_var_OpenParth, {}, 0};
-  }
-  return r;
-}
-
-Operand leftOperand(const U32& s, std::size_t i) {
-  Operand l;
-  const char32_t c = s[i];
-  if (c == kGroupClose) {
-    const std::size_t start = matchBackward(s, i, kGroupOpen, kGroupClose);
-    if (start == npos) return {E::_err_invalid_closeLatex, {}, 0};
-    l.text = s.substr(start, i - start + 1);
-    l.edge = start;
-  } else if (c == ')') {
-    const std::size_t open = matchBackward(s, i, '(', ')');
-    if (open == npos) return {E::_err_invalid_closeParth, {}, 0};
-    std::size_t k = open;
-    while (k > 0 && isLetter(s[k - 1]))
-      --k;
-    if (k < open && isFunction(s, k, open)) {
-      l.text = s.substr(k, i - k + 1);
-      l.edge = k;
-    } else {
-      l.text = s.substr(open + 1, i - open - 1);
-      l.edge = open;
-    }
-  } else if (isDigit(c) || c == '.' || c == ',') {
-    std::size_t k = i + 1;
-    while (k > 0 && (isDigit(s[k - 1]) || s[k - 1] == '.' || s[k - 1] == ','))
-      --k;
-    l.text = s.substr(k, i + 1 - k);
-    l.edge = k;
-  } else if (isLetter(c)) {
-    std::size_t k = i + 1;
-    while (k > 0 && isLetter(s[k - 1]))
-      --k;
-    if (isConstant(s, k, i + 1)) {
-      l.text = s.substr(k, i + 1 - k);
-      l.edge = k;
-    } else if (isFunction(s, k, i + 1)) {
-      return {E::_err_att_OpenParth, {}, 0};
-    } else {
-      l.text = s.substr(i, 1);
-      l.edge = i;
-    }
-  } else {
-    return {E::_err_att_nbr_fnct_var_OpenParth, {}, 0};
-  }
-  return l;
-}
-
-bool plainBase(const U32& base) {
-  if (base.size() == 1) return true;
-  if (std::all_of(base.begin(), base.end(), [](char32_t c) { return isDigit(c) || c == '.'; }))
-    return true;
-  return isConstant(base, 0, base.size());
-}
-
-// Rewrites every `op` from left to right, with its two operands, into a group.
 E convertBinary(U32& s, char32_t op, bool fraction) {
-  static const U32 kFrac = u32("\\frac{");
-  std::size_t p = 0;
-  while ((p = s.find(op, p)) != npos) {
-    if (p == 0) return E::_err_att_p_m_nbr_fnct_var_OpenParth;
-    if (p + 1 == s.size()) return E::_err_att_nbr_fnct_var_OpenParth;
-    Operand right = rightOperand(s, p + 1);
-    if (right.code != E::_ok) return right.code;
-    Operand left = leftOperand(s, p - 1);
-    if (left.code != E::_ok) return left.code;
-    U32 rep;
-    rep.reserve(left.text.size() + right.text.size() + 12);
-    rep.push_back(kGroupOpen);
-    if (fraction) {
-      rep += kFrac;
-      rep += left.text;
-      rep += U"}{";
-    } else {
-      const bool plain = plainBase(left.text);
-      rep += plain ? U"{" : U"{(";
-      rep += left.text;
-      rep += plain ? U"}" : U")}";
-      rep.push_back(kSupMark);
-      rep.push_back('{');
-    }
-    rep += right.text;
-    rep.push_back('}');
-    rep.push_back(kGroupClose);
-    s.replace(left.edge, right.edge - left.edge, rep);
-    p = left.edge; // every `op` before this one is already rewritten
-  }
+  OperatorRewriter rewriter(s, op, fraction);
+  if (E e = rewriter.run(); e != E::_ok) return e;
+  s = rewriter.text();
   return E::_ok;
 }
 
