@@ -1,0 +1,80 @@
+#include "FormulaControl.h"
+
+#include "Canvas.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+
+QImage::Format toImageFormat(TPixelFormat f) {
+  switch (f) {
+  case TPixelFormat::pf1bit:
+    return QImage::Format_Mono;
+  case TPixelFormat::pf4bit:
+  case TPixelFormat::pf8bit:
+    return QImage::Format_Indexed8;
+  case TPixelFormat::pf15bit:
+    return QImage::Format_RGB555;
+  case TPixelFormat::pf16bit:
+    return QImage::Format_RGB16;
+  case TPixelFormat::pf24bit:
+    return QImage::Format_RGB888;
+  case TPixelFormat::pf32bit:
+    return QImage::Format_RGB32;
+  }
+  return QImage::Format_RGB32;
+}
+
+TFormulaControl::TFormulaControl(QWidget* parent) : QWidget(parent) {
+  // Every pixel is painted from the picture: no background to erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TFormulaControl::setPixelFormat(TPixelFormat f) {
+  if (f == pixelFormat_) return;
+  pixelFormat_ = f;
+  relayoutAndRepaint();
+}
+
+void TFormulaControl::setMinHeight(int h) {
+  if (h == minHeight_) return;
+  minHeight_ = h;
+  relayoutAndRepaint();
+}
+
+void TFormulaControl::relayoutAndRepaint() {
+  relayout();
+  update();
+}
+
+QSize TFormulaControl::wantedSize() const {
+  const QImage* p = picture();
+  const int w = p ? p->width() : 0;
+  const int h = p ? p->height() : 0;
+  return QSize(w, std::max(h, minHeight_));
+}
+
+void TFormulaControl::fitToPicture() {
+  setFixedSize(wantedSize().expandedTo(QSize(0, 0)));
+}
+
+QSize TFormulaControl::sizeHint() const {
+  return wantedSize().expandedTo(QSize(0, 0));
+}
+
+void TFormulaControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  Canvas canvas(&painter);
+  canvas.setBrush(Brush{fillColor(), BrushStyle::Solid});
+  canvas.fillRect(rect());
+  const QImage* p = picture();
+  if (!p || p->isNull()) return;
+  const int y = p->height() < height() ? (height() - p->height()) / 2 : 0;
+  canvas.drawImage(0, y, *p);
+}
+
+void TFormulaControl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The picture decides the size; any other size is taken back.
+  if (picture() && event->size() != wantedSize()) fitToPicture();
+}
