@@ -86,6 +86,7 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   buildPages();
   connectPlot();
   refreshAxesBox();
+  refreshCommandStates();
 
   readSettings();
   refreshRecentMenu();

@@ -1,0 +1,505 @@
+// The main window driven as a user would, headless: message boxes and the
+// colour dialog are answered by the tests.
+#include "FormCourbalis.h"
+#include "ColorField.h"
+#include "IniFile.h"
+#include "MessageBox.h"
+#include "StepSpinBox.h"
+#include "Traceurfx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+class FormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    settings = dir.filePath(QStringLiteral("courbalis.ini"));
+    messageHook() = [this](QWidget*, const MessageRequest& r) {
+      asked.push_back(r);
+      if (answers.empty()) return r.DefaultButton;
+      const auto a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+  }
+  void TearDown() override {
+    form.reset();
+    messageHook() = nullptr;
+    TColorField::chooser() = nullptr;
+    TFonction::EditorHook = nullptr;
+    TDroite::EditorHook = nullptr;
+  }
+
+  TFormCourbalis& make(const QStringList& args = {}) {
+    form = std::make_unique<TFormCourbalis>(settings, args);
+    form->resize(1000, 700);
+    form->MyTraceurfx->resize(640, 480);
+    return *form;
+  }
+
+  // Adds objects to the plot as a loaded document would, then lists them.
+  void addObjects(const std::vector<std::string>& formulas) {
+    for (const auto& text : formulas) {
+      auto f = std::make_unique<TFonction>();
+      f->SetFormula(text);
+      form->MyTraceurfx->Graphes().AddFonction(std::move(f));
+    }
+    form->RebuildObjectList();
+  }
+
+  QString touch(const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a plotter document");
+    return path;
+  }
+
+  void enter(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+
+  // Returns whether the window agreed to close.
+  bool tryClose() {
+    QCloseEvent ev;
+    QApplication::sendEvent(form.get(), &ev);
+    return ev.isAccepted();
+  }
+
+  QTemporaryDir dir;
+  QString settings;
+  std::unique_ptr<TFormCourbalis> form;
+  std::vector<MessageRequest> asked;
+  std::deque<QMessageBox::StandardButton> answers;
+};
+
+TEST_F(FormTest, StartsUntitledWithTheMainPlotDefaultsInTheAxesBox) {
+  auto& f = make();
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Courbalis - Sans titre"));
+  EXPECT_FALSE(f.MyPage().Modified());
+  EXPECT_TRUE(f.MyTraceurfx->Graphes().Count() == 0);
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-10.00"));
+  EXPECT_EQ(f.EditXmax->text(), QStringLiteral("10.00"));
+  EXPECT_EQ(f.EditYmin->text(), QStringLiteral("-5.00"));
+  EXPECT_EQ(f.EditYmax->text(), QStringLiteral("5.00"));
+  EXPECT_TRUE(f.CheckGrad->isChecked());
+  EXPECT_FALSE(f.GradOx->isEnabled());
+  EXPECT_TRUE(f.CheckAxes->isChecked());
+  EXPECT_FALSE(f.CheckGrille->isChecked());
+  EXPECT_TRUE(f.CheckGradSec->isChecked());
+  EXPECT_EQ(f.PanelPlanColor->Color(), 15724527u);
+  EXPECT_EQ(f.CurrentTool(), nullptr);
+  EXPECT_EQ(f.PageControl->count(), 3);
+  EXPECT_EQ(f.PageControl->currentIndex(), 0);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FormTest, CommandsKeepTheirCaptionsShortcutsAndLaterOnesAreDisabled) {
+  auto& f = make();
+  struct Case {
+    QAction* action;
+    const char* text;
+    const char* shortcut;
+    bool enabled;
+  } cases[] = {
+      {f.Nouveau1, "&Nouveau", "Ctrl+N", true},
+      {f.Ouvrire1, "&Ouvrire...", "Ctrl+O", false},
+      {f.Enregistrer1, "Enregistrer", "Ctrl+S", false},
+      {f.Enregistrersous1, "Enregistrer sous...", "", false},
+      {f.Imprimer1, "Imprimer", "Ctrl+P", false},
+      {f.Quitter1, "Quitter", "Ctrl+F4", true},
+      {f.InsertFonction1, "Insérer une fonction", "Ctrl+F", false},
+      {f.InsertDroite1, "Insérer une droite", "Ctrl+D", false},
+      {f.Copiercommeimage1, "Copier comme image", "Ctrl+C", false},
+      {f.TBItem9, "Initialiser le repère", "", true},
+      {f.TBItem13, "Zoom précédent", "", true},
+      {f.TBItem14, "Repère orthonormé", "", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.action->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(c.action->shortcut().toString(QKeySequence::PortableText),
+              QString::fromUtf8(c.shortcut))
+        << c.text;
+    EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.text;
+  }
+  EXPECT_EQ(f.Ouvrire1->toolTip(), QStringLiteral("Ouvrire une Graphe"));
+  EXPECT_FALSE(f.Options1->isVisible());
+}
+
+TEST_F(FormTest, ViewToolsAreExclusiveAndDriveThePlotsMouseTool) {
+  auto& f = make();
+  TTraceurfx& p = *f.MyTraceurfx;
+  f.ToolZoom->trigger();
+  EXPECT_TRUE(f.ToolZoom->isChecked());
+  EXPECT_TRUE(p.BoxZoom());
+
+  f.ToolDeplaceX->trigger(); // another group: the current tool is unchecked
+  EXPECT_FALSE(f.ToolZoom->isChecked());
+  EXPECT_TRUE(f.ToolDeplaceX->isChecked());
+  EXPECT_TRUE(p.MoveX());
+  EXPECT_FALSE(p.BoxZoom());
+
+  f.ToolDeplaceXY->trigger(); // same group
+  EXPECT_FALSE(f.ToolDeplaceX->isChecked());
+  EXPECT_TRUE(p.MoveXY());
+
+  f.TBItem18->trigger();
+  EXPECT_FALSE(f.ToolDeplaceXY->isChecked());
+  EXPECT_TRUE(p.ZoomAxeX());
+
+  f.TBItem18->trigger(); // clicking the checked tool switches it off
+  EXPECT_FALSE(f.TBItem18->isChecked());
+  EXPECT_FALSE(p.ZoomAxeX());
+  EXPECT_FALSE(p.BoxZoom() || p.MoveX() || p.MoveY() || p.MoveXY() || p.ZoomAxeY() ||
+               p.ZoomAxeXY());
+}
+
+TEST_F(FormTest, ZoomCommandsMoveTheViewAndTheBoundBoxesFollow) {
+  auto& f = make();
+  f.TBItem11->trigger(); // zoom in keeps the middle three fifths
+  EXPECT_DOUBLE_EQ(f.MyTraceurfx->Xmin(), -6);
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-6.00"));
+  EXPECT_EQ(f.EditYmax->text(), QStringLiteral("3.00"));
+  f.TBItem12->trigger();
+  EXPECT_DOUBLE_EQ(f.MyTraceurfx->Xmax(), 10);
+  EXPECT_EQ(f.EditXmax->text(), QStringLiteral("10.00"));
+  f.TBItem9->trigger(); // reset
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-2.50"));
+  EXPECT_EQ(f.EditYmax->text(), QStringLiteral("2.50"));
+  f.TBItem13->trigger(); // back to the view before the last zoom out
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-6.00"));
+  EXPECT_FALSE(f.MyPage().Modified()); // view changes are not document changes
+
+  f.CheckGrad->setChecked(false);
+  f.TBItem14->trigger();
+  EXPECT_EQ(f.MyTraceurfx->Repere(), RepereOrthoCentre);
+  EXPECT_TRUE(f.MyTraceurfx->AutoGrad());
+  EXPECT_TRUE(f.CheckGrad->isChecked());
+  EXPECT_NEAR(f.MyTraceurfx->Plane().ScaleX(), f.MyTraceurfx->Plane().ScaleY(), 1e-9);
+}
+
+TEST_F(FormTest, BoundBoxesTakeNumbersOnEnterAndRefuseEverythingElse) {
+  auto& f = make();
+  struct Case {
+    const char* text;
+    double expectedXmin;
+    const char* shown;
+  } cases[] = {
+      {"abc", -10, "-10.00"},    {"", -10, "-10.00"},         {"1E300", -10, "-10.00"},
+      {"-1E300", -10, "-10.00"}, {"10", -10, "-10.00"},       {"12", -10, "-10.00"},
+      {"1,5", -10, "-10.00"},    {"-3.456", -3.456, "-3.46"}, {" 2e0 ", 2, "2.00"},
+  };
+  for (const auto& c : cases) {
+    f.MyTraceurfx->SetXmin(-10);
+    enter(f.EditXmin, QString::fromLatin1(c.text));
+    EXPECT_DOUBLE_EQ(f.MyTraceurfx->Xmin(), c.expectedXmin) << c.text;
+    EXPECT_EQ(f.EditXmin->text(), QString::fromLatin1(c.shown)) << c.text;
+    EXPECT_DOUBLE_EQ(f.MyTraceurfx->Xmax(), 10) << c.text;
+  }
+  enter(f.EditYmax, QStringLiteral("-1E300"));
+  EXPECT_DOUBLE_EQ(f.MyTraceurfx->Ymax(), 5);
+  EXPECT_EQ(f.EditYmax->text(), QStringLiteral("5.00"));
+  enter(f.EditYmax, QStringLiteral("8"));
+  EXPECT_DOUBLE_EQ(f.MyTraceurfx->Ymax(), 8);
+  EXPECT_FALSE(f.MyPage().Modified());
+}
+
+TEST_F(FormTest, AxesBoxChecksColoursAndStepsReachThePlot) {
+  auto& f = make();
+  TTraceurfx& p = *f.MyTraceurfx;
+  QTest::mouseClick(f.CheckAxes, Qt::LeftButton);
+  EXPECT_FALSE(p.ShowAxes());
+  QTest::mouseClick(f.CheckGrille, Qt::LeftButton);
+  EXPECT_TRUE(p.ShowGrille());
+  QTest::mouseClick(f.CheckGradSec, Qt::LeftButton);
+  EXPECT_FALSE(p.ShowGradSec());
+
+  TColorField::chooser() = [](QWidget*, TColor& c) {
+    c = c == 15724527 ? rgbColor(255, 255, 200) : clRed;
+    return true;
+  };
+  f.PanelAxesColor->click();
+  EXPECT_EQ(p.AxesColor(), clRed);
+  f.PanelPlanColor->click();
+  EXPECT_EQ(p.CouleurFond(), rgbColor(255, 255, 200));
+  TColorField::chooser() = [](QWidget*, TColor&) { return false; }; // cancelled
+  f.PanelPlanColor->click();
+  EXPECT_EQ(p.CouleurFond(), rgbColor(255, 255, 200));
+
+  QTest::mouseClick(f.CheckGrad, Qt::LeftButton);
+  EXPECT_FALSE(p.AutoGrad());
+  ASSERT_TRUE(f.GradOx->isEnabled());
+  f.GradOx->setValue(5000);
+  EXPECT_DOUBLE_EQ(p.PasGraduX(), 0.5);
+  f.GradOy->stepUp(); // 0.1 more
+  EXPECT_NEAR(p.PasGraduY(), TStepSpinBox::fromUnits(f.GradOy->value()), 1e-12);
+  const double before = p.PasGraduX();
+  f.GradOx->setValue(0); // refused: the box shows the step in force again
+  EXPECT_DOUBLE_EQ(p.PasGraduX(), before);
+  EXPECT_EQ(f.GradOx->value(), 5000);
+
+  QTest::mouseClick(f.CheckGrad, Qt::LeftButton); // automatic steps come back
+  EXPECT_TRUE(p.AutoGrad());
+  EXPECT_FALSE(f.GradOx->isEnabled());
+  EXPECT_EQ(f.GradOx->value(), TStepSpinBox::toUnits(p.PasGraduX()));
+  EXPECT_FALSE(f.MyPage().Modified());
+}
+
+TEST_F(FormTest, MousePositionIsShownWithTwoDecimals) {
+  auto& f = make();
+  TTraceurfx& p = *f.MyTraceurfx;
+  const QPoint centre(p.width() / 2, p.height() / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(centre), p.mapToGlobal(QPointF(centre)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&p, &move);
+  const QPointF w = p.Plane().PixelToWorld(centre.x(), centre.y());
+  EXPECT_EQ(f.Panelxy->text(), QString::asprintf("x=%.2f | y=%.2f", w.x(), w.y()));
+}
+
+TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
+  auto& f = make();
+  addObjects({"x^2", "sin(x)", "1/x"});
+  ASSERT_EQ(f.TreeView->topLevelItemCount(), 3);
+  ASSERT_EQ(f.CheckList->count(), 3);
+  EXPECT_EQ(f.TreeView->topLevelItem(1)->text(0), QStringLiteral("f(x)= sin(x)"));
+  EXPECT_EQ(f.TreeView->toolTip(), QStringLiteral("Double clic pour modifier.."));
+
+  f.CheckList->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(f.MyTraceurfx->Graphes().Graph(1)->Visible);
+  EXPECT_TRUE(f.MyPage().Modified());
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Courbalis - Sans titre"));
+
+  f.SelectIndex(2);
+  EXPECT_EQ(f.SelectedIndex(), 2);
+  EXPECT_TRUE(f.FormulaPanelVisible());
+  EXPECT_EQ(f.FormulaPanelText(), QStringLiteral("f(x)= 1/x  ; x\\in IR"));
+
+  f.Edition1Click();
+  EXPECT_TRUE(f.MenuVisible->isEnabled());
+  EXPECT_TRUE(f.MenuVisible->isChecked());
+  EXPECT_FALSE(f.MenuEditer->isEnabled()); // no editor installed
+  f.MenuVisible->trigger();                // unchecks: hides object 2
+  EXPECT_FALSE(f.MyTraceurfx->Graphes().Graph(2)->Visible);
+  EXPECT_EQ(f.CheckList->item(2)->checkState(), Qt::Unchecked);
+
+  f.SelectIndex(-1);
+  EXPECT_FALSE(f.FormulaPanelVisible());
+  EXPECT_EQ(f.FormulaPanelText(), QStringLiteral("?"));
+  f.Edition1Click();
+  EXPECT_FALSE(f.MenuVisible->isEnabled());
+  EXPECT_FALSE(f.MenuSupprimer->isEnabled());
+}
+
+TEST_F(FormTest, ShowHideAllTakesTheOppositeOfTheFirstEntry) {
+  auto& f = make();
+  f.ToolButton13->click(); // empty list: nothing happens
+  addObjects({"x", "x+1", "x+2"});
+  f.CheckList->item(0)->setCheckState(Qt::Unchecked);
+  f.MyPage().SetModified(false);
+  f.ToolButton13->click(); // first hidden: all shown
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(f.MyTraceurfx->Graphes().Graph(i)->Visible);
+    EXPECT_EQ(f.CheckList->item(i)->checkState(), Qt::Checked);
+  }
+  f.ToolButton13->click();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(f.MyTraceurfx->Graphes().Graph(i)->Visible);
+    EXPECT_EQ(f.CheckList->item(i)->checkState(), Qt::Unchecked);
+  }
+  EXPECT_FALSE(f.MyPage().Modified());
+}
+
+TEST_F(FormTest, DeletingAsksFirstAndRemovesTheSameObjectEverywhere) {
+  auto& f = make();
+  addObjects({"x", "x+1", "x+2"});
+  f.SelectIndex(1);
+  answers = {QMessageBox::No};
+  QTest::keyClick(f.TreeView, Qt::Key_Delete);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Caption, QStringLiteral("confirmation"));
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Voulez vous supprimer ce courbe !"));
+  EXPECT_EQ(asked[0].DefaultButton, QMessageBox::No);
+  EXPECT_EQ(asked[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 3);
+  EXPECT_FALSE(f.MyPage().Modified());
+
+  answers = {QMessageBox::Yes};
+  f.MenuSupprimer->trigger();
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 2);
+  EXPECT_EQ(f.TreeView->topLevelItemCount(), 2);
+  EXPECT_EQ(f.CheckList->count(), 2);
+  EXPECT_EQ(f.TreeView->topLevelItem(1)->text(0), QStringLiteral("f(x)= x+2"));
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Graph(1)->Name, "f");
+  EXPECT_TRUE(f.MyPage().Modified());
+
+  f.SelectIndex(-1);
+  asked.clear();
+  f.MenuSupprimerClick(); // nothing selected: no question
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FormTest, InsertingThroughTheEditorAppendsACheckedNode) {
+  TFonction::EditorHook = [](TFonction& fn) {
+    fn.SetFormula("2*x");
+    return true;
+  };
+  TDroite::EditorHook = [](TDroite&) { return false; }; // cancelled
+  auto& f = make();
+  f.show();
+  EXPECT_TRUE(f.InsertFonction1->isEnabled());
+  f.InsertFonction1->trigger();
+  ASSERT_EQ(f.TreeView->topLevelItemCount(), 1);
+  EXPECT_EQ(f.TreeView->topLevelItem(0)->text(0), QStringLiteral("f(x)= 2*x"));
+  EXPECT_EQ(f.CheckList->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(f.SelectedIndex(), 0);
+  EXPECT_TRUE(f.FormulaPanelVisible());
+  EXPECT_TRUE(f.MyPage().Modified());
+
+  f.InsertDroite1->trigger();
+  EXPECT_EQ(f.TreeView->topLevelItemCount(), 1);
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 1);
+
+  TFonction::EditorHook = [](TFonction& fn) {
+    fn.SetFormula("x^3");
+    return true;
+  };
+  f.MyPage().SetModified(false);
+  f.Edition1Click();
+  EXPECT_TRUE(f.MenuEditer->isEnabled());
+  f.MenuEditer->trigger();
+  EXPECT_EQ(f.TreeView->topLevelItem(0)->text(0), QStringLiteral("f(x)= x^3"));
+  EXPECT_TRUE(f.MyPage().Modified());
+}
+
+TEST_F(FormTest, SettingsAndRecentFilesSurviveARestart) {
+  {
+    IniFile ini(settings);
+    ini.writeBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), false);
+    ini.writeString(QStringLiteral("Oldfiles"), QStringLiteral("1"),
+                    QStringLiteral("/a/first.cbl"));
+    ini.writeString(QStringLiteral("Oldfiles"), QStringLiteral("3"),
+                    QStringLiteral("/a/third.cbl"));
+    ASSERT_TRUE(ini.save());
+  }
+  auto& f = make();
+  EXPECT_FALSE(f.Upgrade());
+  EXPECT_TRUE(f.Oldfile[0]->isVisible());
+  EXPECT_FALSE(f.Oldfile[1]->isVisible());
+  EXPECT_TRUE(f.Oldfile[2]->isVisible());
+  EXPECT_TRUE(f.Oldfile[2]->text().contains(QStringLiteral("third.cbl")));
+
+  const QString doc = touch(QStringLiteral("new.cbl"));
+  f.Open(doc);
+  EXPECT_TRUE(tryClose());
+
+  IniFile back(settings);
+  EXPECT_FALSE(back.readBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), true));
+  EXPECT_EQ(back.readString(QStringLiteral("Oldfiles"), QStringLiteral("1")), doc);
+  EXPECT_EQ(back.readString(QStringLiteral("Oldfiles"), QStringLiteral("2")),
+            QStringLiteral("/a/first.cbl"));
+  EXPECT_EQ(back.readString(QStringLiteral("Oldfiles"), QStringLiteral("4")),
+            QStringLiteral("/a/third.cbl"));
+
+  form.reset();
+  auto& again = make();
+  EXPECT_EQ(again.RecentFiles().Entry(0), doc);
+  EXPECT_TRUE(again.Oldfile[3]->isVisible());
+}
+
+TEST_F(FormTest, MissingSettingsFileGivesTheDefaults) {
+  settings = dir.filePath(QStringLiteral("absent/deeper/courbalis.ini"));
+  auto& f = make();
+  EXPECT_TRUE(f.Upgrade());
+  for (QAction* a : f.Oldfile)
+    EXPECT_FALSE(a->isVisible());
+  EXPECT_TRUE(tryClose()); // an unwritable settings file is not an obstacle
+}
+
+TEST_F(FormTest, CommandLineNamingAMissingFileWarnsAndStaysUntitled) {
+  auto& f = make({dir.filePath(QStringLiteral("nowhere.cbl"))});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Fichier introuvable !"));
+  EXPECT_EQ(asked[0].Caption, QStringLiteral("Courbalis"));
+  EXPECT_EQ(asked[0].Icon, QMessageBox::Warning);
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Courbalis - Sans titre"));
+  EXPECT_TRUE(f.RecentFiles().Entry(0).isEmpty());
+}
+
+TEST_F(FormTest, OpeningAFileThatIsNoDocumentOnlyUpdatesTheRecentList) {
+  auto& f = make();
+  const QString a = touch(QStringLiteral("a.cbl"));
+  EXPECT_FALSE(f.Open(a));
+  EXPECT_EQ(f.RecentFiles().Entry(0), a);
+  EXPECT_TRUE(f.Oldfile[0]->isVisible());
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Courbalis - Sans titre"));
+}
+
+TEST_F(FormTest, NewAsksToSaveAndNeverThrowsAwayUnsavedWork) {
+  auto& f = make();
+  addObjects({"x"});
+  f.MyPage().SetModified(true);
+  f.TBItem11->trigger();
+
+  answers = {QMessageBox::Cancel};
+  f.Nouveau1->trigger();
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Enregistrer les changement ?"));
+  EXPECT_EQ(asked[0].Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+
+  // Yes with no way to save keeps the document rather than losing it.
+  answers = {QMessageBox::Yes};
+  f.Nouveau1->trigger();
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 1);
+  EXPECT_TRUE(f.MyPage().Modified());
+
+  answers = {QMessageBox::No};
+  f.SelectIndex(0);
+  f.Nouveau1->trigger();
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 0);
+  EXPECT_EQ(f.TreeView->topLevelItemCount(), 0);
+  EXPECT_EQ(f.CheckList->count(), 0);
+  EXPECT_FALSE(f.MyPage().Modified());
+  EXPECT_FALSE(f.FormulaPanelVisible());
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-2.50"));
+  EXPECT_TRUE(f.TreeView->toolTip().isEmpty());
+}
+
+TEST_F(FormTest, CloseQueryKeepsModifiedWorkUnlessTheUserSaysNo) {
+  auto& f = make();
+  f.MyPage().SetModified(true);
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool closes;
+  } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::Yes, false}, {QMessageBox::No, true}};
+  for (const auto& c : cases) {
+    QFile::remove(settings);
+    answers = {c.answer};
+    EXPECT_EQ(tryClose(), c.closes) << c.answer;
+    EXPECT_TRUE(QFile::exists(settings)) << "settings are written in every case";
+  }
+  f.MyPage().SetModified(false);
+  asked.clear();
+  EXPECT_TRUE(tryClose());
+  EXPECT_TRUE(asked.empty());
+}
+
+} // namespace
