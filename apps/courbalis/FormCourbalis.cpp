@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -30,7 +31,9 @@
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QUrl>
+
 #include <QVBoxLayout>
+#include <clocale>
 
 namespace {
 
@@ -61,6 +64,10 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
                                QWidget* parent)
     : QMainWindow(parent), SettingsPath_(settingsPath) {
   QApplication::setApplicationName(AppTitle);
+  // Numbers are read and written with "." in the whole process, whatever the
+  // user's locale says.
+  std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
   if (SettingsPath_.isEmpty())
     SettingsPath_ =
         settingsFilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
@@ -94,7 +101,6 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   // Opening happens before the window is shown: a missing file is reported
   // first and leaves an untitled document.
   if (!arguments.isEmpty() && !arguments.first().isEmpty()) Open(arguments.first());
-  MyTraceurfx->Commentaire = QStringList{QStringLiteral(" ")};
   // Without a window manager the maximised state is only a wish: the
   // screen's free area is taken as the normal size too.
   if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
@@ -273,6 +279,7 @@ void TFormCourbalis::buildMenus() {
   QMenu* exporter = fichier->addMenu(QStringLiteral("Exporter"));
   exporter->addAction(Enregistrercommeimage1);
   exporter->addAction(PDF1);
+  exporter->menuAction()->setEnabled(Enregistrercommeimage1->isEnabled() || PDF1->isEnabled());
   fichier->addAction(Imprimer1);
   fichier->addSeparator();
   fichier->addAction(Quitter1);

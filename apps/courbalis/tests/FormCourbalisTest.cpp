@@ -256,6 +256,19 @@ TEST_F(FormTest, AxesBoxChecksColoursAndStepsReachThePlot) {
   EXPECT_DOUBLE_EQ(p.PasGraduX(), before);
   EXPECT_EQ(f.GradOx->value(), 5000);
 
+  struct Typed {
+    const char* text;
+    int units;
+  } typed[] = {{"0", 5000}, {"-1", 5000}, {"0.00001", 5000}, {"0.75", 7500}, {"1E-3", 10}};
+  for (const auto& t : typed) {
+    f.GradOx->selectAll();
+    QTest::keyClicks(f.GradOx, QString::fromLatin1(t.text));
+    QTest::keyClick(f.GradOx, Qt::Key_Return);
+    EXPECT_EQ(f.GradOx->value(), t.units) << t.text;
+    EXPECT_DOUBLE_EQ(p.PasGraduX(), TStepSpinBox::fromUnits(t.units)) << t.text;
+    f.GradOx->setValue(5000);
+  }
+
   QTest::mouseClick(f.CheckGrad, Qt::LeftButton); // automatic steps come back
   EXPECT_TRUE(p.AutoGrad());
   EXPECT_FALSE(f.GradOx->isEnabled());
