@@ -5,6 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define CALC_X87 1
+#else
+#define CALC_X87 0
+#endif
+
 namespace calcexpress_detail {
 
 namespace {
@@ -35,6 +41,51 @@ inline bool nearInteger(long double v) {
 }
 
 enum : int { kOk = 0, kFault = 255 };
+
+#if CALC_X87
+constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
+constexpr long double kLog2e = 1.442695040888963407359924681001892137L;
+// ln 2 split so that n * kLn2Hi is exact for every |n| < 2^15.
+constexpr long double kLn2Hi = 0x1.62E42FEFA39Ep-1L;
+constexpr long double kLn2Lo = 1.688525005076197806790396056774985255e-15L;
+// Adding and removing 1.5 * 2^63 rounds a long double below 2^62 to an integer.
+constexpr long double kRoundShift = 0x1.8p63L;
+// Beyond this the exponential is left to the library, which also raises the
+// overflow that the evaluator needs to see.
+constexpr long double kExpFastLimit = 11350.0L;
+#endif
+
+} // namespace
+
+// The library's logl and expl cost several times the x87 instructions they
+// could use; these stay within about an ulp of them.
+long double CalcLn(long double a) {
+#if CALC_X87
+  long double r;
+  asm("fyl2x" : "=t"(r) : "0"(a), "u"(kLn2) : "st(1)");
+  return r;
+#else
+  return std::log(a);
+#endif
+}
+
+long double CalcExp(long double a) {
+#if CALC_X87
+  if (!(std::fabs(a) <= kExpFastLimit)) return std::exp(a);
+  // e^a = 2^n * e^r with |r| <= ln(2)/2 and r carried to the last bit.
+  const long double n = (a * kLog2e + kRoundShift) - kRoundShift;
+  const long double r = (a - n * kLn2Hi) - n * kLn2Lo;
+  long double m;
+  asm("f2xm1" : "=t"(m) : "0"(r * kLog2e));
+  long double v;
+  asm("fscale" : "=t"(v) : "0"(m + 1), "u"(n));
+  return v;
+#else
+  return std::exp(a);
+#endif
+}
+
+namespace {
 
 // Power a^b; returns kOk, a TCalcErr code or kFault.
 inline int power(long double a, long double b, long double& r) {
@@ -67,14 +118,14 @@ inline int power(long double a, long double b, long double& r) {
     return kOk;
   }
   if (a < 0) return _puiss2;
-  r = std::exp(b * std::log(a));
+  r = CalcExp(b * CalcLn(a));
   return sound(r) ? kOk : kFault;
 }
 
 // Below 2^63 the x87 unit's own sine and cosine are exact to its 66-bit pi
 // and several times faster than the library's long double versions.
 inline long double sine(long double a) {
-#if defined(__x86_64__) || defined(__i386__)
+#if CALC_X87
   long double r;
   asm("fsin" : "=t"(r) : "0"(a));
   return r;
@@ -83,7 +134,7 @@ inline long double sine(long double a) {
 #endif
 }
 inline long double cosine(long double a) {
-#if defined(__x86_64__) || defined(__i386__)
+#if CALC_X87
   long double r;
   asm("fcos" : "=t"(r) : "0"(a));
   return r;
@@ -96,22 +147,42 @@ inline long double sinCosArg(long double a, TAngleMode mode) {
   return mode == radian ? a : a * toRadians(mode);
 }
 
-} // namespace
-
-long double RunProgram(Program& program, long double x, TAngleMode mode,
-                       const std::vector<std::string>& values, TCalcErr& err) {
-  long double* const base = program.Stack.data();
-  long double* sp = base - 1;
+// The program's interpreter. With Checked, every result that may overflow or
+// be invalid is tested where it is made, which gives each fault the code of
+// its node. Without, those tests are left out: the x87 unit records the same
+// faults in its sticky exception flags, and RunProgram falls back to the
+// checked run when it finds one of them set. Failures that do not come from
+// the floating-point unit (domains, division by an exact zero, unknown
+// variables) are tested in both.
+template <bool Checked>
+long double run(Program& program, long double x, TAngleMode mode,
+                const std::vector<std::string>& values, TCalcErr& err) {
+  long double* sp = program.Stack.data() - 1;
   const Op* op = program.Ops.data();
+  long double acc = 0;
   int code = kOk;
+#define CALC_SOUND(v)                                                                              \
+  if (Checked && !sound(v)) {                                                                      \
+    code = kFault;                                                                                 \
+    break;                                                                                         \
+  }
   for (;; ++op) {
     switch (op->Code) {
+    case opPushConst:
+      *++sp = acc;
+      [[fallthrough]];
     case opConst:
-      *++sp = op->Value;
+      acc = op->Value;
       continue;
+    case opPushX:
+      *++sp = acc;
+      [[fallthrough]];
     case opX:
-      *++sp = x;
+      acc = x;
       continue;
+    case opPushVar:
+      *++sp = acc;
+      [[fallthrough]];
     case opVar: {
       const auto i = static_cast<size_t>(op->Index);
       if (op->Index < 0 || i >= values.size()) {
@@ -123,168 +194,233 @@ long double RunProgram(Program& program, long double x, TAngleMode mode,
         code = kFault;
         break;
       }
-      *++sp = v;
+      acc = v;
       continue;
     }
-    case opAdd: {
-      const long double r = sp[-1] + sp[0];
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *--sp = r;
+    case opPushXSquare:
+      *++sp = acc;
+      [[fallthrough]];
+    case opXSquare:
+      acc = x * x;
+      CALC_SOUND(acc)
       continue;
-    }
-    case opSub: {
-      const long double r = sp[-1] - sp[0];
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *--sp = r;
+    case opAdd:
+      acc = *sp-- + acc;
+      CALC_SOUND(acc)
       continue;
-    }
-    case opMul: {
-      const long double r = sp[-1] * sp[0];
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *--sp = r;
+    case opSub:
+      acc = *sp-- - acc;
+      CALC_SOUND(acc)
       continue;
-    }
-    case opDivR: {
-      if (sp[-1] == 0) {
+    case opMul:
+      acc = *sp-- * acc;
+      CALC_SOUND(acc)
+      continue;
+    case opDiv:
+      if (*sp == 0) {
         code = _divZero;
         break;
       }
-      const long double r = sp[0] / sp[-1];
-      if (!sound(r)) {
-        code = kFault;
+      acc = acc / *sp--;
+      CALC_SOUND(acc)
+      continue;
+    case opPow: {
+      long double r = 0;
+      code = power(*sp, acc, r);
+      if (code != kOk) break;
+      --sp;
+      acc = r;
+      continue;
+    }
+    case opAddC:
+      acc += op->Value;
+      CALC_SOUND(acc)
+      continue;
+    case opAddX:
+      acc += x;
+      CALC_SOUND(acc)
+      continue;
+    case opSubC:
+      acc -= op->Value;
+      CALC_SOUND(acc)
+      continue;
+    case opSubX:
+      acc -= x;
+      CALC_SOUND(acc)
+      continue;
+    case opRSubC:
+      acc = op->Value - acc;
+      CALC_SOUND(acc)
+      continue;
+    case opRSubX:
+      acc = x - acc;
+      CALC_SOUND(acc)
+      continue;
+    case opMulC:
+      acc *= op->Value;
+      CALC_SOUND(acc)
+      continue;
+    case opMulX:
+      acc *= x;
+      CALC_SOUND(acc)
+      continue;
+    case opDivC:
+      if (op->Value == 0) {
+        code = _divZero;
         break;
       }
-      *--sp = r;
+      acc /= op->Value;
+      CALC_SOUND(acc)
+      continue;
+    case opDivX:
+      if (x == 0) {
+        code = _divZero;
+        break;
+      }
+      acc /= x;
+      CALC_SOUND(acc)
+      continue;
+    case opRDivC:
+      if (acc == 0) {
+        code = _divZero;
+        break;
+      }
+      acc = op->Value / acc;
+      CALC_SOUND(acc)
+      continue;
+    case opRDivX:
+      if (acc == 0) {
+        code = _divZero;
+        break;
+      }
+      acc = x / acc;
+      CALC_SOUND(acc)
+      continue;
+    case opPowC:
+    case opPowX:
+    case opRPowC:
+    case opRPowX: {
+      const long double leaf = op->Code == opPowC || op->Code == opRPowC ? op->Value : x;
+      const bool leafIsBase = op->Code == opRPowC || op->Code == opRPowX;
+      long double r = 0;
+      code = leafIsBase ? power(leaf, acc, r) : power(acc, leaf, r);
+      if (code != kOk) break;
+      acc = r;
       continue;
     }
     case opNeg:
-      *sp = -*sp;
+      acc = -acc;
       continue;
     case opCos:
     case opSin: {
-      const long double a = sinCosArg(*sp, mode);
-      *sp = std::fabs(a) >= kTwo63 ? 0.0L : op->Code == opCos ? cosine(a) : sine(a);
+      const long double a = sinCosArg(acc, mode);
+      acc = std::fabs(a) >= kTwo63 ? 0.0L : op->Code == opCos ? cosine(a) : sine(a);
       continue;
     }
-    case opTanPlot: {
-      const long double r = std::tan(sinCosArg(*sp, mode));
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *sp = r;
+    case opTanPlot:
+      acc = std::tan(sinCosArg(acc, mode));
+      CALC_SOUND(acc)
       continue;
-    }
     case opCotanPlot: {
-      const long double t = std::tan(sinCosArg(*sp, mode));
-      if (t == 0 || !sound(t) || !sound(1 / t)) {
+      const long double t = std::tan(sinCosArg(acc, mode));
+      if (t == 0) {
         code = kFault;
         break;
       }
-      *sp = 1 / t;
+      acc = 1 / t;
+      if (Checked && (!sound(t) || !sound(acc))) {
+        code = kFault;
+        break;
+      }
       continue;
     }
     case opTanCalc: {
-      const long double v = *sp / halfTurn(mode);
+      const long double v = acc / halfTurn(mode);
       if (nearInteger(v - 0.5L)) {
         code = _tan;
         break;
       }
       if (nearInteger(v)) {
-        *sp = 0;
+        acc = 0;
         continue;
       }
-      const long double r = std::tan(sinCosArg(*sp, mode));
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *sp = r;
+      acc = std::tan(sinCosArg(acc, mode));
+      CALC_SOUND(acc)
       continue;
     }
     case opCotanCalc: {
-      const long double v = *sp / halfTurn(mode);
+      const long double v = acc / halfTurn(mode);
       if (nearInteger(v - 0.5L) || nearInteger(v)) {
         code = _cotan;
         break;
       }
-      const long double t = std::tan(sinCosArg(*sp, mode));
-      if (t == 0 || !sound(t) || !sound(1 / t)) {
+      const long double t = std::tan(sinCosArg(acc, mode));
+      if (t == 0) {
         code = kFault;
         break;
       }
-      *sp = 1 / t;
+      acc = 1 / t;
+      if (Checked && (!sound(t) || !sound(acc))) {
+        code = kFault;
+        break;
+      }
       continue;
     }
     case opAbs:
-      *sp = std::fabs(*sp);
+      acc = std::fabs(acc);
       continue;
     case opSgn:
-      *sp = *sp < 0 ? -1.0L : *sp > 0 ? 1.0L : 0.0L;
+      acc = acc < 0 ? -1.0L : acc > 0 ? 1.0L : 0.0L;
       continue;
     case opRac:
-      if (*sp < 0) {
+      if (acc < 0) {
         code = _Rac;
         break;
       }
-      *sp = std::sqrt(*sp);
+      acc = std::sqrt(acc);
       continue;
     case opLn:
-      if (*sp <= 0) {
+      if (acc <= 0) {
         code = _ln;
         break;
       }
-      *sp = std::log(*sp);
+      acc = CalcLn(acc);
       continue;
-    case opExp: {
-      const long double r = std::exp(*sp);
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *sp = r;
+    case opExp:
+      acc = CalcExp(acc);
+      CALC_SOUND(acc)
       continue;
-    }
     case opArcsin:
     case opArccos: {
-      const long double a = *sp;
+      const long double a = acc;
       if (a < -1 || a > 1) {
         code = _arc_sin_cos;
         break;
       }
       const long double r = op->Code == opArcsin ? std::asin(a) : std::acos(a);
-      *sp = mode == radian ? r : r * fromRadians(mode);
+      acc = mode == radian ? r : r * fromRadians(mode);
       continue;
     }
     case opArctan: {
-      const long double r = std::atan(*sp);
-      *sp = mode == radian ? r : r * fromRadians(mode);
+      const long double r = std::atan(acc);
+      acc = mode == radian ? r : r * fromRadians(mode);
       continue;
     }
     case opArccotan: {
-      const long double r = std::atan(*sp);
-      *sp = mode == radian ? kPi / 2 - r : halfTurn(mode) / 2 - r * fromRadians(mode);
+      const long double r = std::atan(acc);
+      acc = mode == radian ? kPi / 2 - r : halfTurn(mode) / 2 - r * fromRadians(mode);
       continue;
     }
     case opSh:
     case opCh:
     case opTh:
     case opCth: {
-      const long double a = *sp;
+      const long double a = acc;
       if (op->Code == opCth && a == 0) {
         code = _coth;
         break;
       }
-      const long double ep = std::exp(a), em = std::exp(-a);
+      const long double ep = CalcExp(a), em = CalcExp(-a);
       long double r;
       switch (op->Code) {
       case opSh:
@@ -300,51 +436,199 @@ long double RunProgram(Program& program, long double x, TAngleMode mode,
         r = (ep + em) / (ep - em);
         break;
       }
-      if (!sound(ep) || !sound(em) || !sound(r)) {
+      if (Checked && (!sound(ep) || !sound(em) || !sound(r))) {
         code = kFault;
         break;
       }
-      *sp = r;
+      acc = r;
       continue;
     }
     case opHeaviside:
-      *sp = *sp >= 0 ? 1.0L : 0.0L;
+      acc = acc >= 0 ? 1.0L : 0.0L;
       continue;
-    case opRacc: {
-      const long double a = *sp;
-      if (a < 0) {
+    case opRacc:
+      if (acc < 0) {
         code = _Racc;
         break;
       }
-      *sp = a == 0 ? 0.0L : std::exp(std::log(a) / 3);
+      acc = acc == 0 ? 0.0L : CalcExp(CalcLn(acc) / 3);
       continue;
-    }
-    case opPow: {
-      long double r = 0;
-      code = power(sp[-1], sp[0], r);
-      if (code != kOk) break;
-      *--sp = r;
+    case opSquare:
+      acc = acc * acc;
+      CALC_SOUND(acc)
       continue;
-    }
-    case opSquare: {
-      const long double r = *sp * *sp;
-      if (!sound(r)) {
-        code = kFault;
-        break;
-      }
-      *sp = r;
-      continue;
-    }
     case opEnd:
-      return *sp;
+      return acc;
     }
     // Only failures leave the switch: the first one ends the evaluation.
     err = code == kFault ? op->Fault : static_cast<TCalcErr>(code);
     return 0;
   }
+#undef CALC_SOUND
+}
+
+#if CALC_X87
+// Invalid operation, division by zero and overflow.
+constexpr unsigned kFaultFlags = 0x01 | 0x04 | 0x08;
+
+// Reading the flags depends on `after`, so every operation that made it has
+// been issued before.
+inline unsigned x87Faults(long double after) {
+  uint16_t status;
+  asm volatile("fnstsw %0" : "=a"(status) : "f"(after) : "memory");
+  return status & kFaultFlags;
+}
+inline void x87ClearFaults() {
+  asm volatile("fnclex" ::: "memory");
+}
+#endif
+
+} // namespace
+
+long double RunProgram(Program& program, long double x, TAngleMode mode,
+                       const std::vector<std::string>& values, TCalcErr& err) {
+#if CALC_X87
+  // An infinite or NaN x or literal would pass through the unchecked run
+  // without raising anything.
+  if (program.Finite && sound(x)) {
+    if (x87Faults(x)) x87ClearFaults(); // left by some other computation
+    TCalcErr fastErr = _Nine;
+    const long double v = run<false>(program, x, mode, values, fastErr);
+    if (!x87Faults(v)) {
+      err = fastErr;
+      return v;
+    }
+    // A fault somewhere: the checked run finds which node made it first.
+    x87ClearFaults();
+    const long double checked = run<true>(program, x, mode, values, err);
+    x87ClearFaults();
+    return checked;
+  }
+#endif
+  return run<true>(program, x, mode, values, err);
 }
 
 namespace {
+
+// The builder first lays the tree out as plain stack operations (leaves push,
+// operators pop their operands), using opConst, opX and opVar as pushes, opAdd
+// to opPow with the left operand below the right one, and for a quotient the
+// divisor below the dividend. Convert turns that into the accumulator form.
+
+OpCode loadCode(OpCode leaf, bool spill) {
+  switch (leaf) {
+  case opConst:
+    return spill ? opPushConst : opConst;
+  case opX:
+    return spill ? opPushX : opX;
+  default:
+    return spill ? opPushVar : opVar;
+  }
+}
+
+// The operation when the upper (right) operand is a literal or x and the lower
+// one is in the accumulator.
+OpCode withUpperLeaf(OpCode op, bool isX) {
+  switch (op) {
+  case opAdd:
+    return isX ? opAddX : opAddC;
+  case opSub:
+    return isX ? opSubX : opSubC;
+  case opMul:
+    return isX ? opMulX : opMulC;
+  case opDiv: // the dividend is the leaf, the divisor is in the accumulator
+    return isX ? opRDivX : opRDivC;
+  default:
+    return isX ? opPowX : opPowC;
+  }
+}
+
+// The operation when the lower (left) operand is a literal or x and the upper
+// one is in the accumulator. Sums and products give the same bits either way.
+OpCode withLowerLeaf(OpCode op, bool isX) {
+  switch (op) {
+  case opAdd:
+    return isX ? opAddX : opAddC;
+  case opSub:
+    return isX ? opRSubX : opRSubC;
+  case opMul:
+    return isX ? opMulX : opMulC;
+  case opDiv: // the divisor is the leaf, the dividend is in the accumulator
+    return isX ? opDivX : opDivC;
+  default:
+    return isX ? opRPowX : opRPowC;
+  }
+}
+
+bool isStackBinary(OpCode c) {
+  return c == opAdd || c == opSub || c == opMul || c == opDiv || c == opPow;
+}
+
+// Literals and x are kept aside until the operation that uses them: they cannot
+// fail, so evaluating them late changes nothing. A variable of the store can
+// fail (unknown name) and is loaded where it stands.
+void convert(const std::vector<Op>& stackOps, Program& program) {
+  struct Entry {
+    bool Pending; // a literal or x not loaded yet
+    Op Leaf;
+  };
+  std::vector<Entry> entries;
+  std::vector<Op>& out = program.Ops;
+  out.clear();
+  program.Finite = true;
+  size_t loaded = 0, maxLoaded = 1;
+  auto load = [&](const Op& leaf) {
+    Op o = leaf;
+    o.Code = loadCode(leaf.Code, loaded > 0);
+    out.push_back(o);
+    if (++loaded > maxLoaded) maxLoaded = loaded;
+  };
+  for (const Op& op : stackOps) {
+    if (op.Code == opConst && !std::isfinite(op.Value)) program.Finite = false;
+    if (op.Code == opConst || op.Code == opX) {
+      entries.push_back({true, op});
+    } else if (op.Code == opVar) {
+      load(op);
+      entries.push_back({false, op});
+    } else if (isStackBinary(op.Code)) {
+      Entry upper = entries.back();
+      entries.pop_back();
+      Entry& lower = entries.back();
+      Op o = op;
+      if (lower.Pending && upper.Pending) {
+        load(lower.Leaf);
+        o.Code = withUpperLeaf(op.Code, upper.Leaf.Code == opX);
+        o.Value = upper.Leaf.Value;
+      } else if (upper.Pending) {
+        o.Code = withUpperLeaf(op.Code, upper.Leaf.Code == opX);
+        o.Value = upper.Leaf.Value;
+      } else if (lower.Pending) {
+        o.Code = withLowerLeaf(op.Code, lower.Leaf.Code == opX);
+        o.Value = lower.Leaf.Value;
+      } else {
+        --loaded; // the lower operand comes back from the stack
+      }
+      out.push_back(o);
+      lower.Pending = false;
+    } else if (op.Code == opEnd) {
+      if (!entries.empty() && entries.back().Pending) load(entries.back().Leaf);
+      out.push_back(op);
+    } else { // a function of one operand
+      Entry& arg = entries.back();
+      if (arg.Pending && arg.Leaf.Code == opX && op.Code == opSquare) {
+        Op o = op;
+        o.Code = loaded > 0 ? opPushXSquare : opXSquare;
+        out.push_back(o);
+        if (++loaded > maxLoaded) maxLoaded = loaded;
+      } else {
+        if (arg.Pending) load(arg.Leaf);
+        out.push_back(op);
+      }
+      arg.Pending = false;
+    }
+  }
+  program.Stack.assign(maxLoaded + 1, 0.0L);
+}
 
 OpCode opFor(int kind, bool plotter) {
   switch (kind) {
@@ -355,7 +639,7 @@ OpCode opFor(int kind, bool plotter) {
   case tkTimes:
     return opMul;
   case tkDivide:
-    return opDivR;
+    return opDiv;
   case tkNegate:
     return opNeg;
   case tkCos:
@@ -424,8 +708,7 @@ bool angleDependent(OpCode c) {
 // Replaces an operation whose operands are all literals by its value, when
 // that value does not depend on the angle unit and comes out without failure;
 // anything that fails is left for the evaluation to report.
-void emitFolded(Program& program, Op op, int arity) {
-  std::vector<Op>& ops = program.Ops;
+void emitFolded(std::vector<Op>& ops, Op op, int arity) {
   const auto n = static_cast<size_t>(arity);
   bool constant = ops.size() >= n && !angleDependent(op.Code);
   for (size_t i = 0; constant && i < n; ++i)
@@ -434,13 +717,13 @@ void emitFolded(Program& program, Op op, int arity) {
     ops.push_back(op);
     return;
   }
-  Program mini;
-  mini.Ops.assign(ops.end() - static_cast<std::ptrdiff_t>(n), ops.end());
-  mini.Ops.push_back(op);
-  mini.Ops.push_back(Op{});
-  mini.Stack.resize(2);
+  std::vector<Op> mini(ops.end() - static_cast<std::ptrdiff_t>(n), ops.end());
+  mini.push_back(op);
+  mini.push_back(Op{});
+  Program folded;
+  convert(mini, folded);
   TCalcErr err = _Nine;
-  const long double v = RunProgram(mini, 0, radian, {}, err);
+  const long double v = run<true>(folded, 0, radian, {}, err);
   if (err != _Nine) {
     ops.push_back(op);
     return;
@@ -455,7 +738,7 @@ void emitFolded(Program& program, Op op, int arity) {
 } // namespace
 
 void BuildProgram(const TCalcNode& root, bool plotter, Program& program) {
-  program.Ops.clear();
+  std::vector<Op> ops;
   struct Item {
     const TCalcNode* Node;
     TCalcErr Fault; // the code of faults inside this node
@@ -463,10 +746,6 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program) {
   };
   std::vector<Item> todo;
   todo.push_back({&root, _inconue, 0});
-  int depth = 0, maxDepth = 1;
-  auto pushDepth = [&] {
-    if (++depth > maxDepth) maxDepth = depth;
-  };
   while (!todo.empty()) {
     const size_t top = todo.size() - 1;
     const TCalcNode* node = todo[top].Node;
@@ -512,8 +791,7 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program) {
         }
         break;
       }
-      program.Ops.push_back(op);
-      pushDepth();
+      ops.push_back(op);
       todo.pop_back();
       continue;
     }
@@ -524,7 +802,7 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program) {
         continue;
       }
       op.Code = opFor(kind, plotter);
-      emitFolded(program, op, 1);
+      emitFolded(ops, op, 1);
       todo.pop_back();
       continue;
     }
@@ -538,20 +816,19 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program) {
       continue;
     }
     op.Code = opFor(kind, plotter);
-    if (op.Code == opPow && program.Ops.back().Code == opConst && program.Ops.back().Value == 2 &&
-        !(program.Ops.size() >= 2 && program.Ops[program.Ops.size() - 2].Code == opConst)) {
+    if (op.Code == opPow && ops.back().Code == opConst && ops.back().Value == 2 &&
+        !(ops.size() >= 2 && ops[ops.size() - 2].Code == opConst)) {
       // a^2 with a non-zero a is the square; a = 0 gives 0 either way.
-      program.Ops.pop_back();
+      ops.pop_back();
       op.Code = opSquare;
-      program.Ops.push_back(op);
+      ops.push_back(op);
     } else {
-      emitFolded(program, op, 2);
+      emitFolded(ops, op, 2);
     }
-    --depth;
     todo.pop_back();
   }
-  program.Ops.push_back(Op{});
-  program.Stack.assign(static_cast<size_t>(maxDepth) + 1, 0.0L);
+  ops.push_back(Op{});
+  convert(ops, program);
 }
 
 } // namespace calcexpress_detail

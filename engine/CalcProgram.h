@@ -1,7 +1,10 @@
 #pragma once
-// The compiled form of a TCalcNode tree: a flat sequence of stack operations
-// whose stack depth is known when it is built, run without recursion and
-// without allocating.
+// The compiled form of a TCalcNode tree: a flat sequence of operations on an
+// accumulator (the value of the latest subexpression) and a stack of pending
+// left operands, whose depth is known when it is built, run without recursion
+// and without allocating. Literals and x are folded into the operation that
+// uses them, so most leaves cost neither an operation nor a trip through the
+// stack.
 #include "CalcExpress.h"
 
 #include <cstdint>
@@ -11,13 +14,40 @@
 namespace calcexpress_detail {
 
 enum OpCode : uint8_t {
+  // Leaves: load the accumulator; the Push forms first move it to the stack.
   opConst,
+  opPushConst,
   opX,
+  opPushX,
   opVar,
+  opPushVar,
+  opXSquare,     // x*x, with the fault of the square
+  opPushXSquare, //
+  // Left operand on the stack, right operand in the accumulator.
   opAdd,
   opSub,
   opMul,
-  opDivR, // dividend on top, divisor below it: the divisor is evaluated first
+  opDiv, // divisor on the stack, dividend in the accumulator
+  opPow,
+  // One operand is a literal (C) or x (X); it cannot fail, so when it is
+  // evaluated does not matter.
+  opAddC,  // acc + c
+  opAddX,  //
+  opSubC,  // acc - c
+  opSubX,  //
+  opRSubC, // c - acc
+  opRSubX, //
+  opMulC,  // acc * c
+  opMulX,  //
+  opDivC,  // acc / c
+  opDivX,  //
+  opRDivC, // c / acc
+  opRDivX, //
+  opPowC,  // acc ^ c
+  opPowX,  //
+  opRPowC, // c ^ acc
+  opRPowX, //
+  // Functions of the accumulator.
   opNeg,
   opCos,
   opSin,
@@ -40,8 +70,7 @@ enum OpCode : uint8_t {
   opCth,
   opHeaviside,
   opRacc,
-  opPow,
-  opSquare, // x^2 with a constant exponent 2: same result as the general power
+  opSquare, // a^2 with a constant exponent 2: same result as the general power
   opEnd
 };
 
@@ -51,12 +80,15 @@ struct Op {
   // power, tangent or cotangent around it, else _inconue.
   TCalcErr Fault = _inconue;
   int32_t Index = 0;     // variable index for opVar
-  long double Value = 0; // literal for opConst
+  long double Value = 0; // the literal of the C forms
 };
 
 struct Program {
   std::vector<Op> Ops;
   std::vector<long double> Stack;
+  // Every literal is finite, so a run without a floating-point exception
+  // cannot have met an infinity or a NaN (see RunProgram).
+  bool Finite = true;
 };
 
 // Builds the program of a tree. `plotter` selects the plotter's tangent and
@@ -67,5 +99,10 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program);
 // sets `err` and returns 0.
 long double RunProgram(Program& program, long double x, TAngleMode mode,
                        const std::vector<std::string>& values, TCalcErr& err);
+
+// The engine's natural logarithm (a > 0) and exponential, exposed so that
+// their accuracy can be checked against the C library.
+long double CalcLn(long double a);
+long double CalcExp(long double a);
 
 } // namespace calcexpress_detail
