@@ -1,5 +1,6 @@
 #include "Formula.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -450,11 +451,15 @@ double fault() {
 
 double evalNode(const FormulaNode& n, double x);
 
+double evalRoot(const FormulaNode& f, double x) {
+  return evalNode(f, x);
+}
+
 // Evaluates another compiled formula from inside an evaluation, bounded in depth.
 double evalNested(const FormulaNode& f, double x) {
   if (callDepth >= MaxCallDepth) return fail(CallDepthMessage);
   ++callDepth;
-  const double v = evalNode(f, x);
+  const double v = evalRoot(f, x);
   --callDepth;
   return v;
 }
@@ -651,6 +656,42 @@ inline double checked(double r) {
   return std::isfinite(r) ? r : fault();
 }
 
+double curveCall(std::size_t index, double a) {
+  if (index >= CurveNames.formulas.size() || CurveNames.formulas[index] == nullptr) return fault();
+  return evalNested(*CurveNames.formulas[index], a);
+}
+
+// A personal parameter's text is evaluated at every use.
+double personalParam(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= PersonalParams.size()) return fault();
+  if (callDepth >= MaxCallDepth) return fail(CallDepthMessage);
+  ++callDepth;
+  const std::string text = PersonalParams[static_cast<std::size_t>(index)].Value;
+  const double v = EvaluateConstantText(text);
+  --callDepth;
+  return EvalFailed ? 0.0 : v;
+}
+
+// Leaves (constants, the argument, bank entries) are read in place: they cannot
+// fail, and most operands of curve formulas are leaves, so this saves a call and a
+// flag test for each of them.
+#define RELVISTA_OPERAND(var, child)                                                               \
+  double var;                                                                                      \
+  {                                                                                                \
+    const FormulaNode& c_ = (child);                                                               \
+    if (c_.kind == NodeConstant) {                                                                 \
+      var = c_.re;                                                                                 \
+    } else if (c_.kind == NodeVariable) {                                                          \
+      var = c_.varIndex < 0                                                                        \
+                ? x                                                                                \
+                : (c_.bank == BankState ? StateValues                                              \
+                                        : ParamValues)[static_cast<std::size_t>(c_.varIndex)];     \
+    } else {                                                                                       \
+      var = evalNode(c_, x);                                                                       \
+      if (EvalFailed) return 0.0;                                                                  \
+    }                                                                                              \
+  }
+
 double evalNode(const FormulaNode& n, double x) {
   switch (n.kind) {
   case NodeConstant:
@@ -659,8 +700,7 @@ double evalNode(const FormulaNode& n, double x) {
     if (n.varIndex < 0) return x;
     return (n.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(n.varIndex)];
   case NodeUnary: {
-    const double a = evalNode(*n.left, x);
-    if (EvalFailed) return 0.0;
+    RELVISTA_OPERAND(a, *n.left)
     switch (n.op) {
     case OpNeg:
       return -a;
@@ -677,10 +717,8 @@ double evalNode(const FormulaNode& n, double x) {
     }
   }
   case NodeBinary: {
-    const double a = evalNode(*n.left, x);
-    if (EvalFailed) return 0.0;
-    const double b = evalNode(*n.right, x);
-    if (EvalFailed) return 0.0;
+    RELVISTA_OPERAND(a, *n.left)
+    RELVISTA_OPERAND(b, *n.right)
     switch (n.op) {
     case OpAdd:
       return checked(a + b);
@@ -692,7 +730,10 @@ double evalNode(const FormulaNode& n, double x) {
       if (std::fabs(b) > ZeroThreshold) return checked(a / b);
       return fail("division par 0 !");
     case OpPow:
+      // Small positive integral exponents: the same products as the general loop.
       if (b == 2.0) return checked(a * a);
+      if (b == 3.0) return checked(a * a * a);
+      if (b == 4.0) return checked(a * a * a * a);
       return ApplyBinary(n.op, a, b);
     default:
       return ApplyBinary(n.op, a, b);
@@ -701,24 +742,16 @@ double evalNode(const FormulaNode& n, double x) {
   case NodeCurveCall: {
     const double a = evalNode(*n.left, x);
     if (EvalFailed) return 0.0;
-    if (n.curveIndex >= CurveNames.formulas.size() || CurveNames.formulas[n.curveIndex] == nullptr)
-      return fault();
-    return evalNested(*CurveNames.formulas[n.curveIndex], a);
+    return curveCall(n.curveIndex, a);
   }
-  case NodePersonalParam: {
-    if (n.paramIndex < 0 || static_cast<std::size_t>(n.paramIndex) >= PersonalParams.size())
-      return fault();
-    if (callDepth >= MaxCallDepth) return fail(CallDepthMessage);
-    ++callDepth;
-    const std::string text = PersonalParams[static_cast<std::size_t>(n.paramIndex)].Value;
-    const double v = EvaluateConstantText(text);
-    --callDepth;
-    return EvalFailed ? 0.0 : v;
-  }
+  case NodePersonalParam:
+    return personalParam(n.paramIndex);
   default:
     return fault();
   }
 }
+
+#undef RELVISTA_OPERAND
 
 } // namespace
 
@@ -1045,7 +1078,7 @@ bool CompileFormula(const std::string& text, FormulaNode& root) {
 
 double EvaluateFormula(const FormulaNode& root, double x) {
   EvalFailed = false;
-  const double v = evalNode(root, x);
+  const double v = evalRoot(root, x);
   if (EvalFailed) return 0.0;
   return checked(v);
 }
