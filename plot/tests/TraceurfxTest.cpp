@@ -17,8 +17,10 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "traceurfx_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Left alive to the end: destroyed among the exit handlers it would
+  // outlive Qt's own globals.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 constexpr TColor kNavy = clNavy;
@@ -308,6 +310,15 @@ TEST_F(PlotTest, FrameModesFollowResizing) {
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(plot->Plane().ScaleX(), 20); // lower-left corner and x scale kept
   expectBounds({0, 20, 1, 21});
+}
+
+TEST_F(PlotTest, OrthonormalModesCorrectABoundAtOnce) {
+  plot->SetRepere(RepereOrthoCentre);
+  std::vector<double> reported;
+  plot->OnXminChange = [&](TTraceurfx*, double v) { reported.push_back(v); };
+  plot->SetXmin(-5);
+  expectBounds({-10, 10, -10, 10});
+  EXPECT_EQ(reported, std::vector<double>{-10}) << "the event tells the bound shown";
 }
 
 TEST_F(PlotTest, SuspendedPostponesRendering) {
@@ -621,6 +632,34 @@ TEST_F(PlotTest, DenseStepsAreBoundedAndNeverHang) {
   plot->SetPasGraduX(1e80);
   plot->Redraw();
   SUCCEED();
+}
+
+// Printing draws the frame with its own plane, offset into a page frame: the
+// frame must stay inside that area and follow the offsets.
+TEST_F(PlotTest, DrawFrameOnAnOffsetPlane) {
+  QImage page(300, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    ::Canvas canvas(&page);
+    canvas.setFont(plot->PlotFont());
+    canvas.setPen(::Pen{clBlack, 2, PenStyle::Solid});
+    TMyPlan plane;
+    plane.Assign(plot->Plane(), false);
+    plane.SetWidth(120); // 6 pixels per unit
+    plane.SetHeight(100);
+    plane.OffsetX = 150;
+    plane.OffsetY = 50;
+    plane.Canvas = &canvas;
+    canvas.setClipRect(QRect(150, 50, 120, 100));
+    plot->DrawFrame(plane);
+  }
+  EXPECT_EQ(page.pixel(149, 100), qRgb(255, 255, 255)); // outside the area
+  EXPECT_EQ(page.pixel(150, 50), qRgb(239, 239, 239));  // inside: background
+  EXPECT_EQ(page.pixel(269, 149), qRgb(239, 239, 239));
+  EXPECT_EQ(page.pixel(270, 149), qRgb(255, 255, 255));
+  EXPECT_EQ(page.pixel(200, 150), qRgb(255, 255, 255));
+  EXPECT_EQ(page.pixel(165, 99), qRgb(0, 0, 0)); // x axis: row 50 + 50 − 1
+  EXPECT_EQ(page.pixel(210, 70), qRgb(0, 0, 0)); // y axis: column 150 + 60
 }
 
 } // namespace
