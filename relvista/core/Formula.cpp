@@ -675,22 +675,54 @@ double personalParam(std::int32_t index) {
 // Leaves (constants, the argument, bank entries) are read in place: they cannot
 // fail, and most operands of curve formulas are leaves, so this saves a call and a
 // flag test for each of them.
-#define RELVISTA_OPERAND(var, child)                                                               \
-  double var;                                                                                      \
-  {                                                                                                \
-    const FormulaNode& c_ = (child);                                                               \
-    if (c_.kind == NodeConstant) {                                                                 \
-      var = c_.re;                                                                                 \
-    } else if (c_.kind == NodeVariable) {                                                          \
-      var = c_.varIndex < 0                                                                        \
-                ? x                                                                                \
-                : (c_.bank == BankState ? StateValues                                              \
-                                        : ParamValues)[static_cast<std::size_t>(c_.varIndex)];     \
-    } else {                                                                                       \
-      var = evalNode(c_, x);                                                                       \
-      if (EvalFailed) return 0.0;                                                                  \
-    }                                                                                              \
+inline double leafValue(const FormulaNode& c, double x) {
+  if (c.kind == NodeConstant) return c.re;
+  if (c.varIndex < 0) return x;
+  return (c.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(c.varIndex)];
+}
+
+// Value of an operand, false when the evaluation failed. Leaves, and arithmetic on
+// two leaves (X^2, 3*X, A*X), are computed in place without a call.
+[[gnu::always_inline]] inline bool operand(const FormulaNode& c, double x, double& v) {
+  if (c.kind <= NodeVariable) {
+    v = leafValue(c, x);
+    return true;
   }
+  if (c.kind == NodeBinary && c.left->kind <= NodeVariable && c.right->kind <= NodeVariable) {
+    const double a = leafValue(*c.left, x), b = leafValue(*c.right, x);
+    bool done = true;
+    switch (c.op) {
+    case OpAdd:
+      v = a + b;
+      break;
+    case OpSub:
+      v = a - b;
+      break;
+    case OpMul:
+      v = a * b;
+      break;
+    case OpPow: // the same products as the general power loop
+      if (b == 2.0) {
+        v = a * a;
+      } else if (b == 3.0) {
+        v = a * a * a;
+      } else {
+        done = false;
+      }
+      break;
+    default:
+      done = false;
+      break;
+    }
+    if (done) {
+      if (std::isfinite(v)) return true;
+      fault();
+      return false;
+    }
+  }
+  v = evalNode(c, x);
+  return !EvalFailed;
+}
 
 double evalNode(const FormulaNode& n, double x) {
   switch (n.kind) {
@@ -700,7 +732,8 @@ double evalNode(const FormulaNode& n, double x) {
     if (n.varIndex < 0) return x;
     return (n.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(n.varIndex)];
   case NodeUnary: {
-    RELVISTA_OPERAND(a, *n.left)
+    double a;
+    if (!operand(*n.left, x, a)) return 0.0;
     switch (n.op) {
     case OpNeg:
       return -a;
@@ -717,8 +750,8 @@ double evalNode(const FormulaNode& n, double x) {
     }
   }
   case NodeBinary: {
-    RELVISTA_OPERAND(a, *n.left)
-    RELVISTA_OPERAND(b, *n.right)
+    double a, b;
+    if (!operand(*n.left, x, a) || !operand(*n.right, x, b)) return 0.0;
     switch (n.op) {
     case OpAdd:
       return checked(a + b);
@@ -750,8 +783,6 @@ double evalNode(const FormulaNode& n, double x) {
     return fault();
   }
 }
-
-#undef RELVISTA_OPERAND
 
 } // namespace
 
