@@ -283,15 +283,12 @@ TFormulaBox* layPlain(TFormulaBox* row, QStringView s) {
     }
     // A "\left(" or "\right)" that is not followed by a braced group is
     // outside the grammar; its delimiter is shown as an ordinary character.
-    for (QStringView cmd : {QStringView(u"\\left"), QStringView(u"\\right")}) {
-      if (rest.startsWith(cmd) && rest.size() > cmd.size() && isDelimiter(rest[cmd.size()])) {
-        found = kSymbolCommands; // marks "handled"
-        piece += rest[cmd.size()];
-        i += cmd.size() + 1;
-        break;
-      }
+    const qsizetype bare = rest.startsWith(u"\\left") ? 5 : rest.startsWith(u"\\right") ? 6 : 0;
+    if (bare && rest.size() > bare && isDelimiter(rest[bare])) {
+      piece += rest[bare];
+      i += bare + 1;
+      continue;
     }
-    if (found) continue;
     piece += ch;
     ++i;
   }

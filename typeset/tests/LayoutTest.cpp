@@ -296,6 +296,8 @@ TEST_F(LayoutTest, SymbolCommandsBecomeSymbolRunsInSearchOrder) {
       {"\\forall\\exists", {{"\"", true}, {"$", true}}},
       {"\\pix", {{"\\pix", false}}},
       {"\\foo{x}", {{"\\foo{x}", false}}},
+      // Delimiters written without their braced group are plain characters.
+      {"a\\left(x\\right)", {{"a(x)", false}}},
   };
   for (const auto& c : cases) {
     Formula f(c.markup);
