@@ -85,8 +85,10 @@ private:
   void updateScaleX();
   void updateScaleY();
 
-  double ScaleX_ = 50;
-  double ScaleY_ = 50;
+  // Kept consistent with the size and bounds from the start, so that a plane
+  // whose size happens to be the default one maps correctly too.
+  double ScaleX_ = 100.0 / 20;
+  double ScaleY_ = 100.0 / 10;
   int Width_ = 100;
   int Height_ = 100;
   double Xmin_ = -10;

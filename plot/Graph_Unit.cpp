@@ -1,0 +1,614 @@
+#include "Graph_Unit.h"
+
+#include "FloatText.h"
+
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+// ---------------------------------------------------------------------------
+// TMyPlan
+// ---------------------------------------------------------------------------
+
+void TMyPlan::updateScaleX() {
+  ScaleX_ = Width_ / (Xmax_ - Xmin_);
+}
+void TMyPlan::updateScaleY() {
+  ScaleY_ = Height_ / (Ymax_ - Ymin_);
+}
+
+void TMyPlan::SetXmin(double x) {
+  if (x != Xmin_ && x < Xmax_) {
+    Xmin_ = x;
+    updateScaleX();
+  }
+}
+
+void TMyPlan::SetXmax(double x) {
+  if (x != Xmax_ && x > Xmin_) {
+    Xmax_ = x;
+    updateScaleX();
+  }
+}
+
+void TMyPlan::SetYmin(double y) {
+  if (y != Ymin_ && y < Ymax_) {
+    Ymin_ = y;
+    updateScaleY();
+  }
+}
+
+void TMyPlan::SetYmax(double y) {
+  if (y != Ymax_ && y > Ymin_) {
+    Ymax_ = y;
+    updateScaleY();
+  }
+}
+
+void TMyPlan::SetWidth(int w) {
+  if (w != Width_) {
+    Width_ = w;
+    updateScaleX();
+  }
+}
+
+void TMyPlan::SetHeight(int h) {
+  if (h != Height_) {
+    Height_ = h;
+    updateScaleY();
+  }
+}
+
+void TMyPlan::Assign(const TMyPlan& source, bool withSize) {
+  ShowGradSec = source.ShowGradSec;
+  AxesColor = source.AxesColor;
+  GridColor = source.GridColor;
+  if (withSize) {
+    SetWidth(source.Width_);
+    SetHeight(source.Height_);
+  }
+  OffsetX = source.OffsetX;
+  OffsetY = source.OffsetY;
+  SetXmin(source.Xmin_);
+  SetXmax(source.Xmax_);
+  SetYmin(source.Ymin_);
+  SetYmax(source.Ymax_);
+}
+
+int TMyPlan::ClampPixel(double v) {
+  if (std::isnan(v)) return 0;
+  if (std::fabs(v) >= 29999) return v < 0 ? -29999 : 29999;
+  // The default rounding mode rounds halves to even.
+  return static_cast<int>(std::nearbyint(v));
+}
+
+QPoint TMyPlan::WorldToPixel(double x, double y) const {
+  return QPoint(ClampPixel((x - Xmin_) * ScaleX_) + OffsetX,
+                ClampPixel((Ymax_ - y) * ScaleY_) - 1 + OffsetY);
+}
+
+QPointF TMyPlan::PixelToWorld(int px, int py) const {
+  return QPointF(px / ScaleX_ + Xmin_, Ymax_ - py / ScaleY_);
+}
+
+void TMyPlan::DrawSegment(double x0, double y0, double x1, double y1) {
+  if (!Canvas) return;
+  const QPoint p0 = WorldToPixel(x0, y0);
+  const QPoint p1 = WorldToPixel(x1, y1);
+  Canvas->moveTo(p0.x(), p0.y());
+  Canvas->lineTo(p1.x(), p1.y());
+}
+
+namespace {
+
+// Fills the arrowhead gray and outlines it with the current pen, leaving the
+// caller's brush as it was.
+void drawArrowHead(Canvas& canvas, const QPoint (&points)[4]) {
+  const Brush saved = canvas.brush();
+  canvas.setBrush(Brush{clGray, BrushStyle::Solid});
+  canvas.polygon(points, 4);
+  canvas.setBrush(saved);
+}
+
+} // namespace
+
+void TMyPlan::DrawHLine(double y, bool arrow, bool smallArrow) {
+  if (!Canvas) return;
+  DrawSegment(Xmin_, y, Xmax_, y);
+  if (!arrow) return;
+  const QPoint p = WorldToPixel(Xmax_, y);
+  const int s = smallArrow ? 2 : DotsPerMmX * 3 / 4 + 5;
+  const int px = p.x(), py = p.y();
+  const QPoint head[4] = {
+      {px - 1, py}, {px - 1, py - 1}, {px - 1 - s, py - 1 - s}, {px - 1 - s, py + s}};
+  drawArrowHead(*Canvas, head);
+}
+
+void TMyPlan::DrawVLine(double x, bool arrow, bool smallArrow) {
+  if (!Canvas) return;
+  DrawSegment(x, Ymin_, x, Ymax_);
+  if (!arrow) return;
+  const QPoint p = WorldToPixel(x, Ymax_);
+  const int s = smallArrow ? 2 : DotsPerMmX * 3 / 4 + 5;
+  const int px = p.x(), py = p.y();
+  const QPoint head[4] = {
+      {px - 1, py + 1}, {px, py + 1}, {px - s - 1, py + s + 2}, {px + s, py + s + 2}};
+  drawArrowHead(*Canvas, head);
+}
+
+void TMyPlan::DrawTickX(int halfLength, double x, double y) {
+  if (!Canvas) return;
+  const QPoint p = WorldToPixel(x, y);
+  Canvas->moveTo(p.x(), p.y() - halfLength);
+  Canvas->lineTo(p.x(), p.y() + halfLength - 1);
+  Canvas->lineTo(p.x(), p.y() - halfLength);
+}
+
+void TMyPlan::SetTextAngle(::Canvas& canvas, int degrees) {
+  Font f = canvas.font();
+  f.Escapement = degrees * 10;
+  canvas.setFont(f);
+  canvas.setBrushStyle(BrushStyle::Clear);
+}
+
+void TMyPlan::DrawRotatedLabel(const QString& text, int degrees, bool above, bool left, double x,
+                               double y) {
+  if (!Canvas) return;
+  const Font savedFont = Canvas->font();
+  const Brush savedBrush = Canvas->brush();
+  SetTextAngle(*Canvas, degrees);
+  // The extent is measured unturned: cx along the text, cy across it.
+  const QSize extent = Canvas->textExtent(text);
+  const int cx = extent.width(), cy = extent.height();
+  const QPoint p = WorldToPixel(x, y);
+  int px = p.x(), py = p.y();
+  const double t = degrees * std::numbers::pi / 180;
+  const int g = static_cast<int>(std::trunc(cy * std::sin(t)));
+  const int h = static_cast<int>(std::trunc(cy * std::cos(t))) +
+                static_cast<int>(std::trunc(cx * std::sin(t)));
+  const int l = static_cast<int>(std::trunc(cx * std::cos(t)));
+  px = left ? px - (g + l + 4) : px + 4;
+  py = above ? py - (h + 4) : py + 4;
+  if (degrees == 90) {
+    py += h + 4;
+  } else if (degrees != 0 && degrees != -90) {
+    if (degrees >= 180) {
+      px += l;
+    } else {
+      py += h;
+      px -= 2 * g;
+    }
+  }
+  Canvas->textOut(px, py, text);
+  Canvas->setFont(savedFont);
+  Canvas->setBrush(savedBrush);
+}
+
+// ---------------------------------------------------------------------------
+// TGraphe
+// ---------------------------------------------------------------------------
+
+TGraphe::TGraphe(uint8_t kind, std::string name) : Kind(kind), Name(std::move(name)) {}
+
+void TGraphe::Draw(TMyPlan&) {}
+
+void TGraphe::Assign(const TGraphe& source) {
+  Name = source.Name;
+  Visible = source.Visible;
+  Pen = source.Pen;
+}
+
+namespace {
+
+QImage blankIcon() {
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(Qt::white);
+  return icon;
+}
+
+void drawIconSegments(QImage& icon, const ::Pen& pen, std::initializer_list<QLine> segments) {
+  Canvas canvas(&icon);
+  canvas.setPen(pen);
+  for (const QLine& s : segments) {
+    canvas.moveTo(s.x1(), s.y1());
+    canvas.lineTo(s.x2(), s.y2());
+  }
+}
+
+std::string num(double v) {
+  return formatGeneral(v, 15);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TFonction
+// ---------------------------------------------------------------------------
+
+std::function<bool(TFonction&)> TFonction::EditorHook;
+std::function<void(TFonction&)> TFonction::InfoHook;
+
+TFonction::TFonction() : TGraphe(GraphKindFonction, "f") {}
+
+TFonction::TFonction(const TFonction& source) : TFonction() {
+  Assign(source);
+}
+
+void TFonction::Assign(const TFonction& source) {
+  TGraphe::Assign(source);
+  Domain = source.Domain;
+  A = source.A;
+  B = source.B;
+  Evaluator.Assign(source.Evaluator);
+  Evaluator.X = source.Evaluator.X;
+  LastFormula = source.LastFormula;
+}
+
+QImage TFonction::GetIcon() const {
+  QImage icon = blankIcon();
+  ::Pen p = Pen;
+  p.Width = 1;
+  p.Style = PenStyle::Solid;
+  drawIconSegments(icon, p,
+                   {{0, 7, 5, 2},
+                    {0, 6, 4, 2},
+                    {4, 3, 12, 12},
+                    {5, 3, 8, 6},
+                    {7, 5, 12, 12},
+                    {12, 11, 16, 7},
+                    {17, 7, 12, 12}});
+  return icon;
+}
+
+void TFonction::SetFormula(const std::string& text) {
+  if (text == LastFormula) return;
+  Evaluator.Compile(text);
+  LastFormula = text;
+}
+
+const std::string& TFonction::Formula() const {
+  return Evaluator.Expression();
+}
+
+double TFonction::Eval(double x) {
+  return static_cast<double>(Evaluator.EvalX(x));
+}
+
+void TFonction::ShowInfo() {
+  if (InfoHook) InfoHook(*this);
+}
+
+std::string TFonction::DomainMarkup() const {
+  switch (Domain) {
+  case a_b:
+    return "\\left[{" + num(A) + " ; " + num(B) + "}\\right]";
+  case MInf_a:
+    return "\\left]{-\\infty ; " + num(B) + "}\\right]";
+  case b_PInf:
+    return "\\left[{" + num(A) + " ; +\\infty}\\right[";
+  case IR:
+    break;
+  }
+  return "IR";
+}
+
+void TFonction::Draw(TMyPlan& plan) {
+  ::Canvas* canvas = plan.Canvas;
+  if (!canvas || !Visible || Evaluator.SyntaxError || Evaluator.Expression().empty()) return;
+  try {
+    canvas->setPen(Pen);
+    double start = plan.Xmin(), end = plan.Xmax();
+    switch (Domain) {
+    case a_b:
+      start = std::max(A, start);
+      end = std::min(B, end);
+      break;
+    case MInf_a:
+      end = std::min(B, end);
+      break;
+    case b_PInf:
+      start = std::max(A, start);
+      break;
+    case IR:
+      break;
+    }
+    if (!(start <= end)) return;
+    // A degenerate or unusable plane would give a step that never advances.
+    if (plan.Width() <= 0) return;
+    const double step = (plan.Xmax() - plan.Xmin()) / plan.Width();
+    if (!(step > 0) || !std::isfinite(step)) return;
+
+    const int top = plan.OffsetY;                    // out above: py <= top
+    const int bottom = plan.OffsetY + plan.Height(); // out below: py >= bottom
+    enum Sample { Inside, Outside, Failed };
+    // Classifies the sample at x and leaves its pixel in p.
+    auto sample = [&](double x, QPoint& p) {
+      const double y = Eval(x);
+      if (Evaluator.Error) {
+        if (Evaluator.ErrCode != _ln) return Failed;
+        p = QPoint(plan.WorldToPixel(x, 0).x(), bottom); // log of a non-positive: minus infinity
+        return Outside;
+      }
+      p = plan.WorldToPixel(x, y);
+      if (p.y() >= bottom) {
+        p.ry() = bottom;
+        return Outside;
+      }
+      if (p.y() <= top) {
+        p.ry() = top + 1;
+        return Outside;
+      }
+      return Inside;
+    };
+
+    double x = start;
+    QPoint p;
+    bool penDown = sample(x, p) != Failed;
+    if (penDown) canvas->moveTo(p.x(), p.y());
+    // One sample per pixel column; the count bound also ends the loop when
+    // x is so large that adding the step no longer changes it.
+    for (int left = plan.Width() + 2; left > 0 && end - step >= x; --left) {
+      x += step;
+      if (sample(x, p) != Inside) {
+        penDown = false;
+      } else if (penDown) {
+        canvas->lineTo(p.x(), p.y());
+      } else {
+        canvas->moveTo(p.x(), p.y());
+        penDown = true;
+      }
+    }
+  } catch (...) {
+    // What was drawn stays; a failing drawing must not take the plot down.
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TDroite
+// ---------------------------------------------------------------------------
+
+std::function<bool(TDroite&)> TDroite::EditorHook;
+
+TDroite::TDroite() : TGraphe(GraphKindDroite, "D") {
+  // The coefficients are set before AutoEquation is on: a new line's equation
+  // is left empty for the editor to fill.
+  AutoEquation = false;
+  SetA(1);
+  SetB(-1);
+  SetC(0);
+  AutoEquation = true;
+}
+
+TDroite::TDroite(const TDroite& source) : TDroite() {
+  Assign(source);
+}
+
+void TDroite::Assign(const TDroite& source) {
+  TGraphe::Assign(source);
+  Equation = source.Equation;
+  AutoEquation = source.AutoEquation;
+  Name = source.Name;
+  A_ = source.A_;
+  B_ = source.B_;
+  C_ = source.C_;
+}
+
+void TDroite::SetA(double v) {
+  if (v == A_) return;
+  A_ = v;
+  if (AutoEquation) Equation = BuildEquation();
+}
+
+void TDroite::SetB(double v) {
+  if (v == B_) return;
+  B_ = v;
+  if (AutoEquation) Equation = BuildEquation();
+}
+
+void TDroite::SetC(double v) {
+  if (v == C_) return;
+  C_ = v;
+  if (AutoEquation) Equation = BuildEquation();
+}
+
+std::string TDroite::BuildEquation() const {
+  auto lead = [](double v) -> std::string {
+    if (v == 1) return "";
+    if (v == -1) return "-";
+    return num(v);
+  };
+  auto sign = [](double v) -> std::string {
+    if (v == 0) return "";
+    if (v > 0) return "+" + num(v);
+    return num(v);
+  };
+  auto middle = [](double v) -> std::string {
+    if (v == 0) return "";
+    if (v == 1) return "+";
+    if (v == -1) return "-";
+    if (v > 0) return "+" + num(v);
+    return num(v);
+  };
+  if (A_ == 0) return lead(B_) + "y" + sign(C_) + "=0";
+  if (B_ != 0) return lead(A_) + "x" + middle(B_) + "y" + sign(C_) + "=0";
+  return lead(A_) + "x" + sign(C_) + "=0";
+}
+
+QImage TDroite::GetIcon() const {
+  QImage icon = blankIcon();
+  ::Pen p = Pen;
+  p.Width = 2;
+  p.Style = PenStyle::Solid;
+  QLine segment;
+  if (A_ == 0)
+    segment = QLine(0, 7, 15, 7);
+  else if (B_ == 0)
+    segment = QLine(7, 0, 7, 15);
+  else if ((A_ < 0) != (B_ < 0))
+    segment = QLine(0, 15, 15, 0);
+  else
+    segment = QLine(0, 0, 15, 15);
+  drawIconSegments(icon, p, {segment});
+  return icon;
+}
+
+void TDroite::Draw(TMyPlan& plan) {
+  if (!plan.Canvas || !Visible) return;
+  plan.Canvas->setPen(Pen);
+  const double a = A_, b = B_, c = C_;
+  const double xmin = plan.Xmin(), xmax = plan.Xmax(), ymin = plan.Ymin(), ymax = plan.Ymax();
+  if (a != 0 && b != 0) {
+    const double yL = -(c + a * xmin) / b;
+    const double yR = -(c + a * xmax) / b;
+    if ((yL > ymax && yR > ymax) || (yL < ymin && yR < ymin)) return;
+    const double xT = -(c + b * ymax) / a;
+    const double xB = -(c + b * ymin) / a;
+    // Where the line meets the border at height yy, seen from the side whose
+    // height is yy.
+    auto borderPoint = [&](double xSide, double yy) -> QPointF {
+      if (yy > ymax) return {xT, ymax};
+      if (yy < ymin) return {xB, ymin};
+      return {xSide, yy};
+    };
+    const QPointF entry = borderPoint(xmin, yL);
+    const QPointF exit = borderPoint(xmax, yR);
+    plan.DrawSegment(entry.x(), entry.y(), exit.x(), exit.y());
+  } else if (a != 0) {
+    const double x = -c / a;
+    if (x < xmin || x > xmax) return;
+    plan.DrawVLine(x);
+    plan.DrawRotatedLabel(QString::fromStdString(Caption(*this)), 90, false, xmin + xmax > 2 * x, x,
+                          ymax);
+  } else if (b != 0) {
+    const double y = -c / b;
+    if (y < ymin || y > ymax) return;
+    plan.DrawHLine(y);
+    plan.DrawRotatedLabel(QString::fromStdString(Caption(*this)), 0, ymax + ymin > 2 * y, true,
+                          xmax, y);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Operations on any plotted object
+// ---------------------------------------------------------------------------
+
+bool Edit(TGraphe& graph) {
+  if (auto* f = dynamic_cast<TFonction*>(&graph))
+    return TFonction::EditorHook && TFonction::EditorHook(*f);
+  if (auto* d = dynamic_cast<TDroite*>(&graph))
+    return TDroite::EditorHook && TDroite::EditorHook(*d);
+  return false;
+}
+
+std::string Caption(const TGraphe& graph) {
+  if (auto* f = dynamic_cast<const TFonction*>(&graph)) return f->Name + "(x)= " + f->Formula();
+  if (auto* d = dynamic_cast<const TDroite*>(&graph)) return "(" + d->Name + "): " + d->Equation;
+  return {};
+}
+
+std::string FullCaption(const TGraphe& graph) {
+  if (auto* f = dynamic_cast<const TFonction*>(&graph))
+    return f->Name + "(x)= " + f->Formula() + "  ; x\\in " + f->DomainMarkup();
+  return Caption(graph);
+}
+
+std::string ParamsText(const TGraphe& graph) {
+  if (auto* f = dynamic_cast<const TFonction*>(&graph)) return f->Formula();
+  if (auto* d = dynamic_cast<const TDroite*>(&graph))
+    return num(d->A()) + ";" + num(d->B()) + ";" + num(d->C());
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// TGraphes
+// ---------------------------------------------------------------------------
+
+TGraphe* TGraphes::Graph(int i) const {
+  if (i < 0 || i >= Count()) return nullptr;
+  return Items_[i].Graph.get();
+}
+
+std::string TGraphes::Tag(int i) const {
+  if (i < 0 || i >= Count()) return {};
+  return Items_[i].Tag;
+}
+
+void TGraphes::AssignFrom(const TGraphes& source, bool monochrome) {
+  if (&source == this) {
+    if (monochrome)
+      for (auto& e : Items_)
+        e.Graph->Pen.Color = clBlack;
+    return;
+  }
+  Clear();
+  for (const auto& e : source.Items_) {
+    TGraphe* copy = AddGraph(*e.Graph);
+    if (copy && monochrome) copy->Pen.Color = clBlack;
+  }
+}
+
+TFonction* TGraphes::AddFonction(std::unique_ptr<TFonction> f) {
+  if (!f) return nullptr;
+  TFonction* raw = f.get();
+  Items_.push_back({"F", std::move(f)});
+  return raw;
+}
+
+TFonction* TGraphes::AddFonction(const TFonction& f) {
+  return AddFonction(std::make_unique<TFonction>(f));
+}
+
+TDroite* TGraphes::AddDroite(std::unique_ptr<TDroite> d) {
+  if (!d) return nullptr;
+  TDroite* raw = d.get();
+  Items_.push_back({"D", std::move(d)});
+  return raw;
+}
+
+TDroite* TGraphes::AddDroite(const TDroite& d) {
+  return AddDroite(std::make_unique<TDroite>(d));
+}
+
+TGraphe* TGraphes::AddGraph(std::unique_ptr<TGraphe> g) {
+  if (!g) return nullptr;
+  if (g->Kind == GraphKindFonction && dynamic_cast<TFonction*>(g.get()))
+    return AddFonction(std::unique_ptr<TFonction>(static_cast<TFonction*>(g.release())));
+  if (g->Kind == GraphKindDroite && dynamic_cast<TDroite*>(g.get()))
+    return AddDroite(std::unique_ptr<TDroite>(static_cast<TDroite*>(g.release())));
+  return nullptr;
+}
+
+TGraphe* TGraphes::AddGraph(const TGraphe& g) {
+  if (g.Kind == GraphKindFonction)
+    if (auto* f = dynamic_cast<const TFonction*>(&g)) return AddFonction(*f);
+  if (g.Kind == GraphKindDroite)
+    if (auto* d = dynamic_cast<const TDroite*>(&g)) return AddDroite(*d);
+  return nullptr;
+}
+
+void TGraphes::Delete(int i) {
+  if (i < 0 || i >= Count()) return;
+  Items_.erase(Items_.begin() + i);
+}
+
+void TGraphes::Clear() {
+  Items_.clear();
+}
+
+void TGraphes::DrawAll() {
+  if (!Plan) return;
+  for (auto& e : Items_)
+    e.Graph->Draw(*Plan);
+}
+
+void TGraphes::DrawAllScaled(int factor) {
+  if (factor == 0) {
+    DrawAll();
+    return;
+  }
+  for (auto& e : Items_)
+    e.Graph->Pen.Width *= factor;
+  DrawAll();
+  for (auto& e : Items_)
+    e.Graph->Pen.Width /= factor;
+}
