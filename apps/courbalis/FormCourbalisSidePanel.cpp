@@ -163,6 +163,9 @@ void TFormCourbalis::connectPlot() {
   MyTraceurfx->OnYminChange = [this](TTraceurfx*, double y) { EditYmin->setText(twoDecimals(y)); };
   MyTraceurfx->OnYmaxChange = [this](TTraceurfx*, double y) { EditYmax->setText(twoDecimals(y)); };
   MyTraceurfx->OnLoaded = [this](TTraceurfx*) { refreshAxesBox(); };
+  MyTraceurfx->MessageHook = [this](const QString& caption, const QString& text) {
+    showMessage(this, {QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok});
+  };
 }
 
 void TFormCourbalis::refreshAxesBox() {
@@ -259,7 +262,7 @@ void TFormCourbalis::appendNode(const TGraphe& g, bool visible) {
   auto* node = new QTreeWidgetItem(QStringList{fromUtf8(Caption(g))});
   node->setIcon(0, icon);
   TreeView->addTopLevelItem(node);
-  auto* entry = new QListWidgetItem(icon, fromUtf8(g.Name));
+  auto* entry = new QListWidgetItem(icon, fromUtf8(Caption(g)));
   entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
   entry->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
   CheckList->addItem(entry);
@@ -374,7 +377,7 @@ void TFormCourbalis::MenuEditerClick() {
   TreeView->topLevelItem(i)->setText(0, fromUtf8(Caption(*g)));
   TreeView->topLevelItem(i)->setIcon(0, icon);
   CheckList->item(i)->setIcon(icon);
-  CheckList->item(i)->setText(fromUtf8(g->Name));
+  CheckList->item(i)->setText(fromUtf8(Caption(*g)));
   Syncing_ = false;
   MyTraceurfx->Redraw();
   MyPage_.SetModified(true);

@@ -287,12 +287,45 @@ TEST_F(FormTest, MousePositionIsShownWithTwoDecimals) {
   EXPECT_EQ(f.Panelxy->text(), QString::asprintf("x=%.2f | y=%.2f", w.x(), w.y()));
 }
 
+TEST_F(FormTest, ATooSmallZoomBoxIsRefusedThroughTheWindowsMessages) {
+  auto& f = make();
+  TTraceurfx& p = *f.MyTraceurfx;
+  f.ToolZoom->trigger();
+  auto send = [&p](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, p.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&p, &e);
+  };
+  f.show(); // the plot takes its laid-out size
+  QApplication::processEvents();
+  ASSERT_GT(p.Plane().Width(), 200);
+  ASSERT_GT(p.Plane().Height(), 200);
+  send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, {103, 200}, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {103, 200}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Largeur de Zone très petit !"));
+  EXPECT_EQ(asked[0].Caption, QStringLiteral("Courbalis"));
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-10.00"));
+
+  asked.clear(); // a real box zooms and the bound boxes follow
+  send(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, {p.width() / 2.0, p.height() / 2.0}, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {p.width() / 2.0, p.height() / 2.0}, Qt::LeftButton,
+       Qt::NoButton);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_DOUBLE_EQ(p.Xmin(), -10);
+  EXPECT_NEAR(p.Xmax(), 0, 0.1);
+  EXPECT_EQ(f.EditXmax->text(), QString::asprintf("%.2f", p.Xmax()));
+  EXPECT_EQ(f.EditYmin->text(), QString::asprintf("%.2f", p.Ymin()));
+}
+
 TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
   auto& f = make();
   addObjects({"x^2", "sin(x)", "1/x"});
   ASSERT_EQ(f.TreeView->topLevelItemCount(), 3);
   ASSERT_EQ(f.CheckList->count(), 3);
   EXPECT_EQ(f.TreeView->topLevelItem(1)->text(0), QStringLiteral("f(x)= sin(x)"));
+  EXPECT_EQ(f.CheckList->item(1)->text(), QStringLiteral("f(x)= sin(x)"));
   EXPECT_EQ(f.TreeView->toolTip(), QStringLiteral("Double clic pour modifier.."));
 
   f.CheckList->item(1)->setCheckState(Qt::Unchecked);
@@ -444,6 +477,26 @@ TEST_F(FormTest, MissingSettingsFileGivesTheDefaults) {
   for (QAction* a : f.Oldfile)
     EXPECT_FALSE(a->isVisible());
   EXPECT_TRUE(tryClose()); // an unwritable settings file is not an obstacle
+}
+
+TEST_F(FormTest, WithoutAPathTheSettingsFileIsNamedAfterTheProgram) {
+  settings.clear();
+  auto& f = make();
+  EXPECT_EQ(f.SettingsPath(), settingsFilePath(QStringLiteral("courbalis_tests.ini")));
+}
+
+TEST_F(FormTest, QuitterRunsTheCloseQuery) {
+  auto& f = make();
+  f.show();
+  f.MyPage().SetModified(true);
+  answers = {QMessageBox::Cancel};
+  f.Quitter1->trigger();
+  EXPECT_TRUE(f.isVisible());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Enregistrer les changement ?"));
+  answers = {QMessageBox::No};
+  f.Quitter1->trigger();
+  EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(FormTest, CommandLineNamingAMissingFileWarnsAndStaysUntitled) {
