@@ -341,23 +341,31 @@ void TFonction::Draw(TMyPlan& plan) {
       return Inside;
     };
 
+    // Each pen-down run goes to the canvas as one polyline. The buffer is
+    // reused from drawing to drawing, so sampling allocates nothing.
+    static thread_local std::vector<QPoint> run;
+    run.clear();
+    run.reserve(static_cast<size_t>(plan.Width()) + 3);
+    auto flush = [&] {
+      if (run.size() >= 2) canvas->polyline(run.data(), static_cast<int>(run.size()));
+      if (!run.empty()) canvas->moveTo(run.back().x(), run.back().y());
+      run.clear();
+    };
+
     double x = start;
     QPoint p;
-    bool penDown = sample(x, p) != Failed;
-    if (penDown) canvas->moveTo(p.x(), p.y());
+    if (sample(x, p) != Failed) run.push_back(p);
     // One sample per pixel column; the count bound also ends the loop when
     // x is so large that adding the step no longer changes it.
     for (int left = plan.Width() + 2; left > 0 && end - step >= x; --left) {
       x += step;
       if (sample(x, p) != Inside) {
-        penDown = false;
-      } else if (penDown) {
-        canvas->lineTo(p.x(), p.y());
+        flush(); // the pen lifts
       } else {
-        canvas->moveTo(p.x(), p.y());
-        penDown = true;
+        run.push_back(p);
       }
     }
+    flush();
   } catch (...) {
     // What was drawn stays; a failing drawing must not take the plot down.
   }

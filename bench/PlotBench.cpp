@@ -1,0 +1,62 @@
+// Drawing speed of the plotted objects: one evaluation and one segment per
+// pixel column for every function.
+#include "Graph_Unit.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Ten functions such as a lesson shows: polynomials, a rational function with
+// its asymptote, roots and logarithms with their domain edges, trigonometry.
+const char* const TypicalFormulas[] = {
+    "x^3-x^2-5x+3", "2x^2-3sin(pi x)", "1/x",      "ln(x)",        "rac(1-x^2)",
+    "exp(-x^2/2)",  "(x+1)/(x-2)",     "abs(x)-2", "3cos(2x)+x/2", "tan(x)",
+};
+
+void BM_DrawAll_10Functions_1920x1080(benchmark::State& state) {
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  Canvas canvas(&image);
+  TMyPlan plan;
+  plan.Canvas = &canvas;
+  plan.SetWidth(1920);
+  plan.SetHeight(1080);
+  plan.SetXmin(-9.6);
+  plan.SetXmax(9.6);
+  plan.SetYmin(-5.4);
+  plan.SetYmax(5.4);
+  TGraphes graphes(&plan);
+  TColor colour = 0x202020;
+  for (const char* formula : TypicalFormulas) {
+    TFonction* f = graphes.AddFonction(std::make_unique<TFonction>());
+    f->SetFormula(formula);
+    f->Pen.Color = colour;
+    f->Pen.Width = state.range(0);
+    colour += 0x101010;
+  }
+  for (auto _ : state) {
+    graphes.DrawAll();
+    benchmark::ClobberMemory();
+  }
+  state.counters["samples/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 10 * 1920, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawAll_10Functions_1920x1080)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Fonts and painting need a GUI application, and it must outlive every
+// benchmark: it lives in main rather than in a static torn down after Qt's own.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
