@@ -18,12 +18,11 @@ namespace {
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 constexpr long double kE = 2.718281828459045235360287471352662498L;
 constexpr long double kTwo63 = 9223372036854775808.0L;
-constexpr long double kMax = std::numeric_limits<long double>::max();
 
 // A result is sound when it is neither infinite nor NaN; the comparison is
 // false for NaN.
 inline bool sound(long double v) {
-  return std::fabs(v) <= kMax;
+  return v * 0.0L == 0.0L;
 }
 
 inline long double toRadians(TAngleMode mode) {
@@ -40,7 +39,9 @@ inline bool nearInteger(long double v) {
   return std::fabs(v - std::nearbyint(v)) <= 1e-16L;
 }
 
-enum : int { kOk = 0, kFault = 255 };
+// kPoisoned: the unchecked run met an infinity or a NaN and gives way to the
+// checked one.
+enum : int { kOk = 0, kPoisoned = 254, kFault = 255 };
 
 #if CALC_X87
 constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
@@ -149,11 +150,14 @@ inline long double sinCosArg(long double a, TAngleMode mode) {
 
 // The program's interpreter. With Checked, every result that may overflow or
 // be invalid is tested where it is made, which gives each fault the code of
-// its node. Without, those tests are left out: the x87 unit records the same
-// faults in its sticky exception flags, and RunProgram falls back to the
-// checked run when it finds one of them set. Failures that do not come from
-// the floating-point unit (domains, division by an exact zero, unknown
-// variables) are tested in both.
+// its node. Without, sums, differences, products, negations, absolute values
+// and squares go untested: an infinity or NaN they make survives in whatever
+// uses it, and every other operation tests its operands before using them, as
+// does the end. Meeting one (kPoisoned) hands over to the checked run, which
+// finds the node that made it. Failures of their own (domains, division by an
+// exact zero, unknown variables) are tested in both; when the unchecked run
+// meets one, a pending operand on the stack may still hold an earlier fault,
+// so the stack is looked at before the failure is believed.
 template <bool Checked>
 long double run(Program& program, long double x, TAngleMode mode,
                 const std::vector<std::string>& values, TCalcErr& err) {
@@ -164,6 +168,11 @@ long double run(Program& program, long double x, TAngleMode mode,
 #define CALC_SOUND(v)                                                                              \
   if (Checked && !sound(v)) {                                                                      \
     code = kFault;                                                                                 \
+    break;                                                                                         \
+  }
+#define CALC_INPUT(v)                                                                              \
+  if (!Checked && !sound(v)) {                                                                     \
+    code = kPoisoned;                                                                              \
     break;                                                                                         \
   }
   for (;; ++op) {
@@ -217,6 +226,8 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opDiv:
+      CALC_INPUT(acc)
+      CALC_INPUT(*sp)
       if (*sp == 0) {
         code = _divZero;
         break;
@@ -225,6 +236,8 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opPow: {
+      CALC_INPUT(acc)
+      CALC_INPUT(*sp)
       long double r = 0;
       code = power(*sp, acc, r);
       if (code != kOk) break;
@@ -265,6 +278,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opDivC:
+      CALC_INPUT(acc)
       if (op->Value == 0) {
         code = _divZero;
         break;
@@ -273,6 +287,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opDivX:
+      CALC_INPUT(acc)
       if (x == 0) {
         code = _divZero;
         break;
@@ -281,6 +296,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opRDivC:
+      CALC_INPUT(acc)
       if (acc == 0) {
         code = _divZero;
         break;
@@ -289,6 +305,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opRDivX:
+      CALC_INPUT(acc)
       if (acc == 0) {
         code = _divZero;
         break;
@@ -300,6 +317,7 @@ long double run(Program& program, long double x, TAngleMode mode,
     case opPowX:
     case opRPowC:
     case opRPowX: {
+      CALC_INPUT(acc)
       const long double leaf = op->Code == opPowC || op->Code == opRPowC ? op->Value : x;
       const bool leafIsBase = op->Code == opRPowC || op->Code == opRPowX;
       long double r = 0;
@@ -313,15 +331,18 @@ long double run(Program& program, long double x, TAngleMode mode,
       continue;
     case opCos:
     case opSin: {
+      CALC_INPUT(acc)
       const long double a = sinCosArg(acc, mode);
       acc = std::fabs(a) >= kTwo63 ? 0.0L : op->Code == opCos ? cosine(a) : sine(a);
       continue;
     }
     case opTanPlot:
+      CALC_INPUT(acc)
       acc = std::tan(sinCosArg(acc, mode));
       CALC_SOUND(acc)
       continue;
     case opCotanPlot: {
+      CALC_INPUT(acc)
       const long double t = std::tan(sinCosArg(acc, mode));
       if (t == 0) {
         code = kFault;
@@ -335,6 +356,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       continue;
     }
     case opTanCalc: {
+      CALC_INPUT(acc)
       const long double v = acc / halfTurn(mode);
       if (nearInteger(v - 0.5L)) {
         code = _tan;
@@ -349,6 +371,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       continue;
     }
     case opCotanCalc: {
+      CALC_INPUT(acc)
       const long double v = acc / halfTurn(mode);
       if (nearInteger(v - 0.5L) || nearInteger(v)) {
         code = _cotan;
@@ -370,9 +393,11 @@ long double run(Program& program, long double x, TAngleMode mode,
       acc = std::fabs(acc);
       continue;
     case opSgn:
+      CALC_INPUT(acc)
       acc = acc < 0 ? -1.0L : acc > 0 ? 1.0L : 0.0L;
       continue;
     case opRac:
+      CALC_INPUT(acc)
       if (acc < 0) {
         code = _Rac;
         break;
@@ -380,6 +405,7 @@ long double run(Program& program, long double x, TAngleMode mode,
       acc = std::sqrt(acc);
       continue;
     case opLn:
+      CALC_INPUT(acc)
       if (acc <= 0) {
         code = _ln;
         break;
@@ -387,11 +413,13 @@ long double run(Program& program, long double x, TAngleMode mode,
       acc = CalcLn(acc);
       continue;
     case opExp:
+      CALC_INPUT(acc)
       acc = CalcExp(acc);
       CALC_SOUND(acc)
       continue;
     case opArcsin:
     case opArccos: {
+      CALC_INPUT(acc)
       const long double a = acc;
       if (a < -1 || a > 1) {
         code = _arc_sin_cos;
@@ -402,11 +430,13 @@ long double run(Program& program, long double x, TAngleMode mode,
       continue;
     }
     case opArctan: {
+      CALC_INPUT(acc)
       const long double r = std::atan(acc);
       acc = mode == radian ? r : r * fromRadians(mode);
       continue;
     }
     case opArccotan: {
+      CALC_INPUT(acc)
       const long double r = std::atan(acc);
       acc = mode == radian ? kPi / 2 - r : halfTurn(mode) / 2 - r * fromRadians(mode);
       continue;
@@ -415,6 +445,7 @@ long double run(Program& program, long double x, TAngleMode mode,
     case opCh:
     case opTh:
     case opCth: {
+      CALC_INPUT(acc)
       const long double a = acc;
       if (op->Code == opCth && a == 0) {
         code = _coth;
@@ -444,9 +475,11 @@ long double run(Program& program, long double x, TAngleMode mode,
       continue;
     }
     case opHeaviside:
+      CALC_INPUT(acc)
       acc = acc >= 0 ? 1.0L : 0.0L;
       continue;
     case opRacc:
+      CALC_INPUT(acc)
       if (acc < 0) {
         code = _Racc;
         break;
@@ -458,53 +491,29 @@ long double run(Program& program, long double x, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opEnd:
+      CALC_INPUT(acc)
       return acc;
     }
     // Only failures leave the switch: the first one ends the evaluation.
+    if (!Checked) {
+      if (code == kPoisoned) return run<true>(program, x, mode, values, err);
+      for (const long double* p = program.Stack.data(); p <= sp; ++p)
+        if (!sound(*p)) return run<true>(program, x, mode, values, err);
+    }
     err = code == kFault ? op->Fault : static_cast<TCalcErr>(code);
     return 0;
   }
 #undef CALC_SOUND
+#undef CALC_INPUT
 }
-
-#if CALC_X87
-// Invalid operation, division by zero and overflow.
-constexpr unsigned kFaultFlags = 0x01 | 0x04 | 0x08;
-
-// Reading the flags depends on `after`, so every operation that made it has
-// been issued before.
-inline unsigned x87Faults(long double after) {
-  uint16_t status;
-  asm volatile("fnstsw %0" : "=a"(status) : "f"(after) : "memory");
-  return status & kFaultFlags;
-}
-inline void x87ClearFaults() {
-  asm volatile("fnclex" ::: "memory");
-}
-#endif
 
 } // namespace
 
-long double RunProgram(Program& program, long double x, TAngleMode mode,
+long double RunProgram(Program& program, const long double& x, TAngleMode mode,
                        const std::vector<std::string>& values, TCalcErr& err) {
-#if CALC_X87
   // An infinite or NaN x or literal would pass through the unchecked run
-  // without raising anything.
-  if (program.Finite && sound(x)) {
-    if (x87Faults(x)) x87ClearFaults(); // left by some other computation
-    TCalcErr fastErr = _Nine;
-    const long double v = run<false>(program, x, mode, values, fastErr);
-    if (!x87Faults(v)) {
-      err = fastErr;
-      return v;
-    }
-    // A fault somewhere: the checked run finds which node made it first.
-    x87ClearFaults();
-    const long double checked = run<true>(program, x, mode, values, err);
-    x87ClearFaults();
-    return checked;
-  }
-#endif
+  // without being noticed by the operations that do not test their operands.
+  if (program.Finite && sound(x)) return run<false>(program, x, mode, values, err);
   return run<true>(program, x, mode, values, err);
 }
 

@@ -86,8 +86,8 @@ struct Op {
 struct Program {
   std::vector<Op> Ops;
   std::vector<long double> Stack;
-  // Every literal is finite, so a run without a floating-point exception
-  // cannot have met an infinity or a NaN (see RunProgram).
+  // Every literal is finite, so an infinity or NaN can only come from an
+  // operation (see RunProgram).
   bool Finite = true;
 };
 
@@ -97,7 +97,7 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program);
 
 // Runs a program. `values` is the variable store (decimal texts). On failure
 // sets `err` and returns 0.
-long double RunProgram(Program& program, long double x, TAngleMode mode,
+long double RunProgram(Program& program, const long double& x, TAngleMode mode,
                        const std::vector<std::string>& values, TCalcErr& err);
 
 // The engine's natural logarithm (a > 0) and exponential, exposed so that
