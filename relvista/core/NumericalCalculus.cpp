@@ -252,6 +252,12 @@ std::vector<double> FindRootValues(const RealFunction& f, int subIntervals, doub
     if (EvalFailed) anyFailure = true;
     return !EvalFailed;
   };
+  if (start == end) { // an empty interval holds at most one root, once
+    double v;
+    if (value(start, v) && v == 0.0) roots.push_back(start);
+    EvalFailed = anyFailure;
+    return roots;
+  }
   double a = start, fa = 0.0;
   bool aOk = value(a, fa);
   for (int i = 0; i < subIntervals; ++i) {

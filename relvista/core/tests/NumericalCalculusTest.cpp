@@ -174,6 +174,7 @@ TEST(NumericalCalculus, RootsOfKnownFunctions) {
   ASSERT_EQ(logRoots.size(), 1u);
   EXPECT_NEAR(logRoots[0], 1, 0.001);
 
+  EXPECT_EQ(FindRootValues(line, 50, 5, 5, 0.01, 1), std::vector<double>{5});
   FindRootValues(line, 0, -5, 5, 0.01, 1);
   EXPECT_TRUE(EvalFailed);
 }
