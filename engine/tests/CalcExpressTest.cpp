@@ -1,8 +1,11 @@
 #include "CalcExpress.h"
+#include "CalcProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -308,6 +311,96 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{EvalCase{"x^2", 0, _puiss3}, 1e3000L},
         std::pair{EvalCase{"sin x", 0, _inconue}, 1.0L},
         std::pair{EvalCase{"X^2", 0, _inconue}, 1.0L}));
+
+// Literals and x folded into their operation, in both operand orders; a
+// quotient still looks at its divisor's zero only after the dividend.
+INSTANTIATE_TEST_SUITE_P(
+    FoldedOperands, PlotterTest,
+    ::testing::Values(
+        std::pair{EvalCase{"2-x", -1}, 3.0L}, std::pair{EvalCase{"x-2", 1}, 3.0L},
+        std::pair{EvalCase{"2/x", 0.5L}, 4.0L}, std::pair{EvalCase{"x/4", 0.75L}, 3.0L},
+        std::pair{EvalCase{"2/x", 0, _divZero}, 0.0L},
+        std::pair{EvalCase{"x/0", 0, _divZero}, 5.0L}, std::pair{EvalCase{"ln(x)/0", 0, _ln}, 0.0L},
+        std::pair{EvalCase{"ln(x)/x", 0, _ln}, 0.0L},
+        std::pair{EvalCase{"1/(x-x)", 0, _divZero}, 2.0L},
+        std::pair{EvalCase{"(x+1)/(x-1)", 2}, 3.0L},
+        std::pair{EvalCase{"(x+1)/(x-1)", 0, _divZero}, 1.0L}, std::pair{EvalCase{"2^x", 8}, 3.0L},
+        std::pair{EvalCase{"x^x", 27}, 3.0L}, std::pair{EvalCase{"x^3", -8}, -2.0L},
+        std::pair{EvalCase{"x^(-1)", 0.25L}, 4.0L}, std::pair{EvalCase{"(x+1)^(x-1)", 16}, 3.0L},
+        std::pair{EvalCase{"x^x", 0, _puiss1}, 0.0L},
+        std::pair{EvalCase{"2^x", 0, _puiss3}, 20000.0L},
+        std::pair{EvalCase{"x^2.5", std::pow(3.0L, 2.5L)}, 3.0L},
+        std::pair{EvalCase{"racc(x)", 3}, 27.0L},
+        std::pair{EvalCase{"ch(x)", std::cosh(2.0L)}, 2.0L}));
+
+// An overflow whose infinity a later operation would hide (a quotient, an
+// exponential, a sign, a sine, a power to 0, the difference of two infinities)
+// or that waits on the stack while a later operand fails: the code is still
+// that of the first failing node.
+INSTANTIATE_TEST_SUITE_P(
+    FirstFaultWins, PlotterTest,
+    ::testing::Values(
+        std::pair{EvalCase{"1/(x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"exp(-x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"sgn(x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"heaviside(x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"sin(x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"arctan(x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"x*x-x*x", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"(x*x)^0", 0, _puiss3}, 1e3000L},
+        std::pair{EvalCase{"tan(x*x)", 0, _tan}, 1e3000L},
+        std::pair{EvalCase{"cotan(x*x)", 0, _cotan}, 1e3000L},
+        std::pair{EvalCase{"x*x+ln(0)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"ln(0)+x*x", 0, _ln}, 1e3000L},
+        std::pair{EvalCase{"x*x/ln(0)", 0, _ln}, 1e3000L},
+        std::pair{EvalCase{"ln(0)/(x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"(x*x+1)*rac(-1)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"exp(x)*0", 0, _inconue}, 20000.0L},
+        std::pair{EvalCase{"1/exp(x)", 0, _inconue}, 20000.0L},
+        std::pair{EvalCase{"arcsin(exp(x)-exp(x))", 0, _inconue}, 20000.0L},
+        std::pair{EvalCase{"x+1", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"x-x", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"x+1", 0, _inconue}, std::numeric_limits<long double>::quiet_NaN()}));
+
+// The engine's own logarithm and exponential against the C library's, within
+// a few units in the last place of long double.
+TEST(EngineMathTest, LnAndExpStayWithinAFewUlpsOfTheLibrary) {
+  using calcexpress_detail::CalcExp;
+  using calcexpress_detail::CalcLn;
+  const long double tolerance = 4 * LDBL_EPSILON;
+  auto relative = [](long double got, long double want) {
+    return want == 0 ? std::fabs(got) : std::fabs((got - want) / want);
+  };
+  std::mt19937_64 random(7);
+  std::vector<long double> lnArgs = {1.0L + LDBL_EPSILON,
+                                     1.0L - LDBL_EPSILON / 2,
+                                     0.5L,
+                                     2.0L,
+                                     kE,
+                                     1e-4000L,
+                                     1e4000L,
+                                     LDBL_MIN,
+                                     LDBL_MAX,
+                                     1.0000001L};
+  std::vector<long double> expArgs = {0.0L,        1e-30L,    -1e-30L, 0.5L,     -0.5L,
+                                      0.34657359L, 1,         -1,      11349.9L, -11349.9L,
+                                      11355.0L,    -11355.0L, 700.0L};
+  for (int i = 0; i < 20000; ++i) {
+    const long double u = std::ldexp(static_cast<long double>(random()), -64); // [0, 1)
+    lnArgs.push_back(std::ldexp(0.5L + u, static_cast<int>(random() % 2000) - 1000));
+    lnArgs.push_back(1 + (u - 0.5L) * 1e-3L);
+    expArgs.push_back((u - 0.5L) * 22700);
+    expArgs.push_back((u - 0.5L) * 4);
+  }
+  for (const long double a : lnArgs)
+    ASSERT_LE(relative(CalcLn(a), std::log(a)), tolerance) << static_cast<double>(a);
+  for (const long double a : expArgs)
+    ASSERT_LE(relative(CalcExp(a), std::exp(a)), tolerance) << static_cast<double>(a);
+  EXPECT_EQ(CalcLn(1), 0);
+  EXPECT_EQ(CalcExp(0), 1);
+  EXPECT_TRUE(std::isinf(CalcExp(20000)));
+  EXPECT_EQ(CalcExp(-20000), 0);
+}
 
 TEST(PlotterTest, XKeepsFullPrecision) {
   TCalcfx f;
