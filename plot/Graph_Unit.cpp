@@ -239,8 +239,7 @@ void TFonction::Assign(const TFonction& source) {
   Domain = source.Domain;
   A = source.A;
   B = source.B;
-  Evaluator.Assign(source.Evaluator);
-  Evaluator.X = source.Evaluator.X;
+  Evaluator.Assign(source.Evaluator); // recompiles the text, takes over x
   LastFormula = source.LastFormula;
 }
 
@@ -345,7 +344,7 @@ void TFonction::Draw(TMyPlan& plan) {
     // reused from drawing to drawing, so sampling allocates nothing.
     static thread_local std::vector<QPoint> run;
     run.clear();
-    run.reserve(static_cast<size_t>(plan.Width()) + 3);
+    run.reserve(std::min<size_t>(static_cast<size_t>(plan.Width()) + 3, 1 << 14));
     auto flush = [&] {
       if (run.size() >= 2) canvas->polyline(run.data(), static_cast<int>(run.size()));
       if (!run.empty()) canvas->moveTo(run.back().x(), run.back().y());
