@@ -160,6 +160,18 @@ inline long double sinCosArg(long double a, TAngleMode mode) {
 // so the stack is looked at before the failure is believed.
 template <bool Checked>
 long double run(Program& program, long double x, TAngleMode mode,
+                const std::vector<std::string>& values, TCalcErr& err);
+
+// Kept out of line so that the unchecked run stays small.
+[[gnu::noinline, gnu::cold]] long double runChecked(Program& program, long double x,
+                                                    TAngleMode mode,
+                                                    const std::vector<std::string>& values,
+                                                    TCalcErr& err) {
+  return run<true>(program, x, mode, values, err);
+}
+
+template <bool Checked>
+long double run(Program& program, long double x, TAngleMode mode,
                 const std::vector<std::string>& values, TCalcErr& err) {
   long double* sp = program.Stack.data() - 1;
   const Op* op = program.Ops.data();
@@ -496,9 +508,9 @@ long double run(Program& program, long double x, TAngleMode mode,
     }
     // Only failures leave the switch: the first one ends the evaluation.
     if (!Checked) {
-      if (code == kPoisoned) return run<true>(program, x, mode, values, err);
+      if (code == kPoisoned) return runChecked(program, x, mode, values, err);
       for (const long double* p = program.Stack.data(); p <= sp; ++p)
-        if (!sound(*p)) return run<true>(program, x, mode, values, err);
+        if (!sound(*p)) return runChecked(program, x, mode, values, err);
     }
     err = code == kFault ? op->Fault : static_cast<TCalcErr>(code);
     return 0;
@@ -514,7 +526,7 @@ long double RunProgram(Program& program, const long double& x, TAngleMode mode,
   // An infinite or NaN x or literal would pass through the unchecked run
   // without being noticed by the operations that do not test their operands.
   if (program.Finite && sound(x)) return run<false>(program, x, mode, values, err);
-  return run<true>(program, x, mode, values, err);
+  return runChecked(program, x, mode, values, err);
 }
 
 namespace {
