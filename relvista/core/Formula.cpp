@@ -681,97 +681,79 @@ inline double leafValue(const FormulaNode& c, double x) {
   return (c.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(c.varIndex)];
 }
 
-// Value of an operand, false when the evaluation failed. Leaves, and arithmetic on
-// two leaves (X^2, 3*X, A*X), are computed in place without a call.
+// Value of an operand, false when the evaluation failed. Leaves, and sums,
+// differences, products and small powers over them up to `Depth` levels (X^2,
+// 3*X, A*X+B), are computed in place: most curve formulas then need few calls.
+// The order of evaluation and the stop at the first failure are those of the walk.
+template <int Depth>
 [[gnu::always_inline]] inline bool operand(const FormulaNode& c, double x, double& v) {
   if (c.kind <= NodeVariable) {
     v = leafValue(c, x);
     return true;
   }
-  if (c.kind == NodeBinary && c.left->kind <= NodeVariable && c.right->kind <= NodeVariable) {
-    const double a = leafValue(*c.left, x), b = leafValue(*c.right, x);
-    bool done = true;
-    switch (c.op) {
-    case OpAdd:
-      v = a + b;
-      break;
-    case OpSub:
-      v = a - b;
-      break;
-    case OpMul:
-      v = a * b;
-      break;
-    case OpPow: // the same products as the general power loop
-      if (b == 2.0) {
-        v = a * a;
-      } else if (b == 3.0) {
-        v = a * a * a;
-      } else {
-        done = false;
+  if constexpr (Depth > 0) {
+    if (c.kind == NodeBinary) {
+      const std::uint8_t op = c.op;
+      if (op <= OpMul) {
+        double a, b;
+        if (!operand<Depth - 1>(*c.left, x, a) || !operand<Depth - 1>(*c.right, x, b)) return false;
+        v = op == OpMul ? a * b : op == OpAdd ? a + b : a - b;
+        if (std::isfinite(v)) return true;
+        fault();
+        return false;
       }
-      break;
-    default:
-      done = false;
-      break;
-    }
-    if (done) {
-      if (std::isfinite(v)) return true;
-      fault();
-      return false;
+      if (op == OpPow && c.right->kind == NodeConstant) {
+        const double e = c.right->re;
+        if (e == 2.0 || e == 3.0 || e == 4.0) { // the same products as the general loop
+          double a;
+          if (!operand<Depth - 1>(*c.left, x, a)) return false;
+          v = e == 2.0 ? a * a : e == 3.0 ? a * a * a : a * a * a * a;
+          if (std::isfinite(v)) return true;
+          fault();
+          return false;
+        }
+      }
     }
   }
   v = evalNode(c, x);
   return !EvalFailed;
 }
 
+// The common kinds and operations are tested by conditional branches, which the
+// processor predicts from one sample to the next far better than jump tables.
 double evalNode(const FormulaNode& n, double x) {
-  switch (n.kind) {
-  case NodeConstant:
-    return n.re;
-  case NodeVariable:
-    if (n.varIndex < 0) return x;
-    return (n.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(n.varIndex)];
-  case NodeUnary: {
-    double a;
-    if (!operand(*n.left, x, a)) return 0.0;
-    switch (n.op) {
-    case OpNeg:
-      return -a;
-    case OpPlus:
-      return a;
-    case 15:
-      return std::sin(a);
-    case 16:
-      return std::cos(a);
-    case OpSquare:
-      return checked(a * a);
-    default:
-      return ApplyUnary(n.op, a);
-    }
-  }
-  case NodeBinary: {
+  const std::uint8_t kind = n.kind;
+  if (kind == NodeBinary) {
     double a, b;
-    if (!operand(*n.left, x, a) || !operand(*n.right, x, b)) return 0.0;
-    switch (n.op) {
-    case OpAdd:
-      return checked(a + b);
-    case OpSub:
-      return checked(a - b);
-    case OpMul:
-      return checked(a * b);
-    case OpDiv:
+    if (!operand<2>(*n.left, x, a) || !operand<2>(*n.right, x, b)) return 0.0;
+    const std::uint8_t op = n.op;
+    if (op == OpAdd) return checked(a + b);
+    if (op == OpMul) return checked(a * b);
+    if (op == OpSub) return checked(a - b);
+    if (op == OpDiv) {
       if (std::fabs(b) > ZeroThreshold) return checked(a / b);
       return fail("division par 0 !");
-    case OpPow:
+    }
+    if (op == OpPow) {
       // Small positive integral exponents: the same products as the general loop.
       if (b == 2.0) return checked(a * a);
       if (b == 3.0) return checked(a * a * a);
       if (b == 4.0) return checked(a * a * a * a);
-      return ApplyBinary(n.op, a, b);
-    default:
-      return ApplyBinary(n.op, a, b);
     }
+    return ApplyBinary(op, a, b);
   }
+  if (kind == NodeUnary) {
+    double a;
+    if (!operand<2>(*n.left, x, a)) return 0.0;
+    const std::uint8_t op = n.op;
+    if (op == OpNeg) return -a;
+    if (op == 15) return std::sin(a);
+    if (op == 16) return std::cos(a);
+    if (op == OpSquare) return checked(a * a);
+    return ApplyUnary(op, a);
+  }
+  if (kind <= NodeVariable) return leafValue(n, x);
+  switch (kind) {
   case NodeCurveCall: {
     const double a = evalNode(*n.left, x);
     if (EvalFailed) return 0.0;
