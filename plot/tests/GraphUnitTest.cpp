@@ -269,6 +269,27 @@ TEST_F(PlotTest, SampleAboveTheBandLaterLiftsThePen) {
   EXPECT_EQ(inkRows(image, 51), std::vector<int>{29});
 }
 
+TEST_F(PlotTest, FailedFirstSampleLeavesThePenUpUnlessItIsALogarithm) {
+  // Both first samples fail at x = -10 and the second ones, at x = -9.9, are
+  // inside the band. A logarithm's failure counts as below the band: the pen
+  // goes down on the bottom edge and is joined to the next sample.
+  struct Case {
+    const char* formula;
+    bool firstColumnInked;
+  } cases[] = {
+      {"ln(x+9.95)", true},     // ln(0.05) = -3.0, row 79
+      {"rac(x+9.95)-3", false}, // square root of a negative number: a gap
+      {"1/(x+10)-10", false},   // division by zero: a gap
+  };
+  for (const Case& c : cases) {
+    fresh();
+    drawFunction(c.formula);
+    render();
+    EXPECT_EQ(!inkRows(image, 0).empty(), c.firstColumnInked) << c.formula;
+    EXPECT_FALSE(inkRows(image, 1).empty()) << c.formula;
+  }
+}
+
 TEST_F(PlotTest, LogarithmStartsAtTheFirstPositiveSample) {
   drawFunction("ln(x)");
   render();
