@@ -186,6 +186,12 @@ void Canvas::polyline(const QPoint* points, int count) {
   if (count < 2) return;
   // Like GDI, a polyline is its segments without the final pixel, and it
   // leaves the current position alone.
+  if (pen_.Width > 1) {
+    // Wide pens join their segments, so one call draws the whole run.
+    applyPen();
+    if (pen_.Style != PenStyle::Clear && pen_.Color != clNone) painter_->drawPolyline(points, count);
+    return;
+  }
   const QPoint saved = pos_;
   moveTo(points[0].x(), points[0].y());
   for (int i = 1; i < count; ++i) lineTo(points[i].x(), points[i].y());
