@@ -60,3 +60,44 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// ---------------------------------------------------------------------------
+// Plot view: one full redraw (frame, grid, labels and ten functions) of a
+// 1920 × 1080 plot, what every mouse step of a pan or an elastic zoom costs.
+// ---------------------------------------------------------------------------
+#include "Traceurfx.h"
+
+#include <QApplication>
+
+namespace {
+
+void BM_TraceurfxRedraw(benchmark::State& state) {
+  // A widget needs the widget flavour of the application object.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    state.SkipWithError("the plot view needs a QApplication, not a QGuiApplication");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  TTraceurfx plot;
+  plot.resize(1920, 1080);
+  plot.show();
+  QCoreApplication::processEvents();
+  plot.ApplyBounds({-9.6, 9.6, -5.4, 5.4});
+  plot.SetShowGrille(true);
+  TColor colour = 0x202020;
+  for (const char* formula : TypicalFormulas) {
+    TFonction* f = plot.Graphes().AddFonction(std::make_unique<TFonction>());
+    f->SetFormula(formula);
+    f->Pen.Color = colour;
+    f->Pen.Width = 2;
+    colour += 0x101010;
+  }
+  for (auto _ : state) {
+    plot.Redraw();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TraceurfxRedraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
