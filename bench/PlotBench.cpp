@@ -2,7 +2,7 @@
 // pixel column for every function.
 #include "Graph_Unit.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -48,12 +48,12 @@ BENCHMARK(BM_DrawAll_10Functions_1920x1080)->Arg(1)->Arg(2)->Unit(benchmark::kMi
 
 } // namespace
 
-// Fonts and painting need a GUI application, and it must outlive every
+// Fonts, painting and the plot widget need an application object, and it must outlive every
 // benchmark: it lives in main rather than in a static torn down after Qt's own.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
-  QGuiApplication app(qtArgc, argv);
+  QApplication app(qtArgc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -67,18 +67,9 @@ int main(int argc, char** argv) {
 // ---------------------------------------------------------------------------
 #include "Traceurfx.h"
 
-#include <QApplication>
-
 namespace {
 
 void BM_TraceurfxRedraw(benchmark::State& state) {
-  // A widget needs the widget flavour of the application object.
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    state.SkipWithError("the plot view needs a QApplication, not a QGuiApplication");
-    for (auto _ : state) {
-    }
-    return;
-  }
   TTraceurfx plot;
   plot.resize(1920, 1080);
   plot.show();
