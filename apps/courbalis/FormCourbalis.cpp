@@ -1,6 +1,7 @@
 #include "FormCourbalis.h"
 
 #include "ColorField.h"
+#include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "StepSpinBox.h"
@@ -408,39 +409,27 @@ void TFormCourbalis::buildPages() {
   layout->addWidget(PageControl, 1);
   setCentralWidget(central);
 
-  // The floating formula panel: shows the selected object's caption over the
-  // plot, and can be dragged out of the way.
-  FormulaPanel_ = new QFrame(MyTraceurfx);
-  FormulaPanel_->setObjectName(QStringLiteral("FormulaPanel"));
-  static_cast<QFrame*>(FormulaPanel_)->setFrameShape(QFrame::Box);
-  auto* fl = new QHBoxLayout(FormulaPanel_);
-  fl->setContentsMargins(3, 3, 3, 3);
-  FormulaLabel_ = new QLabel(QStringLiteral("?"));
-  FormulaLabel_->setTextFormat(Qt::PlainText);
-  fl->addWidget(FormulaLabel_);
-  FormulaPanel_->setAutoFillBackground(true);
+  // The floating formula panel shows the selected object's formula over the
+  // plot and can be dragged out of the way.
+  FormulaPanel_ = new TFormulaPanel(MyTraceurfx);
   FormulaPanel_->move(8, 8);
   FormulaPanel_->hide();
-  FormulaPanel_->installEventFilter(this);
-  FormulaLabel_->installEventFilter(this);
 }
 
 bool TFormCourbalis::FormulaPanelVisible() const {
   return FormulaPanel_->isVisibleTo(MyTraceurfx);
 }
 QString TFormCourbalis::FormulaPanelText() const {
-  return FormulaLabel_->text();
+  return FormulaPanel_->Formula();
 }
 
 void TFormCourbalis::setFormulaPanelBackground(TColor c) {
-  QPalette pal = FormulaPanel_->palette();
-  pal.setColor(QPalette::Window, toQColor(c));
-  FormulaPanel_->setPalette(pal);
+  FormulaPanel_->SetBackground(c);
 }
 
 void TFormCourbalis::hideFormulaPanel() {
   FormulaPanel_->hide();
-  FormulaLabel_->setText(QStringLiteral("?"));
+  FormulaPanel_->SetFormula(QStringLiteral("?"));
 }
 
 // ---------------------------------------------------------------------------

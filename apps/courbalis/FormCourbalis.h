@@ -27,6 +27,7 @@ class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TColorField;
+class TFormulaPanel;
 class TStepSpinBox;
 class TTraceurfx;
 class TGraphe;
@@ -69,6 +70,7 @@ public:
   // Floating formula panel over the plot.
   bool FormulaPanelVisible() const;
   QString FormulaPanelText() const;
+  TFormulaPanel* FormulaPanel() const { return FormulaPanel_; }
 
   // Widgets, named as the program names them.
   QTabWidget* PageControl = nullptr;
@@ -174,9 +176,7 @@ private:
   QString SettingsPath_;
   bool Upgrade_ = true;
   QAction* CurrentTool_ = nullptr;
-  QWidget* FormulaPanel_ = nullptr;
-  QLabel* FormulaLabel_ = nullptr;
+  TFormulaPanel* FormulaPanel_ = nullptr;
   bool Syncing_ = false;      // while the window writes its own controls
   QStringList CommentHolder_; // the commentary's text, returns kept
-  QPoint PanelGrab_;          // where the formula panel was grabbed
 };

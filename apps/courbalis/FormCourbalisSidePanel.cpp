@@ -3,6 +3,7 @@
 #include "ColorField.h"
 #include "FloatText.h"
 #include "FormCourbalis.h"
+#include "FormulaPanel.h"
 #include "MessageBox.h"
 #include "StepSpinBox.h"
 #include "Traceurfx.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -295,9 +295,8 @@ void TFormCourbalis::TreeViewChange() {
   }
   const QString text =
       g->Kind == GraphKindDroite ? TreeView->topLevelItem(i)->text(0) : fromUtf8(FullCaption(*g));
-  FormulaLabel_->setText(text);
+  FormulaPanel_->SetFormula(text);
   setFormulaPanelBackground(MyTraceurfx->CouleurFond());
-  FormulaPanel_->adjustSize();
   FormulaPanel_->show();
   FormulaPanel_->raise();
 }
@@ -431,20 +430,6 @@ bool TFormCourbalis::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     MenuSupprimerClick();
     return true;
-  }
-  if ((watched == FormulaPanel_ || watched == FormulaLabel_) && FormulaPanel_) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      PanelGrab_ =
-          static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - FormulaPanel_->pos();
-      return true;
-    }
-    if (event->type() == QEvent::MouseMove) {
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (me->buttons() & Qt::LeftButton) {
-        FormulaPanel_->move(me->globalPosition().toPoint() - PanelGrab_);
-        return true;
-      }
-    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 // colour dialog are answered by the tests.
 #include "FormCourbalis.h"
 #include "ColorField.h"
+#include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "StepSpinBox.h"
@@ -337,6 +338,15 @@ TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
   EXPECT_EQ(f.SelectedIndex(), 2);
   EXPECT_TRUE(f.FormulaPanelVisible());
   EXPECT_EQ(f.FormulaPanelText(), QStringLiteral("f(x)= 1/x  ; x\\in IR"));
+  EXPECT_EQ(f.FormulaPanel()->size(), f.FormulaPanel()->FormulaSize() + QSize(6, 6));
+  EXPECT_GT(f.FormulaPanel()->FormulaSize().width(), 20);
+  EXPECT_EQ(f.FormulaPanel()->Background(), f.MyTraceurfx->CouleurFond());
+  TColorField::chooser() = [](QWidget*, TColor& c) {
+    c = clYellow;
+    return true;
+  };
+  f.PanelPlanColor->click();
+  EXPECT_EQ(f.FormulaPanel()->Background(), clYellow);
 
   f.Edition1Click();
   EXPECT_TRUE(f.MenuVisible->isEnabled());
