@@ -253,10 +253,19 @@ void TFormCourbalis::buildActions() {
   for (const auto& [item, setter] : tools)
     connect(item, &QAction::triggered, this, [this, item, setter] { toolClick(item, setter); });
 
-  // Document storage, export, printing, the view editor and the update
-  // check are separate subsystems that this build does not carry yet.
+  connect(Axes1, &QAction::triggered, this, [this] {
+    if (!MyTraceurfx->EditAxes()) return;
+    refreshAxesBox();
+    MyPage_.SetModified(true);
+    MyTraceurfx->Redraw();
+  });
+
+  // Document storage, export, printing and the update check are separate
+  // subsystems that this build does not carry yet. The editors' commands
+  // follow whether their subsystem installed its editor (see
+  // refreshCommandStates).
   for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Enregistrercommeimage1,
-                     PDF1, Imprimer1, Copiercommeimage1, Axes1, Misejour1, Options1})
+                     PDF1, Imprimer1, Copiercommeimage1, Misejour1, Options1})
     notYetAvailable(a);
   for (QAction* a : Oldfile)
     notYetAvailable(a);
@@ -325,8 +334,11 @@ void TFormCourbalis::buildMenus() {
   PopupMenu2->addAction(MenuSupprimer);
   PopupMenu2->addSeparator();
   Infoderive = PopupMenu2->addAction(QStringLiteral("Infos(deriveé...)"));
-  // The function information dialog belongs to the derivative subsystem.
-  notYetAvailable(Infoderive);
+  connect(Infoderive, &QAction::triggered, this, [this] {
+    const int i = SelectedIndex();
+    TGraphe* g = i >= 0 ? MyTraceurfx->Graphes().Graph(i) : nullptr;
+    if (g && g->Kind == GraphKindFonction) static_cast<TFonction*>(g)->ShowInfo();
+  });
 }
 
 void TFormCourbalis::buildToolBars() {

@@ -66,6 +66,7 @@ public:
   void MenuSupprimerClick();
   void ToolButton13Click(); // show or hide all objects
   void Edition1Click();     // enables the "Edition" items for the selection
+  void PopupMenu2Popup();   // the same for the tree's context menu
 
   // Floating formula panel over the plot.
   bool FormulaPanelVisible() const;
@@ -165,7 +166,6 @@ private:
   void TreeViewChange();
   void checkListChanged(QListWidgetItem* item);
   void appendNode(const TGraphe& g, bool visible);
-  void PopupMenu2Popup();
   void refreshObjectHint();
   void refreshCommandStates();
   void setFormulaPanelBackground(TColor c);

@@ -316,6 +316,9 @@ void TFormCourbalis::checkListChanged(QListWidgetItem* item) {
 void TFormCourbalis::refreshCommandStates() {
   InsertFonction1->setEnabled(static_cast<bool>(TFonction::EditorHook));
   InsertDroite1->setEnabled(static_cast<bool>(TDroite::EditorHook));
+  Axes1->setEnabled(static_cast<bool>(TTraceurfx::AxesEditorHook));
+  // The function information dialog belongs to the derivative subsystem.
+  Infoderive->setEnabled(static_cast<bool>(TFonction::InfoHook));
 }
 
 void TFormCourbalis::showEvent(QShowEvent* event) {

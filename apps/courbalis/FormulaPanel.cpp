@@ -7,6 +7,7 @@
 TFormulaPanel::TFormulaPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("FormulaPanel"));
   setAutoFillBackground(true);
+  setFrameShape(QFrame::Box);
   Latex_ = new TLatex(this);
   Latex_->move(3, 3);
   Latex_->setScript(QStringLiteral("?"));

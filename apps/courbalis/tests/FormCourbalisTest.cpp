@@ -45,6 +45,8 @@ protected:
     TColorField::chooser() = nullptr;
     TFonction::EditorHook = nullptr;
     TDroite::EditorHook = nullptr;
+    TFonction::InfoHook = nullptr;
+    TTraceurfx::AxesEditorHook = nullptr;
   }
 
   TFormCourbalis& make(const QStringList& args = {}) {
@@ -443,6 +445,36 @@ TEST_F(FormTest, InsertingThroughTheEditorAppendsACheckedNode) {
   f.MenuEditer->trigger();
   EXPECT_EQ(f.TreeView->topLevelItem(0)->text(0), QStringLiteral("f(x)= x^3"));
   EXPECT_TRUE(f.MyPage().Modified());
+}
+
+TEST_F(FormTest, ViewEditorAndInformationFollowTheirInstalledDialogs) {
+  auto& f = make();
+  EXPECT_FALSE(f.Axes1->isEnabled());
+  addObjects({"x^2"});
+  f.SelectIndex(0);
+  f.PopupMenu2Popup();
+  EXPECT_TRUE(f.Infoderive->isVisible());
+  EXPECT_FALSE(f.Infoderive->isEnabled());
+
+  TTraceurfx::AxesEditorHook = [](TTraceurfx& p) {
+    p.SetAutoGrad(false);
+    p.SetShowGrille(true);
+    return true;
+  };
+  std::string shown;
+  TFonction::InfoHook = [&shown](TFonction& fn) { shown = fn.Formula(); };
+  f.show();
+  ASSERT_TRUE(f.Axes1->isEnabled());
+  f.Axes1->trigger();
+  EXPECT_FALSE(f.CheckGrad->isChecked());
+  EXPECT_TRUE(f.GradOx->isEnabled());
+  EXPECT_TRUE(f.CheckGrille->isChecked());
+  EXPECT_TRUE(f.MyPage().Modified());
+
+  f.PopupMenu2Popup();
+  ASSERT_TRUE(f.Infoderive->isEnabled());
+  f.Infoderive->trigger();
+  EXPECT_EQ(shown, "x^2");
 }
 
 TEST_F(FormTest, SettingsAndRecentFilesSurviveARestart) {
