@@ -7,6 +7,7 @@
 // mouse tools (three pans, three elastic units), and reports the mouse
 // position in world coordinates.
 #include "Graph_Unit.h"
+#include "PixelFormat.h"
 
 #include <QImage>
 #include <QPoint>
@@ -23,18 +24,6 @@ enum TOptionRepere : uint8_t {
   RepereOrthoCentre = 2 // orthonormal, centred on the origin
 };
 
-// Format of the off-screen pictures as exports see it. Drawing itself always
-// happens in 32-bit colour.
-enum TPixelFormat : uint8_t {
-  pfDevice,
-  pf1bit,
-  pf4bit,
-  pf8bit,
-  pf15bit,
-  pf16bit,
-  pf24bit,
-  pf32bit
-};
 
 struct TBounds {
   double Xmin = -2.5;

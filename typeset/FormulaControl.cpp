@@ -6,25 +6,6 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-QImage::Format toImageFormat(TPixelFormat f) {
-  switch (f) {
-  case TPixelFormat::pf1bit:
-    return QImage::Format_Mono;
-  case TPixelFormat::pf4bit:
-  case TPixelFormat::pf8bit:
-    return QImage::Format_Indexed8;
-  case TPixelFormat::pf15bit:
-    return QImage::Format_RGB555;
-  case TPixelFormat::pf16bit:
-    return QImage::Format_RGB16;
-  case TPixelFormat::pf24bit:
-    return QImage::Format_RGB888;
-  case TPixelFormat::pf32bit:
-    return QImage::Format_RGB32;
-  }
-  return QImage::Format_RGB32;
-}
-
 TFormulaControl::TFormulaControl(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted from the picture: no background to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);

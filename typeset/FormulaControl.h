@@ -2,12 +2,11 @@
 // What the formula display controls share: a picture drawn once per layout,
 // copied on every repaint, and a size that follows the picture.
 #include "Colors.h"
+#include "PixelFormat.h"
 
 #include <QImage>
 #include <QWidget>
 
-enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
-QImage::Format toImageFormat(TPixelFormat f);
 
 class TFormulaControl : public QWidget {
 public:

@@ -1,6 +1,6 @@
 #include "FormulaPanel.h"
 
-#include "UnitLatex.h"
+#include "MathExpress.h"
 
 #include <QMouseEvent>
 
@@ -8,24 +8,26 @@ TFormulaPanel::TFormulaPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("FormulaPanel"));
   setAutoFillBackground(true);
   setFrameShape(QFrame::Box);
-  Latex_ = new TLatex(this);
-  Latex_->move(3, 3);
-  Latex_->setScript(QStringLiteral("?"));
+  Formula_ = new TMathExpress(this);
+  Formula_->move(3, 3);
+  Formula_->setFontSize(16);
+  SetFormula(QStringLiteral("?"));
   SetBackground(clWhite);
   fit();
 }
 
 void TFormulaPanel::SetFormula(const QString& markup) {
-  Latex_->setScript(markup);
+  Text_ = markup;
+  Formula_->setFormule(markup);
   fit();
 }
 
 QString TFormulaPanel::Formula() const {
-  return Latex_->Script();
+  return Text_;
 }
 
 QSize TFormulaPanel::FormulaSize() const {
-  return Latex_->size();
+  return Formula_->size();
 }
 
 void TFormulaPanel::SetBackground(TColor c) {
@@ -33,11 +35,12 @@ void TFormulaPanel::SetBackground(TColor c) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, toQColor(c));
   setPalette(pal);
+  Formula_->setBackColor(c);
+  Formula_->Relayout();
 }
 
 void TFormulaPanel::fit() {
-  Latex_->adjustSize();
-  resize(Latex_->width() + 6, Latex_->height() + 6);
+  resize(Formula_->width() + 6, Formula_->height() + 6);
 }
 
 void TFormulaPanel::mousePressEvent(QMouseEvent* event) {

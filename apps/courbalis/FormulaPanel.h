@@ -8,13 +8,13 @@
 #include <QPoint>
 #include <QString>
 
-class TLatex;
+class TMathExpress;
 
 class TFormulaPanel : public QFrame {
 public:
   explicit TFormulaPanel(QWidget* parent = nullptr);
 
-  // Markup of the formula; the panel takes the formula's size plus 6 pixels
+  // The caption (a typed formula with markup for its domain); the panel takes the formula's size plus 6 pixels
   // in each direction.
   void SetFormula(const QString& markup);
   QString Formula() const;
@@ -29,7 +29,8 @@ protected:
 private:
   void fit();
 
-  TLatex* Latex_ = nullptr;
+  TMathExpress* Formula_ = nullptr;
+  QString Text_; // as given: the control keeps a tidied copy
   TColor Background_ = clWhite;
   QPoint Grab_;
 };
