@@ -1,6 +1,7 @@
 #include "FormCourbalis.h"
 
 #include "ColorField.h"
+#include "BranchesInfinisPage.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -412,11 +413,12 @@ void TFormCourbalis::buildPages() {
   gl->setContentsMargins(0, 0, 0, 0);
   gl->addWidget(MyTraceurfx);
   PageControl->addTab(graphes, QStringLiteral("Graphes"));
-  // The two reference pages need the formula display and document reading;
-  // their tabs are hidden and nothing switches to them.
-  PageControl->addTab(new QWidget, QStringLiteral("Branches infinis"));
+  // The reference page on infinite branches is offered beside the plot; the
+  // function gallery reads documents and stays hidden until they can be read.
+  PageControl->addTab(new TBranchesInfinisPage, QStringLiteral("Branches infinis"));
   PageControl->addTab(new QWidget, QStringLiteral("Fonctions"));
-  PageControl->tabBar()->hide();
+  PageControl->setTabVisible(2, false);
+  PageControl->setDocumentMode(true);
   PageControl->setCurrentIndex(0);
   layout->addWidget(PageControl, 1);
   setCentralWidget(central);
