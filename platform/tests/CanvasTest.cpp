@@ -1,24 +1,10 @@
 #include "Canvas.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
-class GuiEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = new QGuiApplication(argc, argv);
-  }
-  QGuiApplication* app_ = nullptr;
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
 QImage whiteImage(int w = 40, int h = 30) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(Qt::white);

@@ -1,6 +1,5 @@
 #include "Graph_Unit.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,27 +7,6 @@
 #include <optional>
 
 namespace {
-
-// Text measurement and painting need a GUI application; the binary also runs
-// on its own, outside ctest.
-class QtEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!QGuiApplication::instance()) {
-      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-      app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-  }
-  void TearDown() override { app_.reset(); }
-
-private:
-  int argc_ = 1;
-  char name_[16] = "plot_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
-};
-
-[[maybe_unused]] auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 constexpr QRgb White = 0xFFFFFFFF;
 

@@ -13,16 +13,6 @@
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "traceurfx_tests";
-  static char* argv[] = {name, nullptr};
-  // Left alive to the end: destroyed among the exit handlers it would
-  // outlive Qt's own globals.
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
 constexpr TColor kNavy = clNavy;
 
 QRgb rgbOf(TColor c) {
@@ -34,7 +24,6 @@ QRgb rgbOf(TColor c) {
 class PlotTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    app();
     TFonction::EditorHook = nullptr;
     TDroite::EditorHook = nullptr;
     plot = std::make_unique<TTraceurfx>();
@@ -89,7 +78,6 @@ protected:
 // ---------------------------------------------------------------------------
 
 TEST(TraceurfxConstruction, StartsAsAnOrthonormalCentredFrame) {
-  app();
   TTraceurfx t;
   EXPECT_EQ(t.Drawing().size(), QSize(100, 100));
   EXPECT_DOUBLE_EQ(t.Xmin(), -2.5);
