@@ -308,6 +308,16 @@ struct Construct {
   QStringView sup, sub;
 };
 
+// A limit is found when the first backslash of the text starts "\\lim".
+bool findLimit(QStringView s, Construct& c) {
+  const qsizetype bs = s.indexOf(u'\\');
+  if (bs < 0 || !s.mid(bs).startsWith(u"\\lim")) return false;
+  c.kind = ConstructKind::Lim;
+  c.start = bs;
+  c.end = bs + 4;
+  return true;
+}
+
 // Finds the first construct of the text, in the order the grammar gives.
 Construct findConstruct(QStringView s) {
   Construct c;
@@ -367,6 +377,9 @@ Construct findConstruct(QStringView s) {
       }
     }
     if (close < 0) {
+      // A limit written before the unmatched brace is still laid out.
+      if (findLimit(s, c) && c.start < open) return c;
+      c = Construct();
       c.kind = ConstructKind::Malformed;
       c.start = open;
       return c;
@@ -398,12 +411,7 @@ Construct findConstruct(QStringView s) {
       return c;
     }
   }
-  const qsizetype bs = s.indexOf(u'\\');
-  if (bs >= 0 && s.mid(bs).startsWith(u"\\lim")) {
-    c.kind = ConstructKind::Lim;
-    c.start = bs;
-    c.end = bs + 4;
-  }
+  findLimit(s, c);
   return c;
 }
 
@@ -774,12 +782,18 @@ void drawTallParenthesis(Canvas& c, const QRect& r, bool left, int t, TColor col
   c.setAntialiasing(false);
 }
 
+// Draws one delimiter of a group in its rectangle: as wide as the delimiter
+// and as high as the group.
 void drawDelimiter(Canvas& c, const TFormulaBox* b, QChar d, const QRect& r) {
   const int t = b->ruleThickness();
   const TColor color = mathSettings().LineColor;
   if (d == u'(' || d == u')') {
     if (b->tall) {
-      drawTallParenthesis(c, r, d == u'(', t, color);
+      // The glyph is as high as the reference glyph and as wide as the
+      // measured delimiter less its t of room, centred in the rectangle.
+      const int gw = r.width() - t, gh = r.height() - 2 * t;
+      drawTallParenthesis(c, QRect(r.left() + (r.width() - gw) / 2, r.top() + t, gw, gh), d == u'(',
+                          t, color);
     } else {
       Font f = b->operands[opArgument]->font;
       f.Color = color;
@@ -856,11 +870,11 @@ void draw(const TFormulaBox* b, Canvas& c) {
     return;
   case TBoxShape::Delimited: {
     draw(b->operands[opArgument].get(), c);
-    const int top = y + t, h = b->height - 2 * t;
-    if (b->leftWidth > t) drawDelimiter(c, b, b->leftDelim, QRect(x + t, top, b->leftWidth - t, h));
-    if (b->rightWidth > t)
+    if (b->leftWidth > 0)
+      drawDelimiter(c, b, b->leftDelim, QRect(x + t, y, b->leftWidth, b->height));
+    if (b->rightWidth > 0)
       drawDelimiter(c, b, b->rightDelim,
-                    QRect(x + b->width - b->rightWidth, top, b->rightWidth - t, h));
+                    QRect(x + b->width - b->rightWidth, y, b->rightWidth, b->height));
     return;
   }
   }

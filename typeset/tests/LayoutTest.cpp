@@ -1,5 +1,6 @@
 #include "UnitMathexpress.h"
 
+#include "Canvas.h"
 #include "SymbolFont.h"
 
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -180,36 +182,100 @@ TEST_F(LayoutTest, DelimitersAreTallAroundConstructsAndOrdinaryAroundText) {
   }
 }
 
-TEST_F(LayoutTest, DelimiterShapesCoverTheirHeight) {
-  // Ink of the left delimiter, in line colour, by rows.
-  auto leftRows = [&](const Formula& f) {
-    const TFormulaBox* g = f.first;
-    int top = -1, bottom = -1;
-    for (int y = 0; y < g->height; ++y)
-      if (countColor(f.image(), QRect(0, y, g->leftWidth, 1), line) > 0) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-    return std::pair(top, bottom);
+// Bounding rectangle of the pixels of `color` among the given columns.
+QRect inkBounds(const QImage& img, int x0, int x1, TColor color) {
+  QRect r;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, img.width()); ++x)
+      if (pixel(img, x, y) == color) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+TEST_F(LayoutTest, DelimitersOccupyTheirRectangles) {
+  // The left delimiter's rectangle starts t from the group's left edge, the
+  // right one ends at its right edge; both are as high as the group.
+  struct Side {
+    bool left;
+    int x0, width; // the rectangle's columns
   };
-  Formula tall(QStringLiteral("\\left({\\frac{1}{x}}\\right)"));
-  const auto [tallTop, tallBottom] = leftRows(tall);
-  const int t = tall.first->ruleThickness();
-  EXPECT_LE(tallTop, t + 1);
-  EXPECT_GE(tallBottom, tall.first->height - t - 2);
+  auto sides = [](const TFormulaBox* g) {
+    const int t = g->ruleThickness();
+    return std::array<Side, 2>{Side{true, t, g->leftWidth},
+                               Side{false, g->width - g->rightWidth, g->rightWidth}};
+  };
+  // Straight delimiters: "[" and "]" are rectangles clipped to their side;
+  // "|" is a rule in the middle of its rectangle from t below the top to 2t
+  // above the bottom.
+  for (const char* markup :
+       {"\\left[{x}\\right]", "\\left|{x}\\right|", "\\left[{-1 ; 2}\\right|"}) {
+    Formula f(QString::fromLatin1(markup));
+    const TFormulaBox* g = f.first;
+    const int t = g->ruleThickness(), h = g->height;
+    for (const Side& s : sides(g)) {
+      const QChar d = s.left ? g->leftDelim : g->rightDelim;
+      SCOPED_TRACE(std::string(markup) + (s.left ? " left" : " right"));
+      if (d == u'|') {
+        ASSERT_EQ(s.width, 3 * t);
+        const int x = s.x0 + s.width / 2 - t / 2;
+        EXPECT_EQ(countColor(f.image(), QRect(x, t, t, h - 3 * t), line), t * (h - 3 * t));
+        EXPECT_EQ(countColor(f.image(), QRect(x, 0, t, t), line), 0);
+        EXPECT_EQ(countColor(f.image(), QRect(x, h - 2 * t, t, 2 * t), line), 0);
+        EXPECT_EQ(countColor(f.image(), QRect(x - 1, 0, 1, h), line), 0);
+        EXPECT_EQ(countColor(f.image(), QRect(x + t, 0, 1, h), line), 0);
+      } else {
+        ASSERT_EQ(s.width, 5 * t);
+        const int stroke = s.left ? s.x0 : s.x0 + s.width - t;
+        EXPECT_EQ(countColor(f.image(), QRect(stroke, 0, t, h), line), t * h);
+        EXPECT_EQ(countColor(f.image(), QRect(s.x0, 0, s.width, t), line), s.width * t);
+        EXPECT_EQ(countColor(f.image(), QRect(s.x0, h - t, s.width, t), line), s.width * t);
+        const int open = s.left ? s.x0 + s.width : s.x0 - 1; // just past the open side
+        EXPECT_EQ(pixel(f.image(), open, 0), clWhite);
+        EXPECT_EQ(countColor(f.image(), QRect(s.x0, t, s.width, h - 2 * t), line), t * (h - 2 * t));
+      }
+    }
+  }
 
-  Formula bracket(QStringLiteral("\\left[{x}\\right]"));
-  const TFormulaBox* g = bracket.first;
-  // The bracket's upright stroke runs its full height at its left side.
-  EXPECT_EQ(countColor(bracket.image(), QRect(t, t, t, g->height - 2 * t), line),
-            t * (g->height - 2 * t));
+  // Ordinary parentheses are the content font's characters written at the
+  // rectangle's top-left corner.
+  {
+    Formula f(QStringLiteral("\\left({x}\\right)"));
+    const TFormulaBox* g = f.first;
+    for (const Side& s : sides(g)) {
+      SCOPED_TRACE(s.left ? "left" : "right");
+      QImage ref(f.image().size(), QImage::Format_RGB32);
+      ref.fill(Qt::white);
+      {
+        Canvas c(&ref);
+        Font font = g->operands[opArgument]->font;
+        font.Color = line;
+        c.setFont(font);
+        c.setBrushStyle(BrushStyle::Clear);
+        c.textOut(s.x0, 0, QString(s.left ? u'(' : u')'));
+      }
+      const QRect want = inkBounds(ref, s.x0, s.x0 + s.width, line);
+      ASSERT_FALSE(want.isEmpty());
+      EXPECT_EQ(inkBounds(f.image(), s.x0, s.x0 + s.width, line), want);
+    }
+  }
 
-  Formula bar(QStringLiteral("\\left|{x}\\right|"));
-  const TFormulaBox* b = bar.first;
-  const int cx = t + (b->leftWidth - t) / 2;
-  EXPECT_EQ(pixel(bar.image(), cx, t), line);
-  EXPECT_EQ(pixel(bar.image(), cx, b->height - 2 * t - 1), line);
-  EXPECT_NE(pixel(bar.image(), cx, b->height - 2 * t), line);
+  // Tall parentheses stand in their rectangle, over the glyph's height.
+  {
+    Formula f(QStringLiteral("\\left({\\frac{1}{x}}\\right)"));
+    const TFormulaBox* g = f.first;
+    const int t = g->ruleThickness();
+    for (const Side& s : sides(g)) {
+      SCOPED_TRACE(s.left ? "left" : "right");
+      // Columns clear of the fraction bar, which is in the line colour too.
+      const int x0 = s.left ? 0 : s.x0, x1 = s.left ? s.x0 + s.width - t : g->width;
+      const QRect ink = inkBounds(f.image(), x0, x1, line);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_GE(ink.left(), s.x0);
+      EXPECT_LT(ink.right(), s.x0 + s.width);
+      EXPECT_LE(ink.top(), t + 1);
+      EXPECT_GE(ink.bottom(), g->height - t - 2);
+      EXPECT_LT(ink.bottom(), g->height - t + 1);
+    }
+  }
 }
 
 TEST_F(LayoutTest, LimitsGoAboveAndBelowASumButScriptsGoRightOfALetter) {
@@ -424,8 +490,15 @@ TEST_F(LayoutTest, MalformedMarkupKeepsWhatWasBuiltBeforeIt) {
     const char* markup;
     std::vector<QString> runs; // the row's children, all text runs
   } cases[] = {
-      {"a\\frac{1}{2", {"a"}}, {"a\\frac{1}", {"a"}}, {"x{y", {"x"}},     {"{x}^", {}},
-      {"b\\sqrt{x", {"b"}},    {"c\\left({x", {"c"}}, {"}}x{{", {"}}x"}},
+      {"a\\frac{1}{2", {"a"}},
+      {"a\\frac{1}", {"a"}},
+      {"x{y", {"x"}},
+      {"{x}^", {}},
+      {"b\\sqrt{x", {"b"}},
+      {"c\\left({x", {"c"}},
+      {"}}x{{", {"}}x"}},
+      // A limit before the unmatched brace is still a limit.
+      {"\\lim x{y", {"lim", " x"}},
   };
   for (const auto& c : cases) {
     Formula f(QString::fromLatin1(c.markup));
