@@ -598,7 +598,9 @@ double power(double a, double b) {
   double r = 1.0;
   for (long i = 0; i < count; ++i) {
     r *= a;
-    if (r == 0.0 || !std::isfinite(r)) break;
+    if (r == 0.0) break;
+    // An overflow is a fault even when the reciprocal would bring it back to 0.
+    if (!std::isfinite(r)) return fault();
   }
   if (b < 0) {
     if (r == 0.0) return fault(); // division by zero

@@ -305,7 +305,9 @@ TEST_F(FormulaTest, LogGammaSeries) {
 TEST_F(FormulaTest, ArithmeticFaultsRaiseTheFlagAndKeepTheMessage) {
   for (const char* text :
        {"1E300*1E300", "0^-1", "GAMMA(200)", "FRSTUD(0,1)", "CH(1000)", "LOGA(1,2)",
-        "2*(1E300*1E300+1)-X", "1+(1E100)^4", "1/(1E200*1E200)", "(X*1E308+1E308)*2"}) {
+        "2*(1E300*1E300+1)-X", "1+(1E100)^4", "1/(1E200*1E200)", "(X*1E308+1E308)*2",
+        // the power overflows before its reciprocal is taken
+        "10^-400", "1+(-10)^-401"}) {
     EvalMessage = "précédent";
     eval(text);
     EXPECT_TRUE(EvalFailed) << text;
