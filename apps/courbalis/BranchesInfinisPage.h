@@ -12,9 +12,9 @@ public:
   explicit TBranchesInfinisPage(QWidget* parent = nullptr);
 
   struct Case {
-    int Level;            // 0 for a case, 1 and 2 for the cases it leads to
-    const char* Markup;   // the limit, in formula markup
-    const char* Meaning;  // what it tells, in Arabic (UTF-8)
+    int Level;           // 0 for a case, 1 and 2 for the cases it leads to
+    const char* Markup;  // the limit, in formula markup
+    const char* Meaning; // what it tells, in Arabic (UTF-8)
   };
   static const std::vector<Case>& Cases();
 

@@ -1,7 +1,7 @@
 #include "FormCourbalis.h"
 
-#include "ColorField.h"
 #include "BranchesInfinisPage.h"
+#include "ColorField.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -140,7 +140,7 @@ void TFormCourbalis::buildActions() {
   Imprimer1 =
       makeAction(this, QStringLiteral("Imprimer"), QStringLiteral("Imprimer le(s) graphe(s)"),
                  QKeySequence(Qt::CTRL | Qt::Key_P));
-  Imprimer1->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+  Imprimer1->setIcon(toolIcon(ToolIcon::Print));
   for (int k = 0; k < TRecentFiles::Count; ++k) {
     Oldfile[k] = new QAction(this);
     Oldfile[k]->setVisible(false);
@@ -480,11 +480,15 @@ void TFormCourbalis::refreshRecentMenu() {
 // Documents
 // ---------------------------------------------------------------------------
 
-bool TFormCourbalis::querySave() {
-  if (!MyPage_.Modified()) return true;
-  const auto answer = showMessage(
+QMessageBox::StandardButton TFormCourbalis::askSaveChanges() {
+  return showMessage(
       this, {QMessageBox::Warning, AppTitle, QStringLiteral("Enregistrer les changement ?"),
              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes});
+}
+
+bool TFormCourbalis::querySave() {
+  if (!MyPage_.Modified()) return true;
+  const auto answer = askSaveChanges();
   if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
   if (answer == QMessageBox::Yes) {
     // Going on after a save that did not happen would throw the changes away.
@@ -537,9 +541,7 @@ void TFormCourbalis::Quitter1Click() {
 void TFormCourbalis::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   if (MyPage_.Modified()) {
-    const auto answer = showMessage(
-        this, {QMessageBox::Warning, AppTitle, QStringLiteral("Enregistrer les changement ?"),
-               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes});
+    const auto answer = askSaveChanges();
     if (answer == QMessageBox::Yes)
       canClose = Save() && !MyPage_.Modified();
     else if (answer != QMessageBox::No)

@@ -7,6 +7,7 @@
 #include "RecentFiles.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -155,6 +156,7 @@ private:
   // Asks "Enregistrer les changement ?" when modified; false when the user
   // cancelled. Yes saves first.
   bool querySave();
+  QMessageBox::StandardButton askSaveChanges();
   bool Save();
 
   void toolClick(QAction* item, void (TTraceurfx::*setter)(bool));
@@ -166,6 +168,7 @@ private:
   void TreeViewChange();
   void checkListChanged(QListWidgetItem* item);
   void appendNode(const TGraphe& g, bool visible);
+  void objectInserted(const TGraphe& g);
   void refreshObjectHint();
   void refreshCommandStates();
   void setFormulaPanelBackground(TColor c);

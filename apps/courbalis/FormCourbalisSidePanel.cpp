@@ -346,11 +346,9 @@ void TFormCourbalis::PopupMenu2Popup() {
   Infoderive->setVisible(g && g->Kind == GraphKindFonction);
 }
 
-void TFormCourbalis::ToolButton17Click() {
-  TFonction* f = MyTraceurfx->InsertFonction();
-  if (!f) return;
+void TFormCourbalis::objectInserted(const TGraphe& g) {
   Syncing_ = true;
-  appendNode(*f, true);
+  appendNode(g, true);
   Syncing_ = false;
   refreshObjectHint();
   MyPage_.SetModified(true);
@@ -358,16 +356,12 @@ void TFormCourbalis::ToolButton17Click() {
   TreeViewChange();
 }
 
+void TFormCourbalis::ToolButton17Click() {
+  if (TFonction* f = MyTraceurfx->InsertFonction()) objectInserted(*f);
+}
+
 void TFormCourbalis::ToolButton16Click() {
-  TDroite* d = MyTraceurfx->InsertDroite();
-  if (!d) return;
-  Syncing_ = true;
-  appendNode(*d, true);
-  Syncing_ = false;
-  refreshObjectHint();
-  MyPage_.SetModified(true);
-  SelectIndex(TreeView->topLevelItemCount() - 1);
-  TreeViewChange();
+  if (TDroite* d = MyTraceurfx->InsertDroite()) objectInserted(*d);
 }
 
 void TFormCourbalis::MenuEditerClick() {

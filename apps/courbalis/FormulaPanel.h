@@ -14,8 +14,8 @@ class TFormulaPanel : public QFrame {
 public:
   explicit TFormulaPanel(QWidget* parent = nullptr);
 
-  // The caption (a typed formula with markup for its domain); the panel takes the formula's size plus 6 pixels
-  // in each direction.
+  // The caption (a typed formula with markup for its domain); the panel takes the formula's size
+  // plus 6 pixels in each direction.
   void SetFormula(const QString& markup);
   QString Formula() const;
   void SetBackground(TColor c);

@@ -159,6 +159,23 @@ QIcon toolIcon(ToolIcon which) {
     p.setPen(QPen(QColor(40, 40, 40), 1));
     p.drawLine(QPointF(11, 22), QPointF(13, 20));
     break;
+  case ToolIcon::Print:
+    // Paper fed in at the top, the printer's body, and the printed sheet
+    // with a curve coming out at the bottom.
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 1.5, 11, 7));
+    p.setBrush(QColor(150, 155, 165));
+    p.drawRoundedRect(QRectF(1.5, 8.5, 21, 9), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 14.5, 13, 8));
+    p.setPen(QPen(blue, 1.5));
+    p.drawLine(QPointF(7, 21), QPointF(11, 17));
+    p.drawLine(QPointF(11, 17), QPointF(17, 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 170, 60));
+    p.drawEllipse(QRectF(17.5, 10.5, 2.5, 2.5));
+    break;
   }
   p.end();
   return QIcon(pm);

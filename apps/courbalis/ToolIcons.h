@@ -22,6 +22,7 @@ enum class ToolIcon {
   ExportImage,
   ExportPdf,
   SaveAs,
+  Print,
 };
 
 QIcon toolIcon(ToolIcon which);

@@ -21,8 +21,9 @@ TEST(BranchesInfinisPage, EveryLimitIsTypesetWithItsLimitsBelow) {
     EXPECT_GT(f->height(), 30) << cases[i].Markup;
     EXPECT_EQ(f->Script(), QString::fromUtf8(cases[i].Markup));
     if (i == 0) plainHeight = f->height();
-    if (QString::fromUtf8(cases[i].Markup).contains(QLatin1String("\\frac")))
+    if (QString::fromUtf8(cases[i].Markup).contains(QLatin1String("\\frac"))) {
       EXPECT_GT(f->height(), plainHeight) << "a stacked fraction is taller: " << cases[i].Markup;
+    }
   }
 }
 

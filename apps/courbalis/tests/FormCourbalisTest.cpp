@@ -366,6 +366,39 @@ TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
   EXPECT_FALSE(f.MenuSupprimer->isEnabled());
 }
 
+TEST_F(FormTest, AnyMouseButtonSelectsTheNodeUnderTheMouseOrNone) {
+  auto& f = make();
+  f.show();
+  addObjects({"x", "x+1", "x+2"});
+  QApplication::processEvents();
+  QWidget* vp = f.TreeView->viewport();
+  const QPoint onSecond = f.TreeView->visualItemRect(f.TreeView->topLevelItem(1)).center();
+  const QPoint below(onSecond.x(),
+                     f.TreeView->visualItemRect(f.TreeView->topLevelItem(2)).bottom() + 20);
+  ASSERT_LT(below.y(), vp->height());
+
+  QTest::mousePress(vp, Qt::RightButton, {}, onSecond);
+  QTest::mouseRelease(vp, Qt::RightButton, {}, onSecond);
+  EXPECT_EQ(f.SelectedIndex(), 1);
+  EXPECT_TRUE(f.FormulaPanelVisible());
+
+  // Pointing at no node leaves nothing selected, so the context menu cannot
+  // act on an object the user did not point at.
+  QTest::mousePress(vp, Qt::RightButton, {}, below);
+  QTest::mouseRelease(vp, Qt::RightButton, {}, below);
+  EXPECT_EQ(f.SelectedIndex(), -1);
+  EXPECT_FALSE(f.FormulaPanelVisible());
+  f.PopupMenu2Popup();
+  EXPECT_FALSE(f.MenuSupprimer->isEnabled());
+  EXPECT_FALSE(f.Infoderive->isVisible());
+
+  QTest::mousePress(vp, Qt::LeftButton, {}, onSecond);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, onSecond);
+  QTest::mousePress(vp, Qt::LeftButton, {}, below);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, below);
+  EXPECT_EQ(f.SelectedIndex(), -1);
+}
+
 TEST_F(FormTest, ShowHideAllTakesTheOppositeOfTheFirstEntry) {
   auto& f = make();
   f.ToolButton13->click(); // empty list: nothing happens
