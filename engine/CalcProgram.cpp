@@ -110,11 +110,13 @@ inline int power(long double a, long double b, long double& r) {
       if (!n) break;
       base *= base;
     }
+    // The positive power comes first: its overflow is a fault even when the
+    // reciprocal would quietly underflow to 0.
+    if (!sound(result)) return kFault;
     if (b < 0) {
       if (result == 0) return kFault;
       result = 1 / result;
     }
-    if (!sound(result)) return kFault;
     r = result;
     return kOk;
   }

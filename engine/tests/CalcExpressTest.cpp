@@ -118,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"th(1)", std::tanh(1.0L)}, EvalCase{"ch(0)", 1}, EvalCase{"sh(0)", 0},
         EvalCase{"arccotan(1)", kPi / 4}, EvalCase{"2^2147483647*0", 0, _puiss3},
         EvalCase{"1e-5000", kE - 5000}, EvalCase{"0.5^(-2)", 4},
+        // a negative integer exponent takes the reciprocal of the positive
+        // power, so that power's overflow is a fault even when the result
+        // would underflow; an underflow alone is not
+        EvalCase{"10^(-5000)", 0, _puiss3}, EvalCase{"2^(-16400)", 0, _puiss3},
+        EvalCase{"0.1^5000", 0}, EvalCase{"0.1^(-5000)", 0, _puiss3},
         // angle units
         EvalCase{"arcsin(1)", 90, _Nine, degree}, EvalCase{"arccotan(1)", 45, _Nine, degree},
         EvalCase{"arctan(1)", 50, _Nine, gradian}, EvalCase{"arccotan(1)", 50, _Nine, gradian},
@@ -329,6 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{EvalCase{"x^(-1)", 0.25L}, 4.0L}, std::pair{EvalCase{"(x+1)^(x-1)", 16}, 3.0L},
         std::pair{EvalCase{"x^x", 0, _puiss1}, 0.0L},
         std::pair{EvalCase{"2^x", 0, _puiss3}, 20000.0L},
+        std::pair{EvalCase{"x^(-5000)", 0, _puiss3}, 10.0L},
+        std::pair{EvalCase{"10^x", 0, _puiss3}, -5000.0L},
         std::pair{EvalCase{"x^2.5", std::pow(3.0L, 2.5L)}, 3.0L},
         std::pair{EvalCase{"racc(x)", 3}, 27.0L},
         std::pair{EvalCase{"ch(x)", std::cosh(2.0L)}, 2.0L}));
@@ -497,17 +504,21 @@ TEST(HostileInputTest, DeepNesting) {
   std::string functions;
   for (size_t i = 0; i < depth; ++i)
     functions += "abs(";
-  functions += "-1" + std::string(depth, ')');
+  functions += "-1";
+  functions.append(depth, ')');
   EXPECT_EQ(calc.Calc(functions), 1);
   std::string negations;
   for (size_t i = 0; i < depth; ++i)
     negations += "-(";
-  negations += "1" + std::string(depth, ')');
+  negations += "1";
+  negations.append(depth, ')');
   EXPECT_EQ(calc.Calc(negations), 1);
   std::string powers;
   for (size_t i = 0; i < depth; ++i)
     powers += "(1+";
-  powers += "1" + std::string(depth, ')') + "^2";
+  powers += "1";
+  powers.append(depth, ')');
+  powers += "^2";
   EXPECT_EQ(calc.Calc(powers), (depth + 1.0L) * (depth + 1.0L));
 }
 
