@@ -471,7 +471,10 @@ void TFormCourbalis::refreshCaption() {
 void TFormCourbalis::refreshRecentMenu() {
   for (int k = 0; k < TRecentFiles::Count; ++k) {
     const QString& path = Recent_.Entry(k);
-    Oldfile[k]->setText(QStringLiteral("&%1 %2").arg(k + 1).arg(QDir::toNativeSeparators(path)));
+    // A "&" in a folder name would otherwise be taken for a mnemonic.
+    QString shown = QDir::toNativeSeparators(path);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    Oldfile[k]->setText(QStringLiteral("&%1 %2").arg(k + 1).arg(shown));
     Oldfile[k]->setVisible(!path.isEmpty());
   }
 }

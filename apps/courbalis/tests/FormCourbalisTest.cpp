@@ -545,6 +545,30 @@ TEST_F(FormTest, SettingsAndRecentFilesSurviveARestart) {
   EXPECT_TRUE(again.Oldfile[3]->isVisible());
 }
 
+// What a menu shows for an item text: "&&" is an ampersand, a lone "&" only
+// marks the mnemonic.
+QString shownMenuText(const QString& text) {
+  QString out;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+TEST_F(FormTest, RecentFileItemsShowTheirPathsWhole) {
+  {
+    IniFile ini(settings);
+    ini.writeString(QStringLiteral("Oldfiles"), QStringLiteral("1"),
+                    QStringLiteral("/cours/maths & physique/f.cbl"));
+    ini.writeString(QStringLiteral("Oldfiles"), QStringLiteral("2"), QStringLiteral("/a/&&b.cbl"));
+    ASSERT_TRUE(ini.save());
+  }
+  auto& f = make();
+  EXPECT_EQ(shownMenuText(f.Oldfile[0]->text()), QStringLiteral("1 /cours/maths & physique/f.cbl"));
+  EXPECT_EQ(shownMenuText(f.Oldfile[1]->text()), QStringLiteral("2 /a/&&b.cbl"));
+}
+
 TEST_F(FormTest, MissingSettingsFileGivesTheDefaults) {
   settings = dir.filePath(QStringLiteral("absent/deeper/courbalis.ini"));
   auto& f = make();
