@@ -28,7 +28,7 @@ struct TokenName {
   std::string_view Name;
   int Code;
 };
-constexpr std::array<TokenName, 34> kTokenNames = {{
+constexpr std::array<TokenName, 30> kTokenNames = {{
     {"cos", tkCos},
     {"sin", tkSin},
     {"tg", tkTan},
@@ -59,15 +59,11 @@ constexpr std::array<TokenName, 34> kTokenNames = {{
     {"pi", tkPi},
     {"e", tkE},
     {"racc", tkRacc},
-    {"", tkEnd},
-    {"", tkEnd},
-    {"", tkEnd},
-    {"", tkEnd},
 }};
 
 int lookupName(std::string_view name) {
   for (const TokenName& t : kTokenNames)
-    if (!t.Name.empty() && t.Name == name) return t.Code;
+    if (t.Name == name) return t.Code;
   return tkVariable;
 }
 

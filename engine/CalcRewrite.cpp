@@ -207,7 +207,6 @@ std::string RewritePowers(const std::string& text, bool& invalid) {
 
     // Left operand: the gap that receives its "(".
     size_t openGap = 0;
-    bool openInFront = false; // in front of the inserted "(" already there
     q = p;
     for (;;) {
       if (openCount[q] != 0) {
@@ -217,12 +216,9 @@ std::string RewritePowers(const std::string& text, bool& invalid) {
       if (closeCount[q] != 0) {
         const auto partner = static_cast<size_t>(closePartner[q]);
         size_t start;
-        if (functionStartBefore(partner, start)) {
-          openGap = start;
-        } else {
-          openGap = partner;
-          openInFront = true;
-        }
+        // Otherwise the new "(" goes in front of the inserted one, which
+        // only adds to the count of the same gap.
+        openGap = functionStartBefore(partner, start) ? start : partner;
         break;
       }
       if (q == 0) {
@@ -259,7 +255,6 @@ std::string RewritePowers(const std::string& text, bool& invalid) {
       break;
     }
     if (invalid) break;
-    (void)openInFront; // both placements only add one "(" to the gap's count
     ++openCount[openGap];
     if (closeCount[closeGap] == 0) closePartner[closeGap] = static_cast<int32_t>(openGap);
     ++closeCount[closeGap];
