@@ -45,6 +45,26 @@ void TMyPlan::SetYmax(double y) {
   }
 }
 
+void TMyPlan::SetXRange(double lo, double hi) {
+  if (lo < Xmax_) {
+    SetXmin(lo);
+    SetXmax(hi);
+  } else {
+    SetXmax(hi);
+    SetXmin(lo);
+  }
+}
+
+void TMyPlan::SetYRange(double lo, double hi) {
+  if (lo < Ymax_) {
+    SetYmin(lo);
+    SetYmax(hi);
+  } else {
+    SetYmax(hi);
+    SetYmin(lo);
+  }
+}
+
 void TMyPlan::SetWidth(int w) {
   if (w != Width_) {
     Width_ = w;
@@ -69,10 +89,10 @@ void TMyPlan::Assign(const TMyPlan& source, bool withSize) {
   }
   OffsetX = source.OffsetX;
   OffsetY = source.OffsetY;
-  SetXmin(source.Xmin_);
-  SetXmax(source.Xmax_);
-  SetYmin(source.Ymin_);
-  SetYmax(source.Ymax_);
+  // Bound by bound, a source range beyond the target's would lose its
+  // minimum to the target's old maximum and show a blend of the two views.
+  SetXRange(source.Xmin_, source.Xmax_);
+  SetYRange(source.Ymin_, source.Ymax_);
 }
 
 int TMyPlan::ClampPixel(double v) {

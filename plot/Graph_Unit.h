@@ -34,6 +34,10 @@ public:
   void SetXmax(double x);
   void SetYmin(double y);
   void SetYmax(double y);
+  // Both bounds of an axis through the setters above, in the order that lets
+  // them accept a range lying wholly beyond the current one.
+  void SetXRange(double lo, double hi);
+  void SetYRange(double lo, double hi);
 
   // Size of the drawn area in pixels; the scale of the axis follows.
   int Width() const { return Width_; }
@@ -46,8 +50,9 @@ public:
   double ScaleX() const { return ScaleX_; }
   double ScaleY() const { return ScaleY_; }
 
-  // Copies the look and the bounds (each bound through its setter), the
-  // offsets, and the size when `withSize`. Canvas and dots per mm stay.
+  // Copies the look and the bounds (through SetXRange and SetYRange, so the
+  // copy shows the source's view wherever the target's was), the offsets, and
+  // the size when `withSize`. Canvas and dots per mm stay.
   void Assign(const TMyPlan& source, bool withSize);
 
   // Rounds to the nearest pixel (halves to even), saturating at +-29999 so

@@ -302,27 +302,13 @@ void TTraceurfx::updateCursor() {
 
 bool TTraceurfx::setPlaneX(double lo, double hi) {
   if (!ValidRange(lo, hi)) return false;
-  // The plane refuses a minimum not below its current maximum: move the
-  // bound that keeps the range ordered first.
-  if (lo < Plane_.Xmax()) {
-    Plane_.SetXmin(lo);
-    Plane_.SetXmax(hi);
-  } else {
-    Plane_.SetXmax(hi);
-    Plane_.SetXmin(lo);
-  }
+  Plane_.SetXRange(lo, hi);
   return true;
 }
 
 bool TTraceurfx::setPlaneY(double lo, double hi) {
   if (!ValidRange(lo, hi)) return false;
-  if (lo < Plane_.Ymax()) {
-    Plane_.SetYmin(lo);
-    Plane_.SetYmax(hi);
-  } else {
-    Plane_.SetYmax(hi);
-    Plane_.SetYmin(lo);
-  }
+  Plane_.SetYRange(lo, hi);
   return true;
 }
 

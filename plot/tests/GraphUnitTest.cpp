@@ -150,8 +150,9 @@ TEST(MyPlan, AssignAppliesBoundsThroughTheSetters) {
 
   TMyPlan target;
   target.Assign(source, false);
-  // Xmin = 20 is not below the target's Xmax = 10 when it is applied first.
-  EXPECT_EQ(target.Xmin(), -10);
+  // The source's x range lies wholly beyond the target's [-10, 10]: the copy
+  // must still show it, not a blend of the two ranges.
+  EXPECT_EQ(target.Xmin(), 20);
   EXPECT_EQ(target.Xmax(), 30);
   EXPECT_EQ(target.Ymin(), -1);
   EXPECT_EQ(target.Ymax(), 5);
@@ -163,7 +164,28 @@ TEST(MyPlan, AssignAppliesBoundsThroughTheSetters) {
   EXPECT_EQ(target.AxesColor, clBlue);
   EXPECT_FALSE(target.ShowGradSec);
   EXPECT_EQ(target.DotsPerMmX, 1);
-  EXPECT_DOUBLE_EQ(target.ScaleX(), 100.0 / 40);
+  EXPECT_DOUBLE_EQ(target.ScaleX(), 100.0 / 10);
+
+  // Ranges on either side of the target's, on both axes.
+  struct Range {
+    double Xmin, Xmax, Ymin, Ymax;
+  } ranges[] = {{20, 30, 6, 9}, {-30, -20, -9, -6}, {-1, 1, 4, 40}, {9, 11, -50, -4}};
+  for (const Range& r : ranges) {
+    TMyPlan from, to;
+    from.SetXmax(1e3); // widen first so that every range below is accepted
+    from.SetXmin(-1e3);
+    from.SetYmax(1e3);
+    from.SetYmin(-1e3);
+    from.SetXmin(r.Xmin);
+    from.SetXmax(r.Xmax);
+    from.SetYmin(r.Ymin);
+    from.SetYmax(r.Ymax);
+    to.Assign(from, false);
+    EXPECT_EQ(to.Xmin(), r.Xmin);
+    EXPECT_EQ(to.Xmax(), r.Xmax);
+    EXPECT_EQ(to.Ymin(), r.Ymin);
+    EXPECT_EQ(to.Ymax(), r.Ymax);
+  }
 
   TMyPlan sized;
   sized.Assign(source, true);

@@ -495,7 +495,7 @@ TEST_F(PlotTest, InsertionGoesThroughTheEditor) {
 TEST_F(PlotTest, CopySettingsFromAnotherPlot) {
   TTraceurfx other;
   other.resize(400, 400);
-  other.ApplyBounds({0, 8, 0, 4});
+  other.ApplyBounds({20, 28, 12, 16}); // wholly beyond this plot's view
   other.SetCouleurFond(clWhite);
   other.SetAxesColor(clRed);
   other.SetShowGrille(true);
@@ -506,7 +506,7 @@ TEST_F(PlotTest, CopySettingsFromAnotherPlot) {
   other.SetPixelFormat(pf24bit);
   plot->CopySettingsFrom(other, false);
   EXPECT_FALSE(plot->Suspended());
-  expectBounds({0, 8, 0, 4});
+  expectBounds({20, 28, 12, 16});
   EXPECT_EQ(plot->CouleurFond(), clWhite);
   EXPECT_EQ(plot->Plane().GridColor, rgbColor(127, 127, 127));
   EXPECT_EQ(plot->AxesColor(), clRed);
