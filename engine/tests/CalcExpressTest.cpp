@@ -66,6 +66,117 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"2)^3", nullptr}, RewriteCase{"2^sin x", nullptr}, RewriteCase{"+^2", nullptr},
         RewriteCase{"2^ ", nullptr}));
 
+// The power bracketing done the slow, obvious way: mark one "^" at a time and
+// insert its two parentheses into the text, matching parentheses by counting.
+// The engine keeps the insertions as counts instead; both must agree.
+std::string bracketPowersOneByOne(std::string s, bool& invalid) {
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto closing = [&](size_t open) { // the ")" matching the "(" at `open`
+    int depth = 0;
+    for (size_t k = open; k < s.size(); ++k) {
+      depth += s[k] == '(' ? 1 : s[k] == ')' ? -1 : 0;
+      if (depth == 0) return k;
+    }
+    return std::string::npos;
+  };
+  constexpr char kDone = '\x7f';
+  invalid = false;
+  for (size_t p = s.find('^'); p != std::string::npos; p = s.find('^')) {
+    if (p == 0 || p + 1 == s.size()) break;
+    s[p] = kDone;
+    size_t q = p + 1;
+    while (q < s.size() && s[q] == ' ')
+      ++q;
+    size_t after = std::string::npos;
+    if (q < s.size() && s[q] == '(') {
+      after = closing(q);
+      if (after != std::string::npos) ++after;
+    } else if (q < s.size() && digit(s[q])) {
+      for (after = q; after < s.size() && (digit(s[after]) || s[after] == '.'); ++after) {
+      }
+    } else if (q < s.size() && lower(s[q])) {
+      size_t e = q;
+      while (e < s.size() && lower(s[e]))
+        ++e;
+      const std::string name = s.substr(q, e - q);
+      if (IsRewriteFunctionName(name)) {
+        after = e < s.size() && s[e] == '(' ? closing(e) : std::string::npos;
+        if (after != std::string::npos) ++after;
+      } else {
+        after = IsRewriteConstantName(name) ? e : q + 1;
+      }
+    }
+    if (after == std::string::npos) {
+      invalid = true;
+      break;
+    }
+    s.insert(after, 1, ')');
+    size_t l = p;
+    while (l > 0 && s[l - 1] == ' ')
+      --l;
+    if (l == 0) {
+      invalid = true;
+      break;
+    }
+    const char c = s[--l];
+    size_t before = std::string::npos;
+    if (c == ')') {
+      int depth = 0;
+      for (size_t k = l + 1; k-- > 0;) {
+        depth += s[k] == ')' ? 1 : s[k] == '(' ? -1 : 0;
+        if (depth == 0) {
+          before = k;
+          break;
+        }
+      }
+      if (before != std::string::npos) {
+        size_t b = before;
+        while (b > 0 && lower(s[b - 1]))
+          --b;
+        if (b < before && IsRewriteFunctionName(s.substr(b, before - b))) before = b;
+      }
+    } else if (digit(c)) {
+      for (before = l;
+           before > 0 && (digit(s[before - 1]) || s[before - 1] == '.' || s[before - 1] == ',');
+           --before) {
+      }
+    } else if (lower(c)) {
+      size_t b = l;
+      while (b > 0 && lower(s[b - 1]))
+        --b;
+      const std::string name = s.substr(b, l + 1 - b);
+      before = IsRewriteFunctionName(name) || IsRewriteConstantName(name) ? b : l;
+    }
+    if (before == std::string::npos) {
+      invalid = true;
+      break;
+    }
+    s.insert(before, 1, '(');
+  }
+  for (char& c : s)
+    if (c == kDone) c = '^';
+  return s;
+}
+
+TEST(RewritePowersTest, AgreesWithInsertingOneParenthesisAtATime) {
+  const char* pieces[] = {"x", "2", "^", "^", "(", ")",  " ", "sin", "pi",
+                          "e", ".", "1", ",", "+", "ab", "y", "*"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    for (int k = 1 + static_cast<int>(random() % 10); k > 0; --k)
+      text += pieces[random() % std::size(pieces)];
+    bool slowInvalid = false, invalid = false;
+    const std::string slow = bracketPowersOneByOne(text, slowInvalid);
+    const std::string fast = RewritePowers(text, invalid);
+    ASSERT_EQ(invalid, slowInvalid) << '"' << text << '"';
+    if (!invalid) {
+      ASSERT_EQ(fast, slow) << '"' << text << '"';
+    }
+  }
+}
+
 // A formula, what it gives, and in which mode.
 struct EvalCase {
   const char* Text;
