@@ -58,6 +58,26 @@ void BM_TypedFormulaLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedFormulaLayout)->Unit(benchmark::kMicrosecond);
 
+// Parsing stays linear in the length of the markup, even for a long chain of
+// limits followed by a braced group that is no construct.
+void BM_LongLimitChain(benchmark::State& state) {
+  ensureApplication();
+  QString markup;
+  for (int i = 0; i < state.range(0); ++i)
+    markup += QStringLiteral("\\lim ");
+  markup += QStringLiteral("{x}");
+  for (auto _ : state) {
+    FormulaTree root(CreateRoot(clBlack, clWhite));
+    benchmark::DoNotOptimize(ParseMarkup(root.get(), markup, false));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongLimitChain)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 14)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_RepaintCopy(benchmark::State& state) {
   ensureApplication();
   FormulaTree root(CreateRoot(clBlack, clWhite));

@@ -318,12 +318,31 @@ bool findLimit(QStringView s, Construct& c) {
   return true;
 }
 
-// Finds the first construct of the text, in the order the grammar gives.
-Construct findConstruct(QStringView s) {
+// Where the text's first "{" and its matching "}" are (-1 when missing).
+struct FirstGroup {
+  qsizetype open = -1, close = -1;
+
+  explicit FirstGroup(QStringView s) : open(s.indexOf(u'{')) {
+    if (open >= 0) close = matchingBrace(s, open);
+  }
+  // The same group seen from `n` characters further on; it is still the first
+  // when the text dropped stopped short of its "{".
+  bool advance(qsizetype n) {
+    if (open < 0) return true; // no brace then, none now
+    if (open < n) return false;
+    open -= n;
+    if (close >= 0) close -= n;
+    return true;
+  }
+};
+
+// Finds the first construct of the text, in the order the grammar gives;
+// `group` is the text's first braced group.
+Construct findConstruct(QStringView s, const FirstGroup& group) {
   Construct c;
-  const qsizetype open = s.indexOf(u'{');
+  const qsizetype open = group.open;
   if (open >= 0) {
-    const qsizetype close = matchingBrace(s, open);
+    const qsizetype close = group.close;
     const QStringView before = s.left(open);
     static const struct {
       QStringView name;
@@ -501,8 +520,11 @@ TFormulaBox* parseInto(TFormulaBox* row, QStringView s, int depth) {
   TFormulaBox* firstConstruct = nullptr;
   TFormulaBox* firstRun = nullptr;
   bool constructSeen = false;
+  // The first group is found once and carried over the constructs that end
+  // before it, so that a long run of limits is not scanned again and again.
+  FirstGroup group(s);
   while (!s.isEmpty()) {
-    const Construct c = findConstruct(s);
+    const Construct c = findConstruct(s, group);
     if (c.kind == ConstructKind::None) {
       TFormulaBox* r = layPlain(row, s);
       if (!firstRun) firstRun = r;
@@ -519,6 +541,7 @@ TFormulaBox* parseInto(TFormulaBox* row, QStringView s, int depth) {
       firstConstruct = built;
     }
     s = s.mid(c.end);
+    if (!group.advance(c.end)) group = FirstGroup(s);
   }
   return constructSeen ? firstConstruct : firstRun;
 }

@@ -362,6 +362,8 @@ TEST_F(LayoutTest, SymbolCommandsBecomeSymbolRunsInSearchOrder) {
       {"\\forall\\exists", {{"\"", true}, {"$", true}}},
       {"\\pix", {{"\\pix", false}}},
       {"\\foo{x}", {{"\\foo{x}", false}}},
+      // Limits one after the other, before a group that is no construct.
+      {"\\lim x\\lim {y}", {{"lim", false}, {" x", false}, {"lim", false}, {" {y}", false}}},
       // Delimiters written without their braced group are plain characters.
       {"a\\left(x\\right)", {{"a(x)", false}}},
   };
