@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 TFormulaPanel::TFormulaPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("FormulaPanel"));
   setAutoFillBackground(true);
@@ -48,5 +50,13 @@ void TFormulaPanel::mousePressEvent(QMouseEvent* event) {
 }
 
 void TFormulaPanel::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - Grab_);
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  QPoint to = event->globalPosition().toPoint() - Grab_;
+  // Kept wholly over the plot: a panel dragged past its edge could not be
+  // reached again.
+  if (const QWidget* p = parentWidget()) {
+    to.setX(std::clamp(to.x(), 0, std::max(0, p->width() - width())));
+    to.setY(std::clamp(to.y(), 0, std::max(0, p->height() - height())));
+  }
+  move(to);
 }

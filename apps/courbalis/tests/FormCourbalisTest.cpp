@@ -399,6 +399,33 @@ TEST_F(FormTest, AnyMouseButtonSelectsTheNodeUnderTheMouseOrNone) {
   EXPECT_EQ(f.SelectedIndex(), -1);
 }
 
+TEST_F(FormTest, TheFormulaPanelCanBeDraggedButNotLostOffThePlot) {
+  auto& f = make();
+  f.show();
+  addObjects({"x^2"});
+  f.SelectIndex(0);
+  QApplication::processEvents();
+  TFormulaPanel* panel = f.FormulaPanel();
+  TTraceurfx* plot = f.MyTraceurfx;
+  const QPoint grab(4, 4);
+  const QPoint start = panel->pos();
+  QTest::mousePress(panel, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(panel, grab + QPoint(30, 20));
+  EXPECT_EQ(panel->pos(), start + QPoint(30, 20));
+
+  struct Case {
+    QPoint by;
+  } cases[] = {{{5000, 5000}}, {{-5000, -5000}}, {{5000, -5000}}};
+  for (const auto& c : cases) {
+    const QPoint global = panel->mapToGlobal(grab) + c.by;
+    QMouseEvent move(QEvent::MouseMove, QPointF(panel->mapFromGlobal(global)), QPointF(global),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &move);
+    EXPECT_TRUE(plot->rect().contains(panel->geometry())) << c.by.x() << "," << c.by.y();
+  }
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, grab);
+}
+
 TEST_F(FormTest, ShowHideAllTakesTheOppositeOfTheFirstEntry) {
   auto& f = make();
   f.ToolButton13->click(); // empty list: nothing happens
