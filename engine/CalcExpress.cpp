@@ -3,6 +3,7 @@
 #include "CalcProgram.h"
 #include "FloatText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <new>
@@ -75,6 +76,19 @@ bool isDigit(char c) {
 }
 bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Index of `name` in the variable store, letter case ignored, or -1. Runs for
+// every variable set or read by name, so it compares in place.
+int findName(const std::vector<std::string>& names, std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); }))
+      return static_cast<int>(i);
+  }
+  return -1;
 }
 
 constexpr int kStart = -1;   // "token" before the first one
@@ -270,7 +284,7 @@ public:
         if (t.Code == tkNumber || t.Code == tkPi || t.Code == tkE) {
           factor = makeNode(t.Code, std::move(t.Text));
         } else if (t.Code == tkVariable) {
-          factor = makeNode(tkVariable, std::to_string(variableIndex(t.Text)));
+          factor = makeNode(tkVariable, std::to_string(findName(names_, t.Text)));
         } else if (isFunctionToken(t.Code)) {
           Token open = lexer_.next();
           if (open.Code != tkOpen) return nullptr;
@@ -331,12 +345,6 @@ private:
     int Function = tkEnd; // the function whose argument this is, if any
     std::string FunctionText;
   };
-
-  int variableIndex(const std::string& name) const {
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (CalcLowerCase(names_[i]) == CalcLowerCase(name)) return static_cast<int>(i);
-    return -1;
-  }
 
   Lexer lexer_;
   const std::vector<std::string>& names_;
@@ -411,22 +419,19 @@ long double TCalc::Calc(const std::string& text) {
   return Run(0);
 }
 
-int TCalc::VariableIndex(const std::string& lowerName) const {
-  for (size_t i = 0; i < Names.size(); ++i)
-    if (CalcLowerCase(Names[i]) == lowerName) return static_cast<int>(i);
-  return -1;
+int TCalc::VariableIndex(const std::string& name) const {
+  return findName(Names, name);
 }
 
 bool TCalc::AddVariable(const std::string& name, long double value) {
-  const std::string lower = CalcLowerCase(name);
-  if (VariableIndex(lower) >= 0) return false;
-  Names.push_back(lower);
+  if (VariableIndex(name) >= 0) return false;
+  Names.push_back(CalcLowerCase(name));
   Values.push_back(formatGeneral(value, 15));
   return true;
 }
 
 bool TCalc::SetVariable(const std::string& name, long double value) {
-  const int i = VariableIndex(CalcLowerCase(name));
+  const int i = VariableIndex(name);
   if (i < 0) return false;
   if (Values.size() <= static_cast<size_t>(i)) Values.resize(static_cast<size_t>(i) + 1);
   Values[static_cast<size_t>(i)] = formatGeneral(value, 15);

@@ -128,7 +128,8 @@ protected:
   long double Run(long double x);
   // Compiles text that has already gone through the rewriting steps.
   void CompileRewritten(const std::string& given, const std::string& rewritten, bool invalid);
-  int VariableIndex(const std::string& lowerName) const;
+  // Index in Names, letter case ignored, or -1.
+  int VariableIndex(const std::string& name) const;
 
   // True in the plotter's evaluator: variables stand for x and tan/cotan
   // take the plain tangent instead of the calculator's exact half-turn test.
