@@ -1,6 +1,7 @@
 // Drawing speed of the plotted objects: one evaluation and one segment per
 // pixel column for every function.
 #include "Graph_Unit.h"
+#include "Traceurfx.h"
 
 #include <QApplication>
 #include <QImage>
@@ -48,25 +49,10 @@ BENCHMARK(BM_DrawAll_10Functions_1920x1080)->Arg(1)->Arg(2)->Unit(benchmark::kMi
 
 } // namespace
 
-// Fonts, painting and the plot widget need an application object, and it must outlive every
-// benchmark: it lives in main rather than in a static torn down after Qt's own.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
-
 // ---------------------------------------------------------------------------
 // Plot view: one full redraw (frame, grid, labels and ten functions) of a
 // 1920 × 1080 plot, what every mouse step of a pan or an elastic zoom costs.
 // ---------------------------------------------------------------------------
-#include "Traceurfx.h"
-
 namespace {
 
 void BM_TraceurfxRedraw(benchmark::State& state) {
@@ -92,3 +78,16 @@ void BM_TraceurfxRedraw(benchmark::State& state) {
 BENCHMARK(BM_TraceurfxRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Fonts, painting and the plot widget need an application object, and it must outlive every
+// benchmark: it lives in main rather than in a static torn down after Qt's own.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

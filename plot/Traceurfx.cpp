@@ -713,24 +713,17 @@ void TTraceurfx::showMessage(const QString& text) {
 // ---------------------------------------------------------------------------
 
 void TTraceurfx::ZoomIn() {
-  const double e = (Xmax() - Xmin()) / 5, g = (Ymax() - Ymin()) / 5;
-  const double x0 = Xmin() + e, x1 = Xmax() - e, y0 = Ymin() + g, y1 = Ymax() - g;
-  if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return;
-  PreviousBounds_ = Bounds();
-  {
-    SuspendGuard guard(*this);
-    SetRepere(RepereQcq);
-    setPlaneX(x0, x1);
-    setPlaneY(y0, y1);
-    UpdateAutoGrad();
-  }
-  fireBounds();
-  Redraw();
+  zoomBy(5);
 }
 
 void TTraceurfx::ZoomOut() {
-  const double e = (Xmax() - Xmin()) / 3, g = (Ymax() - Ymin()) / 3;
-  const double x0 = Xmin() - e, x1 = Xmax() + e, y0 = Ymin() - g, y1 = Ymax() + g;
+  zoomBy(-3);
+}
+
+// Each bound moves inwards by range/divisor; a negative divisor moves them out.
+void TTraceurfx::zoomBy(double divisor) {
+  const double e = (Xmax() - Xmin()) / divisor, g = (Ymax() - Ymin()) / divisor;
+  const double x0 = Xmin() + e, x1 = Xmax() - e, y0 = Ymin() + g, y1 = Ymax() - g;
   if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return;
   PreviousBounds_ = Bounds();
   {

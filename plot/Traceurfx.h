@@ -24,7 +24,6 @@ enum TOptionRepere : uint8_t {
   RepereOrthoCentre = 2 // orthonormal, centred on the origin
 };
 
-
 struct TBounds {
   double Xmin = -2.5;
   double Xmax = 2.5;
@@ -202,6 +201,7 @@ private:
   void updateCursor();
   void applySize(int w, int h);
   void applyRepere(double scaleX, double scaleY);
+  void zoomBy(double divisor);
   // Sets both bounds of an axis on the plane in an order the plane accepts;
   // false (nothing changed) when the range is not valid.
   bool setPlaneX(double lo, double hi);

@@ -10,7 +10,9 @@ QImage whiteImage(int w = 40, int h = 30) {
   img.fill(Qt::white);
   return img;
 }
-bool isBlack(const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); }
+bool isBlack(const QImage& img, int x, int y) {
+  return img.pixel(x, y) == qRgb(0, 0, 0);
+}
 } // namespace
 
 TEST(Canvas, LineToLeavesOutEndPixel) {
@@ -89,6 +91,62 @@ TEST(Canvas, TextIsPlacedByItsTopLeftCorner) {
   EXPECT_LT(top, 10 + extent.height() / 2);
   EXPECT_GE(left, 20);
   EXPECT_LT(left, 24);
+}
+
+// Bounding box of the non-white pixels.
+static QRect inkBox(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The plot's vertical labels rely on this: turned text keeps its unturned
+// extent and swings around its top-left corner, reading upwards at 90
+// degrees, so its cell lies right of x and above y.
+TEST(Canvas, TurnedTextSwingsAroundItsTopLeftCorner) {
+  QImage img = whiteImage(100, 120);
+  QSize flat, turned;
+  {
+    Canvas cv(&img);
+    cv.setBrushStyle(BrushStyle::Clear);
+    Font f{"Tahoma", 12};
+    cv.setFont(f);
+    flat = cv.textExtent("HHHH");
+    f.Escapement = 900;
+    cv.setFont(f);
+    turned = cv.textExtent("HHHH");
+    cv.textOut(30, 100, "HHHH");
+  }
+  EXPECT_EQ(turned, flat);
+  const QRect ink = inkBox(img);
+  ASSERT_FALSE(ink.isEmpty());
+  const QRect cell(30, 100 - flat.width(), flat.height(), flat.width());
+  EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(ink))
+      << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+  EXPECT_GT(ink.height(), ink.width()) << "the text runs upwards";
+}
+
+TEST(Canvas, PolylineLeavesOutItsLastPixelAndThePenPosition) {
+  const QPoint points[] = {{2, 2}, {12, 2}, {12, 12}};
+  for (int width : {1, 3}) {
+    QImage img = whiteImage();
+    {
+      Canvas cv(&img);
+      cv.setPenWidth(width);
+      cv.moveTo(30, 25);
+      cv.polyline(points, 3);
+      EXPECT_EQ(cv.penPos(), QPoint(30, 25)) << width;
+      cv.polyline(points, 1); // a single point draws nothing
+    }
+    EXPECT_TRUE(isBlack(img, 7, 2)) << width;
+    EXPECT_TRUE(isBlack(img, 12, 7)) << width;
+    if (width == 1) {
+      EXPECT_TRUE(isBlack(img, 12, 11));
+      EXPECT_FALSE(isBlack(img, 12, 12));
+    }
+  }
 }
 
 TEST(Canvas, OffsetMovesTheOrigin) {
