@@ -219,9 +219,16 @@ void TFormCourbalis::buildActions() {
   connect(MenuSupprimer, &QAction::triggered, this, [this] { MenuSupprimerClick(); });
   connect(InsertFonction1, &QAction::triggered, this, [this] { ToolButton17Click(); });
   connect(InsertDroite1, &QAction::triggered, this, [this] { ToolButton16Click(); });
-  connect(Aide2, &QAction::triggered, this, [] {
+  connect(Aide2, &QAction::triggered, this, [this] {
     const QString path =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
+    // Without the help pages installed the viewer would open on nothing and
+    // the command would seem to do nothing at all.
+    if (!QFileInfo(path).isFile()) {
+      showMessage(this, {QMessageBox::Warning, AppTitle, QStringLiteral("Fichier introuvable !"),
+                         QMessageBox::Ok, QMessageBox::Ok});
+      return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   });
   connect(SitedeCourbalis1, &QAction::triggered, this,

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -623,6 +625,17 @@ TEST_F(FormTest, QuitterRunsTheCloseQuery) {
   answers = {QMessageBox::No};
   f.Quitter1->trigger();
   EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FormTest, MissingHelpFileIsReportedNotIgnored) {
+  const QString help =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
+  ASSERT_FALSE(QFileInfo::exists(help));
+  auto& f = make();
+  f.Aide2->trigger();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Fichier introuvable !"));
+  EXPECT_EQ(asked[0].Caption, QStringLiteral("Courbalis"));
 }
 
 TEST_F(FormTest, CommandLineNamingAMissingFileWarnsAndStaysUntitled) {
