@@ -677,7 +677,7 @@ double personalParam(std::int32_t index) {
 // Leaves (constants, the argument, bank entries) are read in place: they cannot
 // fail, and most operands of curve formulas are leaves, so this saves a call and a
 // flag test for each of them.
-inline double leafValue(const FormulaNode& c, double x) {
+[[gnu::always_inline]] inline double leafValue(const FormulaNode& c, double x) {
   if (c.kind == NodeConstant) return c.re;
   if (c.varIndex < 0) return x;
   return (c.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(c.varIndex)];
@@ -705,15 +705,25 @@ template <int Depth>
         return false;
       }
       if (op == OpPow && c.right->kind == NodeConstant) {
+        // The same products as the general loop.
         const double e = c.right->re;
-        if (e == 2.0 || e == 3.0 || e == 4.0) { // the same products as the general loop
-          double a;
+        double a;
+        if (e == 2.0) {
           if (!operand<Depth - 1>(*c.left, x, a)) return false;
-          v = e == 2.0 ? a * a : e == 3.0 ? a * a * a : a * a * a * a;
-          if (std::isfinite(v)) return true;
-          fault();
-          return false;
+          v = a * a;
+        } else if (e == 3.0) {
+          if (!operand<Depth - 1>(*c.left, x, a)) return false;
+          v = a * a * a;
+        } else if (e == 4.0) {
+          if (!operand<Depth - 1>(*c.left, x, a)) return false;
+          v = a * a * a * a;
+        } else {
+          v = evalNode(c, x);
+          return !EvalFailed;
         }
+        if (std::isfinite(v)) return true;
+        fault();
+        return false;
       }
     }
   }

@@ -94,6 +94,9 @@ TEST_F(FormulaTest, ValuesOfOperatorsAndFunctions) {
       {"0^2", 0, 0},
       {"2^0", 0, 1},
       {"4^0.5", 0, 2},
+      {"(X^3-2*X)/(X^2+1)", 2, 0.8},
+      {"2*X^4-X^3+X^5", -1, 2},
+      {"1+X^2.5", 4, 33},
       {"RCUB(-8)", 0, -2},
       {"RCUB(0)", 0, 0},
       // trigonometry
