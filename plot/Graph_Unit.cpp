@@ -504,7 +504,9 @@ void TDroite::Draw(TMyPlan& plan) {
     const double x = -c / a;
     if (x < xmin || x > xmax) return;
     plan.DrawVLine(x);
-    plan.DrawRotatedLabel(QString::fromStdString(Caption(*this)), 90, false, xmin + xmax > 2 * x, x,
+    // The label goes towards the middle of the view, as a horizontal line's
+    // does: put towards the nearer border it was cut off for lines near it.
+    plan.DrawRotatedLabel(QString::fromStdString(Caption(*this)), 90, false, xmin + xmax < 2 * x, x,
                           ymax);
   } else if (b != 0) {
     const double y = -c / b;

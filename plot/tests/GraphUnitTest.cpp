@@ -463,8 +463,9 @@ TEST_F(PlotTest, VerticalAndHorizontalLinesCarryTheirLabel) {
     bool left, above;
     int lineCoord; // column of a vertical line, row of a horizontal one
   } cases[] = {
-      {1, 0, -2, 90, false, false, 120}, // x = 2, right half: label right of the line
-      {1, 0, 2, 90, true, false, 80},    // x = -2, left half: label on its left
+      {1, 0, -2, 90, true, false, 120},  // x = 2, right half: label on its left
+      {1, 0, 2, 90, false, false, 80},   // x = -2, left half: label right of the line
+      {1, 0, -9.5, 90, true, false, 195}, // near the right border: still wholly inside
       {0, 1, -2, 0, true, false, 29},    // y = 2, upper half: label below the line
       {0, 1, 2, 0, true, true, 69},      // y = -2, lower half: label above
   };
@@ -498,6 +499,7 @@ TEST_F(PlotTest, VerticalAndHorizontalLinesCarryTheirLabel) {
     }
     const QRect ink = colourBox(image, clRed);
     ASSERT_FALSE(ink.isEmpty()) << c.a << " " << c.b << " " << c.c;
+    EXPECT_TRUE(image.rect().contains(cell)) << "the label is not cut by the border";
     EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(ink))
         << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
         << " cell " << cell.x() << "," << cell.y() << " " << cell.width() << "x" << cell.height();
