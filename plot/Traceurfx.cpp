@@ -149,40 +149,27 @@ void TTraceurfx::SetRepere(TOptionRepere v) {
 // A bound set by the user is first corrected by the frame mode, so that the
 // event reports the bound actually shown and the automatic steps follow the
 // range actually shown.
+void TTraceurfx::SetBound(double v, double low, double high, void (TMyPlan::*set)(double),
+                          double (TTraceurfx::*shown)() const, const TNotifyEventXmin& event) {
+  if (v == (this->*shown)() || !ValidRange(low, high)) return;
+  (Plane_.*set)(v);
+  ApplyRepere();
+  if (event) event(this, (this->*shown)());
+  UpdateAutoGrad();
+  Redraw();
+}
+
 void TTraceurfx::SetXmin(double v) {
-  if (v == Xmin() || !ValidRange(v, Xmax())) return;
-  Plane_.SetXmin(v);
-  ApplyRepere();
-  if (OnXminChange) OnXminChange(this, Xmin());
-  UpdateAutoGrad();
-  Redraw();
+  SetBound(v, v, Xmax(), &TMyPlan::SetXmin, &TTraceurfx::Xmin, OnXminChange);
 }
-
 void TTraceurfx::SetXmax(double v) {
-  if (v == Xmax() || !ValidRange(Xmin(), v)) return;
-  Plane_.SetXmax(v);
-  ApplyRepere();
-  if (OnXmaxChange) OnXmaxChange(this, Xmax());
-  UpdateAutoGrad();
-  Redraw();
+  SetBound(v, Xmin(), v, &TMyPlan::SetXmax, &TTraceurfx::Xmax, OnXmaxChange);
 }
-
 void TTraceurfx::SetYmin(double v) {
-  if (v == Ymin() || !ValidRange(v, Ymax())) return;
-  Plane_.SetYmin(v);
-  ApplyRepere();
-  if (OnYminChange) OnYminChange(this, Ymin());
-  UpdateAutoGrad();
-  Redraw();
+  SetBound(v, v, Ymax(), &TMyPlan::SetYmin, &TTraceurfx::Ymin, OnYminChange);
 }
-
 void TTraceurfx::SetYmax(double v) {
-  if (v == Ymax() || !ValidRange(Ymin(), v)) return;
-  Plane_.SetYmax(v);
-  ApplyRepere();
-  if (OnYmaxChange) OnYmaxChange(this, Ymax());
-  UpdateAutoGrad();
-  Redraw();
+  SetBound(v, Ymin(), v, &TMyPlan::SetYmax, &TTraceurfx::Ymax, OnYmaxChange);
 }
 
 void TTraceurfx::SetPasGraduX(double v) {

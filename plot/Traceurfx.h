@@ -196,6 +196,9 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+  // One bound through its setter: [low, high] is the range it would make.
+  void SetBound(double v, double low, double high, void (TMyPlan::*set)(double),
+                double (TTraceurfx::*shown)() const, const TNotifyEventXmin& event);
   enum class Tool : uint8_t { None, BoxZoom, MoveX, MoveY, MoveXY, ZoomAxeX, ZoomAxeY, ZoomAxeXY };
   void setTool(Tool t, bool on);
   void updateCursor();
