@@ -88,6 +88,43 @@ long double CalcExp(long double a) {
 
 namespace {
 
+// a^n for an integer n with |n| <= 2^31 - 1 and a != 0, by repeated squaring.
+inline int integerPower(long double a, int64_t n, long double& r) {
+  auto m = static_cast<uint32_t>(n < 0 ? -n : n);
+  long double result = 1, base = a;
+  for (;;) {
+    if (m & 1u) result *= base;
+    m >>= 1;
+    if (!m) break;
+    base *= base;
+  }
+  // The positive power comes first: its overflow is a fault even when the
+  // reciprocal would quietly underflow to 0.
+  if (!sound(result)) return kFault;
+  if (n < 0) {
+    if (result == 0) return kFault;
+    result = 1 / result;
+  }
+  r = result;
+  return kOk;
+}
+
+// When b is an integer with |b| <= 2^31 - 1, sets n to it. std::trunc and a
+// cast to an integer each switch the x87 rounding mode twice, which costs more
+// than the whole power; rounding by adding and removing kRoundShift and storing
+// an exact integer need no switch.
+inline bool smallInteger(long double b, int64_t& n) {
+  if (!(std::fabs(b) <= 2147483647.0L)) return false;
+#if CALC_X87
+  if ((b + kRoundShift) - kRoundShift != b) return false;
+  asm("fistpll %0" : "=m"(n) : "t"(b) : "st");
+#else
+  if (std::trunc(b) != b) return false;
+  n = static_cast<int64_t>(b);
+#endif
+  return true;
+}
+
 // Power a^b; returns kOk, a TCalcErr code or kFault.
 inline int power(long double a, long double b, long double& r) {
   if (a == 0) {
@@ -101,25 +138,8 @@ inline int power(long double a, long double b, long double& r) {
     r = 1;
     return kOk;
   }
-  if (std::trunc(b) == b && std::fabs(b) <= 2147483647.0L) {
-    auto n = static_cast<uint32_t>(std::fabs(b));
-    long double result = 1, base = a;
-    for (;;) {
-      if (n & 1u) result *= base;
-      n >>= 1;
-      if (!n) break;
-      base *= base;
-    }
-    // The positive power comes first: its overflow is a fault even when the
-    // reciprocal would quietly underflow to 0.
-    if (!sound(result)) return kFault;
-    if (b < 0) {
-      if (result == 0) return kFault;
-      result = 1 / result;
-    }
-    r = result;
-    return kOk;
-  }
+  int64_t n;
+  if (smallInteger(b, n)) return integerPower(a, n, r);
   if (a < 0) return _puiss2;
   r = CalcExp(b * CalcLn(a));
   return sound(r) ? kOk : kFault;
@@ -336,6 +356,22 @@ long double run(Program& program, long double x, TAngleMode mode,
       const bool leafIsBase = op->Code == opRPowC || op->Code == opRPowX;
       long double r = 0;
       code = leafIsBase ? power(leaf, acc, r) : power(acc, leaf, r);
+      if (code != kOk) break;
+      acc = r;
+      continue;
+    }
+    case opPowN: {
+      CALC_INPUT(acc)
+      long double r = 0;
+      if (acc == 0) {
+        if (op->Index > 0) {
+          acc = 0;
+          continue;
+        }
+        code = _puiss1;
+        break;
+      }
+      code = integerPower(acc, op->Index, r);
       if (code != kOk) break;
       acc = r;
       continue;
@@ -630,6 +666,11 @@ void convert(const std::vector<Op>& stackOps, Program& program) {
         o.Value = lower.Leaf.Value;
       } else {
         --loaded; // the lower operand comes back from the stack
+      }
+      int64_t n;
+      if (o.Code == opPowC && smallInteger(o.Value, n)) {
+        o.Code = opPowN;
+        o.Index = static_cast<int32_t>(n);
       }
       out.push_back(o);
       lower.Pending = false;

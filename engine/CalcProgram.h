@@ -47,6 +47,7 @@ enum OpCode : uint8_t {
   opPowX,  //
   opRPowC, // c ^ acc
   opRPowX, //
+  opPowN,  // acc ^ n for an integer literal n, kept in Index
   // Functions of the accumulator.
   opNeg,
   opCos,
@@ -79,7 +80,7 @@ struct Op {
   // Code given to an arithmetic fault of this operation: that of the nearest
   // power, tangent or cotangent around it, else _inconue.
   TCalcErr Fault = _inconue;
-  int32_t Index = 0;     // variable index for opVar
+  int32_t Index = 0;     // variable index for opVar, exponent for opPowN
   long double Value = 0; // the literal of the C forms
 };
 

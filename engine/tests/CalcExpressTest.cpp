@@ -451,6 +451,25 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{EvalCase{"racc(x)", 3}, 27.0L},
         std::pair{EvalCase{"ch(x)", std::cosh(2.0L)}, 2.0L}));
 
+// Literal exponents that are integers are decided when the formula is
+// compiled; the results and codes are those of the general power, including
+// the limit of 2^31 - 1 beyond which a negative base fails.
+INSTANTIATE_TEST_SUITE_P(IntegerLiteralExponents, PlotterTest,
+                         ::testing::Values(std::pair{EvalCase{"x^3", 0}, 0.0L},
+                                           std::pair{EvalCase{"x^0", 0, _puiss1}, 0.0L},
+                                           std::pair{EvalCase{"x^(-3)", 0, _puiss1}, 0.0L},
+                                           std::pair{EvalCase{"x^0", 1}, -7.0L},
+                                           std::pair{EvalCase{"x^(-3)", -0.125L}, -2.0L},
+                                           std::pair{EvalCase{"(x+1)^3", -27}, -4.0L},
+                                           std::pair{EvalCase{"x^2147483647", -1}, -1.0L},
+                                           std::pair{EvalCase{"x^(-2147483647)", 0, _puiss3}, 2.0L},
+                                           std::pair{EvalCase{"x^2147483648", 0, _puiss2}, -1.0L},
+                                           std::pair{EvalCase{"x^2147483648", 1}, 1.0L},
+                                           std::pair{EvalCase{"x^3.0", 8}, 2.0L},
+                                           std::pair{EvalCase{"x^3.5", 0, _puiss2}, -2.0L},
+                                           std::pair{EvalCase{"x^(0.5+0.5)", -2}, -2.0L},
+                                           std::pair{EvalCase{"x^(-5000)", 0, _puiss3}, 10.0L}));
+
 // An overflow whose infinity a later operation would hide (a quotient, an
 // exponential, a sign, a sine, a power to 0, the difference of two infinities)
 // or that waits on the stack while a later operand fails: the code is still
