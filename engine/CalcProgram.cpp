@@ -181,21 +181,29 @@ inline long double sinCosArg(long double a, TAngleMode mode) {
 // meets one, a pending operand on the stack may still hold an earlier fault,
 // so the stack is looked at before the failure is believed.
 template <bool Checked>
-long double run(Program& program, long double x, TAngleMode mode,
-                const std::vector<std::string>& values, TCalcErr& err);
+[[gnu::always_inline]] inline long double
+run(Program& program, const long double& x, TAngleMode mode, const std::vector<std::string>& values,
+    TCalcErr& err);
 
 // Kept out of line so that the unchecked run stays small.
-[[gnu::noinline, gnu::cold]] long double runChecked(Program& program, long double x,
+[[gnu::noinline, gnu::cold]] long double runChecked(Program& program, const long double& x,
                                                     TAngleMode mode,
                                                     const std::vector<std::string>& values,
                                                     TCalcErr& err) {
   return run<true>(program, x, mode, values, err);
 }
 
+// x comes by reference and is read once: a long double passed by value goes
+// through memory at every call, and an 80-bit store read back soon after is
+// slow on the x87 unit.
 template <bool Checked>
-long double run(Program& program, long double x, TAngleMode mode,
-                const std::vector<std::string>& values, TCalcErr& err) {
-  long double* sp = program.Stack.data() - 1;
+[[gnu::always_inline]] inline long double
+run(Program& program, const long double& xIn, TAngleMode mode,
+    const std::vector<std::string>& values, TCalcErr& err) {
+  const long double x = xIn;
+  long double frame[Program::kFrameDepth];
+  long double* const base = program.Depth <= Program::kFrameDepth ? frame : program.Stack.data();
+  long double* sp = base - 1;
   const Op* op = program.Ops.data();
   long double acc = 0;
   int code = kOk;
@@ -547,7 +555,7 @@ long double run(Program& program, long double x, TAngleMode mode,
     // Only failures leave the switch: the first one ends the evaluation.
     if (!Checked) {
       if (code == kPoisoned) return runChecked(program, x, mode, values, err);
-      for (const long double* p = program.Stack.data(); p <= sp; ++p)
+      for (const long double* p = base; p <= sp; ++p)
         if (!sound(*p)) return runChecked(program, x, mode, values, err);
     }
     err = code == kFault ? op->Fault : static_cast<TCalcErr>(code);
@@ -691,7 +699,11 @@ void convert(const std::vector<Op>& stackOps, Program& program) {
       arg.Pending = false;
     }
   }
-  program.Stack.assign(maxLoaded + 1, 0.0L);
+  program.Depth = maxLoaded + 1;
+  if (program.Depth > Program::kFrameDepth)
+    program.Stack.assign(program.Depth, 0.0L);
+  else
+    program.Stack.clear();
 }
 
 OpCode opFor(int kind, bool plotter) {

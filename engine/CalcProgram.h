@@ -85,8 +85,15 @@ struct Op {
 };
 
 struct Program {
+  // Programs this deep or less keep their pending operands in the frame of the
+  // run, at a fixed distance from its own temporaries: a heap stack lands at
+  // an address that depends on the process's history, and when its low 12 bits
+  // match those of a temporary the processor takes a load for a dependent of
+  // the store, which made the time per sample vary twofold between runs.
+  static constexpr size_t kFrameDepth = 16;
   std::vector<Op> Ops;
-  std::vector<long double> Stack;
+  size_t Depth = 0;               // the most operands pending at once, plus one
+  std::vector<long double> Stack; // the deeper programs' pending operands
   // Every literal is finite, so an infinity or NaN can only come from an
   // operation (see RunProgram).
   bool Finite = true;

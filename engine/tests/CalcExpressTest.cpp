@@ -624,6 +624,29 @@ TEST(HostileInputTest, MillionCharactersOfPowers) {
   EXPECT_FALSE(f.Error);
 }
 
+// Pending left operands live in the run's own frame up to a fixed depth and on
+// the heap beyond it; both must give values, and an overflow that waits deep in
+// the pending operands still wins over a later division by zero.
+TEST(PlotterTest, PendingOperandsBelowAndBeyondTheFrameDepth) {
+  for (const int depth : {1, 14, 15, 16, 17, 40}) {
+    std::string head = "x*x*2+(";
+    std::string tail = ")";
+    for (int i = 0; i < depth; ++i) {
+      head += "x*x+(";
+      tail += ")";
+    }
+    TCalcfx f;
+    f.Compile(head + "1" + tail);
+    ASSERT_FALSE(f.SyntaxError) << depth;
+    EXPECT_EQ(f.EvalX(2), 8 + 4 * depth + 1) << depth;
+    f.Compile(head + "1/(x-x)" + tail);
+    EXPECT_EQ(f.EvalX(2), 0) << depth;
+    EXPECT_EQ(f.ErrCode, _divZero) << depth;
+    EXPECT_EQ(f.EvalX(1e3000L), 0) << depth;
+    EXPECT_EQ(f.ErrCode, _inconue) << depth;
+  }
+}
+
 TEST(HostileInputTest, DeepNesting) {
   const size_t depth = 100000;
   std::string text = std::string(depth, '(') + "2" + std::string(depth, ')');
