@@ -488,6 +488,16 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{EvalCase{"tan(x*x)", 0, _tan}, 1e3000L},
         std::pair{EvalCase{"cotan(x*x)", 0, _cotan}, 1e3000L},
         std::pair{EvalCase{"x*x+ln(0)", 0, _inconue}, 1e3000L},
+        // quotients by a literal or x, logarithms and square roots let an
+        // earlier fault through or fail on it: the earlier one still wins
+        std::pair{EvalCase{"(x*x)/0", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"(x*x)/(x-x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"(x*x)/x", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"ln(-x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"rac(-x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"ln(x*x-x*x)", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"exp(-ln(x*x))", 0, _inconue}, 1e3000L},
+        std::pair{EvalCase{"1/rac(x*x)", 0, _inconue}, 1e3000L},
         std::pair{EvalCase{"ln(0)+x*x", 0, _ln}, 1e3000L},
         std::pair{EvalCase{"x*x/ln(0)", 0, _ln}, 1e3000L},
         std::pair{EvalCase{"ln(0)/(x*x)", 0, _inconue}, 1e3000L},
