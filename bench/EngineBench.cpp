@@ -2,6 +2,14 @@
 // every error code checked) against muparser (double) on the same formulas.
 // Each muparser run is reported next to ours; the counter "ratio" on our runs
 // is our processor time divided by muparser's for that formula.
+//
+// For comparing two builds, run each with a fixed layout and pinned to one
+// core, several times over, and compare medians:
+//   taskset -c 1 setarch -R env -i ./engine_bench --benchmark_min_time=0.1
+// setarch -R turns off address randomisation and env -i fixes the size of the
+// environment, so the stack and heap land at the same addresses every run.
+// On a shared virtual machine the time per sample still drifts by a third or
+// more from minute to minute, which no layout explains.
 #include "CalcExpress.h"
 
 #include <benchmark/benchmark.h>
