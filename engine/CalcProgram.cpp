@@ -217,6 +217,14 @@ run(Program& program, const long double& xIn, TAngleMode mode,
     code = kPoisoned;                                                                              \
     break;                                                                                         \
   }
+  // Only the checked run can meet a non-finite x (see RunProgram). Reading it
+  // is the fault: operations that do not test their result (a logarithm, an
+  // arctangent, a quotient by x, the end) would otherwise let it out.
+#define CALC_X_SOUND                                                                               \
+  if (Checked && !sound(x)) {                                                                      \
+    code = kFault;                                                                                 \
+    break;                                                                                         \
+  }
   for (;; ++op) {
     switch (op->Code) {
     case opPushConst:
@@ -229,6 +237,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       *++sp = acc;
       [[fallthrough]];
     case opX:
+      CALC_X_SOUND
       acc = x;
       continue;
     case opPushVar:
@@ -252,6 +261,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       *++sp = acc;
       [[fallthrough]];
     case opXSquare:
+      CALC_X_SOUND
       acc = x * x;
       CALC_SOUND(acc)
       continue;
@@ -292,6 +302,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opAddX:
+      CALC_X_SOUND
       acc += x;
       CALC_SOUND(acc)
       continue;
@@ -300,6 +311,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opSubX:
+      CALC_X_SOUND
       acc -= x;
       CALC_SOUND(acc)
       continue;
@@ -308,6 +320,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opRSubX:
+      CALC_X_SOUND
       acc = x - acc;
       CALC_SOUND(acc)
       continue;
@@ -316,6 +329,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opMulX:
+      CALC_X_SOUND
       acc *= x;
       CALC_SOUND(acc)
       continue;
@@ -329,6 +343,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opDivX:
+      CALC_X_SOUND
       CALC_INPUT(acc)
       if (x == 0) {
         code = _divZero;
@@ -347,6 +362,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       CALC_SOUND(acc)
       continue;
     case opRDivX:
+      CALC_X_SOUND
       CALC_INPUT(acc)
       if (acc == 0) {
         code = _divZero;
@@ -359,6 +375,9 @@ run(Program& program, const long double& xIn, TAngleMode mode,
     case opPowX:
     case opRPowC:
     case opRPowX: {
+      if (op->Code == opPowX || op->Code == opRPowX) {
+        CALC_X_SOUND
+      }
       CALC_INPUT(acc)
       const long double leaf = op->Code == opPowC || op->Code == opRPowC ? op->Value : x;
       const bool leafIsBase = op->Code == opRPowC || op->Code == opRPowX;
@@ -563,6 +582,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
   }
 #undef CALC_SOUND
 #undef CALC_INPUT
+#undef CALC_X_SOUND
 }
 
 } // namespace

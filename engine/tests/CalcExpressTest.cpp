@@ -634,6 +634,26 @@ TEST(HostileInputTest, MillionCharactersOfPowers) {
   EXPECT_FALSE(f.Error);
 }
 
+// A non-finite x is a fault where it is read, so no infinity or NaN leaves the
+// evaluator, even through operations that test neither operand nor result;
+// failures evaluated before it still win.
+INSTANTIATE_TEST_SUITE_P(
+    NonFiniteX, PlotterTest,
+    ::testing::Values(
+        std::pair{EvalCase{"x", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"-x", 0, _inconue}, -std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"ln(x)", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"rac(x)", 0, _inconue}, std::numeric_limits<long double>::quiet_NaN()},
+        std::pair{EvalCase{"abs(x)", 0, _inconue}, std::numeric_limits<long double>::quiet_NaN()},
+        std::pair{EvalCase{"arctan(x)", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"sin(x)", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"ln(2)/x", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"2/x", 0, _inconue}, std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"(ln(2)+1)^x", 0, _puiss3},
+                  -std::numeric_limits<long double>::infinity()},
+        std::pair{EvalCase{"tan(x)", 0, _tan}, std::numeric_limits<long double>::quiet_NaN()},
+        std::pair{EvalCase{"ln(0)+x", 0, _ln}, std::numeric_limits<long double>::infinity()}));
+
 // Pending left operands live in the run's own frame up to a fixed depth and on
 // the heap beyond it; both must give values, and an overflow that waits deep in
 // the pending operands still wins over a later division by zero.
