@@ -400,7 +400,7 @@ bool TCalc::Check(const std::string& text) {
   return SyntaxError;
 }
 
-long double TCalc::Run(long double x) {
+long double TCalc::Run(const long double& x) {
   ErrCode = _Nine;
   if (!FProgram) {
     ErrCode = _inconue;
@@ -416,7 +416,7 @@ long double TCalc::Run(long double x) {
 
 long double TCalc::Calc(const std::string& text) {
   Compile(CalcLowerCase(text));
-  return Run(0);
+  return Run(0.0L);
 }
 
 int TCalc::VariableIndex(const std::string& name) const {
@@ -475,8 +475,9 @@ TCalcfx::TCalcfx() {
 }
 
 long double TCalcfx::EvalX(long double x) {
+  // x is read where it is kept, saving an 80-bit copy per sample.
   X = x;
-  return Run(x);
+  return Run(X);
 }
 
 long double TCalcfx::CalcFormula(const std::string& text) {
@@ -509,5 +510,5 @@ TCalcfxy::TCalcfxy() {
 long double TCalcfxy::EvalXY(long double x, long double y) {
   SetVariable("x", x);
   SetVariable("y", y);
-  return Run(0);
+  return Run(0.0L);
 }

@@ -125,7 +125,7 @@ public:
 protected:
   // Runs the compiled program; `x` stands for every variable in the plotter's
   // evaluator. Sets ErrCode and Error, returns 0 on failure.
-  long double Run(long double x);
+  long double Run(const long double& x);
   // Compiles text that has already gone through the rewriting steps.
   void CompileRewritten(const std::string& given, const std::string& rewritten, bool invalid);
   // Index in Names, letter case ignored, or -1.
