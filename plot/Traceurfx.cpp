@@ -377,15 +377,15 @@ void TTraceurfx::DrawFrame(TMyPlan& plan) const {
 
   if (ShowAxes_) {
     c->setPenStyle(PenStyle::Solid);
-    drawGraduationX(plan, w);
+    drawGraduation(plan, w, true);
     plan.DrawHLine(0, true, false);
     drawLabelsX(plan);
-    drawGraduationY(plan, w);
+    drawGraduation(plan, w, false);
     plan.DrawVLine(0, true, false);
     drawLabelsY(plan);
   } else if (ShowGrille_) {
-    drawGraduationX(plan, w);
-    drawGraduationY(plan, w);
+    drawGraduation(plan, w, true);
+    drawGraduation(plan, w, false);
   }
   c->setPenWidth(w);
   c->setPenColor(plan.AxesColor);
@@ -394,93 +394,66 @@ void TTraceurfx::DrawFrame(TMyPlan& plan) const {
 // Secondary ticks belong to the axes: with the axes hidden none are drawn,
 // on either axis and wherever the origin lies. The grid does not depend on
 // the axes.
-void TTraceurfx::drawGraduationX(TMyPlan& plan, int w) const {
+void TTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const {
   ::Canvas& c = *plan.Canvas;
-  const double lo = plan.Xmin(), hi = plan.Xmax();
+  const double lo = alongX ? plan.Xmin() : plan.Ymin();
+  const double hi = alongX ? plan.Xmax() : plan.Ymax();
   const bool inside = lo < 0 && 0 < hi;
-  const double step = PasGraduX_;
-  const double pixels = step * plan.ScaleX();
+  const double step = alongX ? PasGraduX_ : PasGraduY_;
+  const double pixels = step * (alongX ? plan.ScaleX() : plan.ScaleY());
   const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
   const double sub = step / n;
   const double main = n * sub;
-  const int h = plan.DotsPerMmX / 2 + 3;
-  double k0, k1;
+  const int h = (alongX ? plan.DotsPerMmX : plan.DotsPerMmY) / 2 + 3;
+
+  // Ticks across their axis: vertical marks on the x axis, horizontal ones on
+  // the y axis; grid lines likewise.
+  auto tick = [&](int half, double v) {
+    if (alongX) {
+      plan.DrawTickX(half, v, 0);
+      return;
+    }
+    const QPoint p = plan.WorldToPixel(0, v);
+    c.moveTo(p.x() - half, p.y());
+    c.lineTo(p.x() + half - 1, p.y());
+    c.lineTo(p.x() - half, p.y());
+  };
+  auto gridLine = [&](double v) {
+    if (alongX)
+      plan.DrawVLine(v);
+    else
+      plan.DrawHLine(v);
+  };
+  // Every position of the step in view, the origin left out when inside.
+  auto eachPosition = [&](double s, auto&& draw) {
+    double k0, k1;
+    if (!tickIndices(lo, hi, s, inside, k0, k1)) return false;
+    for (double k = k0; k <= k1; ++k)
+      if (!(inside && k == 0)) draw(k * s);
+    return true;
+  };
 
   c.setPenColor(plan.AxesColor);
-  if (plan.ShowGradSec && ShowAxes_ && tickIndices(lo, hi, sub, inside, k0, k1)) {
-    c.setPenWidth(w / 2);
-    for (double k = k0; k <= k1; ++k)
-      if (!(inside && k == 0)) plan.DrawTickX(h, k * sub, 0);
+  if (plan.ShowGradSec && ShowAxes_) {
+    c.setPenWidth(alongX ? w / 2 : 3 * w / 8);
+    eachPosition(sub, [&](double v) { tick(h, v); });
   }
-
-  const bool haveMain = tickIndices(lo, hi, main, inside, k0, k1);
   if (ShowGrille_) {
     c.setPenColor(plan.GridColor);
     c.setPenWidth(3 * w / 4);
-    if (haveMain)
-      for (double k = k0; k <= k1; ++k)
-        if (!(inside && k == 0)) plan.DrawVLine(k * main);
+    eachPosition(main, gridLine);
   }
   if (!ShowAxes_) {
     // The grid line through the origin stands in for the hidden axis.
     c.setPenColor(plan.GridColor);
     c.setPenWidth(3 * w / 4);
-    plan.DrawVLine(0);
-    return;
-  }
-  c.setPenColor(plan.AxesColor);
-  c.setPenWidth(w);
-  if (haveMain)
-    for (double k = k0; k <= k1; ++k)
-      if (!(inside && k == 0)) plan.DrawTickX(3 * h / 2, k * main, 0);
-}
-
-void TTraceurfx::drawGraduationY(TMyPlan& plan, int w) const {
-  ::Canvas& c = *plan.Canvas;
-  const double lo = plan.Ymin(), hi = plan.Ymax();
-  const bool inside = lo < 0 && 0 < hi;
-  const double step = PasGraduY_;
-  const double pixels = step * plan.ScaleY();
-  const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
-  const double sub = step / n;
-  const double main = n * sub;
-  const int h = plan.DotsPerMmY / 2 + 3;
-  double k0, k1;
-
-  auto tickY = [&](int half, double y) {
-    const QPoint p = plan.WorldToPixel(0, y);
-    c.moveTo(p.x() - half, p.y());
-    c.lineTo(p.x() + half - 1, p.y());
-    c.lineTo(p.x() - half, p.y());
-  };
-
-  c.setPenColor(plan.AxesColor);
-  if (plan.ShowGradSec && ShowAxes_ && tickIndices(lo, hi, sub, inside, k0, k1)) {
-    c.setPenWidth(3 * w / 8);
-    for (double k = k0; k <= k1; ++k)
-      if (!(inside && k == 0)) tickY(h, k * sub);
-  }
-
-  const bool haveMain = tickIndices(lo, hi, main, inside, k0, k1);
-  if (ShowGrille_) {
-    c.setPenColor(plan.GridColor);
-    c.setPenWidth(3 * w / 4);
-    if (haveMain)
-      for (double k = k0; k <= k1; ++k)
-        if (!(inside && k == 0)) plan.DrawHLine(k * main);
-  }
-  if (!ShowAxes_) {
-    c.setPenColor(plan.GridColor);
-    c.setPenWidth(3 * w / 4);
-    plan.DrawHLine(0);
+    gridLine(0);
     c.setPenWidth(w);
     return;
   }
   c.setPenColor(plan.AxesColor);
   c.setPenWidth(w);
-  if (haveMain)
-    for (double k = k0; k <= k1; ++k)
-      if (!(inside && k == 0)) tickY(3 * h / 2, k * main);
+  eachPosition(main, [&](double v) { tick(3 * h / 2, v); });
 }
 
 void TTraceurfx::drawLabelsX(TMyPlan& plan) const {

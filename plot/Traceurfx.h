@@ -212,8 +212,7 @@ private:
   void fireBounds();
   void showMessage(const QString& text);
   void boxZoomRelease(QPoint p);
-  void drawGraduationX(TMyPlan& plan, int w) const;
-  void drawGraduationY(TMyPlan& plan, int w) const;
+  void drawGraduation(TMyPlan& plan, int w, bool alongX) const;
   void drawLabelsX(TMyPlan& plan) const;
   void drawLabelsY(TMyPlan& plan) const;
 
