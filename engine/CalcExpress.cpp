@@ -110,6 +110,27 @@ public:
   }
 
 private:
+  // The characters that are tokens of their own; "-" is not among them, as
+  // it may start a negative literal.
+  static int singleCharToken(char c) {
+    switch (c) {
+    case '(':
+      return tkOpen;
+    case ')':
+      return tkClose;
+    case '+':
+      return tkPlus;
+    case '*':
+      return tkTimes;
+    case '/':
+      return tkDivide;
+    case '^':
+      return tkPower;
+    default:
+      return kInvalid;
+    }
+  }
+
   Token read() {
     const size_t n = s_.size();
     while (pos_ < n && s_[pos_] == ' ')
@@ -117,31 +138,12 @@ private:
     Token t;
     if (pos_ >= n) return t;
     const char c = s_[pos_];
+    if (const int single = singleCharToken(c); single != kInvalid) {
+      ++pos_;
+      t.Code = single;
+      return t;
+    }
     switch (c) {
-    case '(':
-      ++pos_;
-      t.Code = tkOpen;
-      return t;
-    case ')':
-      ++pos_;
-      t.Code = tkClose;
-      return t;
-    case '+':
-      ++pos_;
-      t.Code = tkPlus;
-      return t;
-    case '*':
-      ++pos_;
-      t.Code = tkTimes;
-      return t;
-    case '/':
-      ++pos_;
-      t.Code = tkDivide;
-      return t;
-    case '^':
-      ++pos_;
-      t.Code = tkPower;
-      return t;
     case '-':
       if ((previous_ == kStart || previous_ == tkOpen) && pos_ + 1 < n && isDigit(s_[pos_ + 1]))
         return number();
