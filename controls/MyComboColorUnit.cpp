@@ -52,7 +52,13 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
     cv.setBrushColor(clWhite);
     inner = r.adjusted(1, 1, -1, -1);
     cv.fillRect(inner);
-    inner.adjust(2, 2, -2, -2);
+    // The combo's focus shows as a dotted line in the white margin.
+    if (parentWidget() && parentWidget()->hasFocus()) {
+      cv.setBrushStyle(BrushStyle::Clear);
+      cv.setPen({clBlack, 1, PenStyle::Dot});
+      cv.rectangle(inner.left() + 1, inner.top() + 1, inner.right(), inner.bottom());
+    }
+    inner.adjust(3, 3, -3, -3);
     cv.setPen({clGray, 1, PenStyle::Solid});
   } else {
     inner = r;
@@ -61,12 +67,12 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
   if (Color_ == clNone) {
     cv.setBrushStyle(BrushStyle::Clear);
     cv.rectangle(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
-    cv.setFont(canvasFont(font(), fromQColor(p.color(QPalette::WindowText))));
     const QString text = QStringLiteral("Auto");
-    const QSize ext = cv.textExtent(text);
-    if (ext.width() < inner.width() - 2)
-      cv.textOut(inner.left() + (inner.width() - ext.width()) / 2,
-                 inner.top() + (inner.height() - ext.height()) / 2, text);
+    const int w = uiTextWidth(text, font());
+    if (w < inner.width() - 2)
+      uiTextOut(cv, inner.left() + (inner.width() - w) / 2,
+                inner.top() + (inner.height() - fontMetrics().height()) / 2, text, font(),
+                fromQColor(p.color(QPalette::WindowText)));
   } else {
     cv.setBrushColor(Color_);
     cv.rectangle(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
@@ -104,7 +110,7 @@ TMyComboColor::TMyComboColor(QWidget* parent) : QWidget(parent) {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setArrowType(Qt::DownArrow);
   Image1->setFocusPolicy(Qt::NoFocus);
-  QObject::connect(Image1, &QToolButton::pressed, this, [this] { DropDown(); });
+  QObject::connect(Image1, &QToolButton::clicked, this, [this] { DropDown(); });
 
   XLPopupPanel1 = new TXLPopupPanel(this);
   XLPopupPanel1->setObjectName(QStringLiteral("XLPopupPanel1"));
@@ -138,6 +144,16 @@ void TMyComboColor::resizeEvent(QResizeEvent*) {
   const int w = width();
   PanelColor->setGeometry(0, 0, std::max(1, w - kButtonWidth), kHeight);
   Image1->setGeometry(w - kButtonWidth, 0, kButtonWidth, kHeight);
+}
+
+void TMyComboColor::focusInEvent(QFocusEvent* event) {
+  PanelColor->update();
+  QWidget::focusInEvent(event);
+}
+
+void TMyComboColor::focusOutEvent(QFocusEvent* event) {
+  PanelColor->update();
+  QWidget::focusOutEvent(event);
 }
 
 void TMyComboColor::keyPressEvent(QKeyEvent* event) {

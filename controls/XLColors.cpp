@@ -178,14 +178,11 @@ void TXLColorBox::paintEvent(QPaintEvent*) {
   if (ShowAuto_) {
     const QRect r = ItemRect(-1);
     if (ActiveIndex_ == -1) pushedButton(cv, r, ec);
-    const Font f = canvasFont(font(), fromQColor(palette().color(QPalette::ButtonText)));
-    cv.setFont(f);
-    cv.setBrushStyle(BrushStyle::Clear);
     const QString text = QStringLiteral("Auto");
-    const QSize ext = cv.textExtent(text);
     const int shift = ActiveIndex_ == -1 ? 1 : 0;
-    cv.textOut(r.left() + (r.width() - ext.width()) / 2 + shift,
-               r.top() + (r.height() - ext.height()) / 2 + shift, text);
+    uiTextOut(cv, r.left() + (r.width() - uiTextWidth(text, font())) / 2 + shift,
+              r.top() + (r.height() - fontMetrics().height()) / 2 + shift, text, font(),
+              fromQColor(palette().color(QPalette::ButtonText)));
   }
 
   const int top = paletteTop();
@@ -250,7 +247,7 @@ class TPopup : public QFrame {
 public:
   explicit TPopup(TXLPopupPanel* panel)
       : QFrame(panel, Qt::Popup | Qt::FramelessWindowHint), panel_(panel) {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     setLineWidth(2);
     setAttribute(Qt::WA_DeleteOnClose, false);
   }

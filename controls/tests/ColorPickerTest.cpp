@@ -282,6 +282,27 @@ TEST_F(ComboColor, DismissalKeepsTheColourInUse) {
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(combo->SelectedColor(), background);
   EXPECT_EQ(changes, 0);
+
+  // A click elsewhere: the window system hides the popup.
+  combo->DropDown();
+  processEvents();
+  combo->XLPopupPanel1->PopupWindow()->hide();
+  processEvents();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(combo->SelectedColor(), background);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(combo->XLColorBox1->parentWidget(), combo->XLPopupPanel1);
+}
+
+TEST_F(ComboColor, KeyboardOpensAndDestroyingWhileOpenIsSafe) {
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+  processEvents();
+  EXPECT_TRUE(combo->DroppedDown());
+  delete combo;
+  combo = nullptr;
+  processEvents();
 }
 
 TEST_F(ComboColor, OtherColoursGoThroughTheColourDialog) {
