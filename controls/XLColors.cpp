@@ -3,7 +3,6 @@
 #include "Canvas.h"
 #include "ControlPaint.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -247,12 +246,22 @@ class TPopup : public QFrame {
 public:
   explicit TPopup(TXLPopupPanel* panel)
       : QFrame(panel, Qt::Popup | Qt::FramelessWindowHint), panel_(panel) {
-    setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-    setLineWidth(2);
+    setFrameStyle(QFrame::NoFrame);
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
 
 protected:
+  // A dark outline that stands out from the window below, a light line inside it.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    Canvas cv(&painter);
+    cv.setBrushColor(fromQColor(palette().color(QPalette::Window)));
+    cv.setPen({fromQColor(palette().color(QPalette::Dark)), 1, PenStyle::Solid});
+    cv.rectangle(0, 0, width(), height());
+    cv.setBrushStyle(BrushStyle::Clear);
+    cv.setPen({fromQColor(palette().color(QPalette::Light)), 1, PenStyle::Solid});
+    cv.rectangle(1, 1, width() - 1, height() - 1);
+  }
   void hideEvent(QHideEvent* event) override {
     QFrame::hideEvent(event);
     panel_->popupHidden();
