@@ -94,7 +94,7 @@ TTraceurfx::~TTraceurfx() = default;
 // next 1, 2 or 5 times a power of ten: the labels of such a step are short
 // and exact, and never denser than that share allows.
 double TTraceurfx::AutoStep(double range, int pixels) {
-  const double share = pixels >= 400 ? range / 10
+  const double share = pixels >= 400   ? range / 10
                        : pixels >= 200 ? range / 5
                        : pixels >= 100 ? range / 2
                                        : range;

@@ -1,7 +1,7 @@
 // The plot view driven headless: bounds, events and mouse tools through QTest
 // mouse events, and the frame checked on the pixels of the off-screen picture.
-#include "FloatText.h"
 #include "Traceurfx.h"
+#include "FloatText.h"
 
 #include <QApplication>
 #include <QTest>
@@ -106,13 +106,25 @@ TEST(TraceurfxRules, AutomaticStepsFollowTheSize) {
     double range;
     int pixels;
     double step;
-  } cases[] = {
-      // The share of the range the size allows, taken up to 1, 2 or 5 times
-      // a power of ten.
-      {26.74, 400, 5}, {26.74, 1920, 5}, {20, 399, 5},   {20, 200, 5},     {20, 199, 10},
-      {20, 100, 10},   {20, 99, 20},     {20, 1, 20},    {20, 400, 2},     {10, 400, 1},
-      {12, 400, 2},    {5, 800, 0.5},    {7.4, 800, 1},  {6e6, 1200, 1e6}, {0.003, 400, 0.0005},
-      {0.3, 400, 0.05}, {1.0000000001, 400, 0.1}};
+  } cases[] = {// The share of the range the size allows, taken up to 1, 2 or 5 times
+               // a power of ten.
+               {26.74, 400, 5},
+               {26.74, 1920, 5},
+               {20, 399, 5},
+               {20, 200, 5},
+               {20, 199, 10},
+               {20, 100, 10},
+               {20, 99, 20},
+               {20, 1, 20},
+               {20, 400, 2},
+               {10, 400, 1},
+               {12, 400, 2},
+               {5, 800, 0.5},
+               {7.4, 800, 1},
+               {6e6, 1200, 1e6},
+               {0.003, 400, 0.0005},
+               {0.3, 400, 0.05},
+               {1.0000000001, 400, 0.1}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(TTraceurfx::AutoStep(c.range, c.pixels), c.step)
         << c.range << " on " << c.pixels;
@@ -621,13 +633,13 @@ TEST(TraceurfxLabels, AutomaticStepsAreRoundAndTheirLabelsExact) {
     double lo, hi;
     int pixels;
   } cases[] = {
-      {-2.5, 2.5, 790},         // "Initialiser le repère"
-      {-3, 3, 790},             // "Zoom plus" on -5...5: once read 0.6, 1, 2, 2
-      {-7.23, -3.61, 1180},     // a box zoom: once read -7, -6, -6, -5, -5, -4
-      {-3.7, 3.7, 790},         // steps of 0.74 once read 0.7, 1, 2, 3
-      {-10, 10, 1180},          {0.3, 10, 400},          {-26.74, 0, 400},
-      {-3e6, 3e6, 1180},        {1e6, 1e6 + 3, 500},     {-1e-3, 2e-3, 400},
-      {-1e-7, 1e-7, 200},       {123.456, 123.789, 800}, {-1e90, 1e90, 600},
+      {-2.5, 2.5, 790},     // "Initialiser le repère"
+      {-3, 3, 790},         // "Zoom plus" on -5...5: once read 0.6, 1, 2, 2
+      {-7.23, -3.61, 1180}, // a box zoom: once read -7, -6, -6, -5, -5, -4
+      {-3.7, 3.7, 790},     // steps of 0.74 once read 0.7, 1, 2, 3
+      {-10, 10, 1180},      {0.3, 10, 400},          {-26.74, 0, 400},
+      {-3e6, 3e6, 1180},    {1e6, 1e6 + 3, 500},     {-1e-3, 2e-3, 400},
+      {-1e-7, 1e-7, 200},   {123.456, 123.789, 800}, {-1e90, 1e90, 600},
   };
   for (const Case& c : cases) {
     const double step = TTraceurfx::AutoStep(c.hi - c.lo, c.pixels);

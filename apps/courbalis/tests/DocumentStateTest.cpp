@@ -6,8 +6,8 @@
 
 #include <QTemporaryDir>
 #include <climits>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 std::vector<QString> entries(const TRecentFiles& r) {
@@ -110,8 +110,8 @@ TEST(StepSpinBox, ShowsAndReadsDecimalSteps) {
   struct Shown {
     double step;
     const char* text;
-  } shown[] = {{600000, "600000"}, {214748.3648, "214748.3648"}, {2e20, "2E20"},
-               {0.0001, "0.0001"}};
+  } shown[] = {
+      {600000, "600000"}, {214748.3648, "214748.3648"}, {2e20, "2E20"}, {0.0001, "0.0001"}};
   for (const Shown& c : shown) {
     box.setValue(TStepSpinBox::toUnits(c.step));
     EXPECT_EQ(box.text(), QString::fromLatin1(c.text));
