@@ -416,16 +416,19 @@ void TTraceurfx::DrawFrame(TMyPlan& plan) const {
   const int w = c->pen().Width;
   c->setBrush(Brush{CouleurFond_, BrushStyle::Solid});
   c->fillRect(QRect(plan.OffsetX, plan.OffsetY, plan.Width(), plan.Height()));
-  c->setBrushStyle(BrushStyle::Clear); // labels without a background
+  c->setBrushStyle(BrushStyle::Clear);
 
   if (ShowAxes_) {
     c->setPenStyle(PenStyle::Solid);
     drawGraduation(plan, w, true);
     plan.DrawHLine(0, true, false);
-    drawLabelsX(plan);
     drawGraduation(plan, w, false);
     plan.DrawVLine(0, true, false);
+    // The labels come last, each on a patch of the background: a grid line
+    // through a label's middle would make it unreadable.
+    drawLabelsX(plan);
     drawLabelsY(plan);
+    c->setBrushStyle(BrushStyle::Clear);
   } else if (ShowGrille_) {
     drawGraduation(plan, w, true);
     drawGraduation(plan, w, false);
@@ -505,6 +508,7 @@ void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
   const bool vertical = step < 0.1;
   const ::Font saved = c.font();
   if (vertical) TMyPlan::SetTextAngle(c, 90);
+  c.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
   for (const Label& l : Labels(plan.Xmin(), plan.Xmax(), step)) {
     const QSize e = c.textExtent(l.Text);
     const QPoint p = plan.WorldToPixel(l.Position, 0);
@@ -518,6 +522,7 @@ void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
 
 void TTraceurfx::drawLabelsY(TMyPlan& plan) const {
   ::Canvas& c = *plan.Canvas;
+  c.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
   for (const Label& l : Labels(plan.Ymin(), plan.Ymax(), PasGraduY_)) {
     const QSize e = c.textExtent(l.Text);
     const QPoint p = plan.WorldToPixel(0, l.Position);

@@ -567,6 +567,44 @@ TEST_F(PlotTest, AxesGridAndBackgroundPixels) {
   EXPECT_FALSE(anyPixel(QRect(0, 0, 400, 400), rgbColor(111, 111, 111)));
 }
 
+// Grid lines run through the middle of every label (x labels are centred on
+// their column, y labels on their row): each label sits on a patch of the
+// background instead, whatever the label's direction.
+TEST_F(PlotTest, LabelsStayReadableOverTheGrid) {
+  const TColor grid = rgbColor(111, 111, 111);
+  plot->SetShowGrille(true);
+  plot->SetAutoGrad(false);
+  plot->SetPasGraduY(2);
+  // The ink of one label, found near where it is written, must not be
+  // crossed by the grid line of its tick; that line goes on beyond it.
+  auto expectClear = [&](QRect search, bool vertical, const char* what) {
+    const QRect ink = boundingBox(search, kNavy);
+    ASSERT_FALSE(ink.isEmpty()) << what;
+    EXPECT_FALSE(anyPixel(ink, grid)) << what;
+    if (vertical)
+      EXPECT_TRUE(anyPixel(QRect(ink.left(), ink.bottom() + 4, ink.width(), 4), grid)) << what;
+    else
+      EXPECT_TRUE(anyPixel(QRect(ink.left() - 14, ink.top(), 4, ink.height()), grid)) << what;
+  };
+  struct Case {
+    double stepX;
+    QRect search; // around one x label, crossed by its vertical grid line
+  } cases[] = {
+      {2, QRect(272, 205, 17, 14)},  // "4" at column 280
+      {0.5, QRect(39, 205, 23, 14)}, // "-7.5" at column 50
+  };
+  for (const Case& c : cases) {
+    plot->SetPasGraduX(c.stepX);
+    expectClear(c.search, true, "x label");
+  }
+  // "4" on the y axis at row 119, crossed by its horizontal grid line.
+  expectClear(QRect(178, 111, 14, 16), false, "y label");
+  // Upward labels of small steps.
+  plot->ApplyBounds({-0.5, 0.5, -10, 10});
+  plot->SetPasGraduX(0.05);
+  expectClear(QRect(291, 202, 19, 40), true, "upward x label");
+}
+
 TEST_F(PlotTest, SubdivisionsFollowThePixelsPerStep) {
   plot->SetAutoGrad(false);
   plot->SetPasGraduY(100); // keep the y ticks out of the way
