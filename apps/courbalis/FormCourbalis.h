@@ -164,7 +164,7 @@ private:
   void refreshSteps();
   void refreshBounds();
   void boundEntered(QLineEdit* edit);
-  void stepChanged(TStepSpinBox* box, int units);
+  void stepChanged(TStepSpinBox* box, double units);
   void TreeViewChange();
   void checkListChanged(QListWidgetItem* item);
   void appendNode(const TGraphe& g, bool visible);

@@ -103,8 +103,10 @@ QWidget* TFormCourbalis::buildAxesBox() {
     MyTraceurfx->SetCouleurFond(c);
     setFormulaPanelBackground(c);
   });
-  connect(GradOx, &QSpinBox::valueChanged, this, [this](int u) { stepChanged(GradOx, u); });
-  connect(GradOy, &QSpinBox::valueChanged, this, [this](int u) { stepChanged(GradOy, u); });
+  connect(GradOx, &QDoubleSpinBox::valueChanged, this,
+          [this](double u) { stepChanged(GradOx, u); });
+  connect(GradOy, &QDoubleSpinBox::valueChanged, this,
+          [this](double u) { stepChanged(GradOy, u); });
   return box;
 }
 
@@ -199,7 +201,7 @@ void TFormCourbalis::refreshBounds() {
   EditYmax->setText(twoDecimals(MyTraceurfx->Ymax()));
 }
 
-void TFormCourbalis::stepChanged(TStepSpinBox* box, int units) {
+void TFormCourbalis::stepChanged(TStepSpinBox* box, double units) {
   if (Syncing_) return;
   // A step of 0 is refused by the plot; the box shows the step in force again.
   if (units > 0) {

@@ -281,6 +281,28 @@ TEST_F(FormTest, AxesBoxChecksColoursAndStepsReachThePlot) {
   EXPECT_FALSE(f.MyPage().Modified());
 }
 
+TEST_F(FormTest, StepBoxesShowTheStepsOfWideViews) {
+  auto& f = make();
+  TTraceurfx& p = *f.MyTraceurfx;
+  enter(f.EditXmin, QStringLiteral("-3000000"));
+  enter(f.EditXmax, QStringLiteral("3000000"));
+  enter(f.EditYmax, QStringLiteral("1000000"));
+  const double stepX = TTraceurfx::AutoStep(6000000, p.Plane().Width());
+  const double stepY = TTraceurfx::AutoStep(1000005, p.Plane().Height());
+  ASSERT_GE(stepY, 200000); // both beyond 214748.3647 but for the y step on a tall plot
+  EXPECT_DOUBLE_EQ(p.PasGraduX(), stepX);
+  EXPECT_EQ(f.GradOx->text(), QString::number(stepX, 'f', 0));
+  EXPECT_EQ(TStepSpinBox::fromUnits(f.GradOx->value()), p.PasGraduX());
+  EXPECT_EQ(f.GradOy->text(), QString::number(stepY, 'f', 0));
+  // A typed step above what a 32-bit count of 1/10000 could hold.
+  QTest::mouseClick(f.CheckGrad, Qt::LeftButton);
+  f.GradOx->selectAll();
+  QTest::keyClicks(f.GradOx, QStringLiteral("750000.25"));
+  QTest::keyClick(f.GradOx, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(p.PasGraduX(), 750000.25);
+  EXPECT_EQ(f.GradOx->text(), QStringLiteral("750000.25"));
+}
+
 TEST_F(FormTest, MousePositionIsShownWithTwoDecimals) {
   auto& f = make();
   TTraceurfx& p = *f.MyTraceurfx;
