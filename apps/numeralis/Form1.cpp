@@ -221,7 +221,7 @@ QWidget* TForm1::buildDisplay() {
   ScrollBox1 = new QScrollArea;
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
   ScrollBox1->setWidgetResizable(true);
-  ScrollBox1->setMinimumHeight(120);
+  ScrollBox1->setMinimumHeight(230);
   auto* holder = new QWidget;
   holder->setObjectName(QStringLiteral("DisplayHolder"));
   auto* hl = new QHBoxLayout(holder);
@@ -316,6 +316,7 @@ QWidget* TForm1::buildKeypad() {
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(8, 18, 8, 8);
   grid->setSpacing(4);
+  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   auto pad = [this](int i, const QString& caption, const char* hint, const char* key) {
     auto* b = new QPushButton(caption);
     b->setObjectName(QStringLiteral("btnPad%1").arg(i));
@@ -392,6 +393,7 @@ QWidget* TForm1::buildFunctions() {
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(8, 18, 8, 8);
   grid->setSpacing(4);
+  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   using K = TInsertKind;
   QPushButton* buttons[] = {
       functionButton("dyButton10", "sin", "دالة الجيب", "sin", K::Function),
@@ -418,6 +420,7 @@ QWidget* TForm1::buildSpecialFunctions() {
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(8, 18, 8, 8);
   grid->setSpacing(4);
+  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   using K = TInsertKind;
   QPushButton* buttons[] = {
       functionButton("dyButton16", "arcsin", "الدالة العكسية لدالة الجيب", "arcsin", K::Function),
@@ -432,7 +435,6 @@ QWidget* TForm1::buildSpecialFunctions() {
       functionButton("dyButton24", "arcth", "الدالة العكسية لدالة th", "arcth", K::Function),
   };
   for (int i = 0; i < 9; ++i) grid->addWidget(buttons[i], i / 3, i % 3);
-  grid->setRowStretch(4, 1);
   return box;
 }
 
