@@ -52,6 +52,7 @@ TCalculatriceBox::TCalculatriceBox(QWidget* parent) : QWidget(parent) {
   LabelResult->setObjectName(QStringLiteral("LabelResult"));
   LabelResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LabelResult->setFrameShape(QFrame::StyledPanel);
+  LabelResult->setIndent(4);
   LabelResult->setMinimumHeight(QFontMetrics(f).height() + 8);
   LabelResult->setFont(f);
   layout->addWidget(MCalc1);
@@ -60,7 +61,7 @@ TCalculatriceBox::TCalculatriceBox(QWidget* parent) : QWidget(parent) {
 
   MCalc1->OnGetResult = [this](double value) {
     LabelResult->setLayoutDirection(Qt::LeftToRight);
-    LabelResult->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelResult->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     LabelResult->setStyleSheet(QStringLiteral("color: #000080;"));
     LabelResult->setText(QString::fromStdString(formatGeneral(value, 15)));
   };
@@ -70,7 +71,7 @@ TCalculatriceBox::TCalculatriceBox(QWidget* parent) : QWidget(parent) {
 
 void TCalculatriceBox::showMessage(const QString& text) {
   LabelResult->setLayoutDirection(Qt::RightToLeft);
-  LabelResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LabelResult->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   LabelResult->setStyleSheet(QStringLiteral("color: #7a1010;"));
   LabelResult->setText(text);
 }

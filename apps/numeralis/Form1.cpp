@@ -260,7 +260,7 @@ QWidget* TForm1::buildStatus() {
   PanelErr = new QLabel;
   PanelErr->setObjectName(QStringLiteral("PanelErr"));
   PanelErr->setLayoutDirection(Qt::RightToLeft);
-  PanelErr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PanelErr->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   QFont f(QStringLiteral("Tahoma"), 11);
   f.setBold(true);
   PanelErr->setFont(f);

@@ -16,7 +16,7 @@ const char kPreviewFormula[] = "rac(alpha/2+beta^2-(abs(x)+2)/(e*sin(rac(pi))))"
 QLabel* arabicLabel(const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text));
   label->setLayoutDirection(Qt::RightToLeft);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   return label;
 }
 
