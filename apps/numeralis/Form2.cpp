@@ -85,6 +85,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm2::previewChanged() {
+  if (loading_) return;
   // A dismissed palette gives "no colour": the preview keeps what it had.
   auto pick = [](TMyComboColor* c, TColor old) {
     const TColor v = c->SelectedColor();
@@ -97,11 +98,18 @@ void TForm2::previewChanged() {
 }
 
 void TForm2::Load(const TMathExpress& display) {
-  ComboText->setSelectedColor(display.Color());
-  ComboSymbols->setSelectedColor(display.SymbColor());
-  ComboLines->setSelectedColor(display.LigneColor());
-  ComboConstants->setSelectedColor(display.Color());
-  ComboBack->setSelectedColor(display.BackColor());
+  // Each picker reports its change, and the preview reads all five: the
+  // colours are taken first, and the preview follows once they are all in,
+  // or the shared symbol and line colours would take a half-loaded value.
+  const TColor text = display.Color(), symbols = display.SymbColor(),
+               lines = display.LigneColor(), back = display.BackColor();
+  loading_ = true;
+  ComboText->setSelectedColor(text);
+  ComboSymbols->setSelectedColor(symbols);
+  ComboLines->setSelectedColor(lines);
+  ComboConstants->setSelectedColor(text);
+  ComboBack->setSelectedColor(back);
+  loading_ = false;
   previewChanged();
 }
 

@@ -34,4 +34,5 @@ public:
 
 private:
   void previewChanged();
+  bool loading_ = false;
 };

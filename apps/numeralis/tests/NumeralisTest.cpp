@@ -194,8 +194,14 @@ TEST(NumeralisTest, GroupsAreArabicAndButtonsCarryTheirHints) {
 TEST(NumeralisTest, ColourDialogPreviewsAtOnceAndAppliesOnOk) {
   TForm1 f;
   TForm2& d = *f.Form2;
+  const TColor symbols = f.MathExpress1->SymbColor(), lines = f.MathExpress1->LigneColor();
+  ASSERT_NE(symbols, clBlack);
   d.Load(*f.MathExpress1);
   EXPECT_EQ(d.ComboBack->SelectedColor(), f.MathExpress1->BackColor());
+  // loading keeps the shared colours as they were
+  EXPECT_EQ(d.ComboSymbols->SelectedColor(), symbols);
+  EXPECT_EQ(d.ComboLines->SelectedColor(), lines);
+  EXPECT_EQ(d.Preview->SymbColor(), symbols);
   EXPECT_EQ(d.Preview->Color(), f.MathExpress1->Color());
   d.ComboBack->setSelectedColor(clYellow);
   d.ComboText->setSelectedColor(clRed);
