@@ -8,6 +8,8 @@
 #include "MyComboColorUnit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -263,4 +265,19 @@ TEST(EvalCommandTest, PrintsTheValueOrTheEnginesMessage) {
       EXPECT_FALSE(err.str().empty());
   }
   EXPECT_FALSE(isEvalCommand({"numeralis"}));
+}
+
+TEST(NumeralisTest, ShortcutsInsertAndTheInputStillCopies) {
+  TForm1 f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.activateWindow();
+  f.MCalc1->setFocus();
+  QTest::keyClick(f.MCalc1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(f.MCalc1->toPlainText(), "sin()");
+  QTest::keyClicks(f.MCalc1, "1");
+  f.MCalc1->selectAll();
+  QTest::keyClick(f.MCalc1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(f.MCalc1->toPlainText(), "sin(1)") << "Ctrl+C copies in the input";
+  EXPECT_EQ(QApplication::clipboard()->text(), "sin(1)");
 }
