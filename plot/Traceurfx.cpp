@@ -577,10 +577,14 @@ void TTraceurfx::mousePressEvent(QMouseEvent* event) {
 
 void TTraceurfx::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) drag(p);
+  // Reported once the drag is applied: while panning, the readout names the
+  // point held under the cursor, not where it was one motion step before.
   const QPointF world = Plane_.PixelToWorld(p.x(), p.y());
   if (OnCursChange) OnCursChange(this, world.x(), world.y());
-  if (event->buttons() != Qt::LeftButton || event->modifiers() != Qt::NoModifier) return;
+}
 
+void TTraceurfx::drag(QPoint p) {
   const int w = Plane_.Width(), h = Plane_.Height();
   switch (Tool_) {
   case Tool::None:

@@ -226,6 +226,8 @@ private:
   bool setPlaneY(double lo, double hi);
   void fireBounds();
   void showMessage(const QString& text);
+  // What a move with the left button alone does with the current tool.
+  void drag(QPoint p);
   void boxZoomRelease(QPoint p);
   void drawGraduation(TMyPlan& plan, int w, bool alongX) const;
   void drawLabelsX(TMyPlan& plan) const;

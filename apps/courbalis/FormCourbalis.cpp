@@ -120,14 +120,14 @@ void TFormCourbalis::buildActions() {
   QStyle* st = style();
   Nouveau1 = makeAction(this, QStringLiteral("&Nouveau"), QStringLiteral("Nouvelle Graphe"),
                         QKeySequence(Qt::CTRL | Qt::Key_N));
-  Nouveau1->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  Nouveau1->setIcon(toolIcon(ToolIcon::New));
   Ouvrire1 = makeAction(this, QStringLiteral("&Ouvrire..."), QStringLiteral("Ouvrire une Graphe"),
                         QKeySequence(Qt::CTRL | Qt::Key_O));
-  Ouvrire1->setIcon(st->standardIcon(QStyle::SP_DirOpenIcon));
+  Ouvrire1->setIcon(toolIcon(ToolIcon::Open));
   Enregistrer1 = makeAction(this, QStringLiteral("Enregistrer"),
                             QStringLiteral("Enregistrer la graphe active"),
                             QKeySequence(Qt::CTRL | Qt::Key_S));
-  Enregistrer1->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+  Enregistrer1->setIcon(toolIcon(ToolIcon::Save));
   Enregistrersous1 = makeAction(this, QStringLiteral("Enregistrer sous..."),
                                 QStringLiteral("Enregistrer sous ..."));
   Enregistrersous1->setIcon(toolIcon(ToolIcon::SaveAs));

@@ -457,6 +457,46 @@ TEST_F(PlotTest, OtherButtonsAndModifiersOnlyReportThePosition) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The readout follows the view the user sees: while panning the point held
+// under the cursor stays where it was grabbed, so that is what is reported;
+// with an elastic unit, the point under the cursor in the new scale.
+TEST_F(PlotTest, PositionIsReportedAfterTheDragIsApplied) {
+  std::vector<QPointF> reported;
+  plot->OnCursChange = [&](TTraceurfx*, double x, double y) { reported.emplace_back(x, y); };
+  const double free = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    void (TTraceurfx::*tool)(bool);
+    double heldX, heldY; // the grabbed point's coordinates that stay under the cursor
+  } cases[] = {
+      {&TTraceurfx::SetMoveXY, -5, 5}, // the point grabbed at (100, 100)
+      {&TTraceurfx::SetMoveX, -5, free},
+      {&TTraceurfx::SetMoveY, free, 5},
+      {&TTraceurfx::SetZoomAxeX, free, free},
+  };
+  for (const Case& c : cases) {
+    plot->ApplyBounds({-10, 10, -10, 10});
+    (plot.get()->*c.tool)(true);
+    reported.clear();
+    QTest::mousePress(plot.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(plot.get(), QPoint(200, 120));
+    QTest::mouseMove(plot.get(), QPoint(300, 140));
+    QTest::mouseRelease(plot.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 140));
+    ASSERT_GE(reported.size(), 2u);
+    const QPointF now = plot->Plane().PixelToWorld(300, 140);
+    EXPECT_NEAR(reported.back().x(), now.x(), 1e-9);
+    EXPECT_NEAR(reported.back().y(), now.y(), 1e-9);
+    for (const QPointF& r : reported) {
+      if (!std::isnan(c.heldX)) {
+        EXPECT_NEAR(r.x(), c.heldX, 1e-9);
+      }
+      if (!std::isnan(c.heldY)) {
+        EXPECT_NEAR(r.y(), c.heldY, 1e-9);
+      }
+    }
+  }
+  plot->SetZoomAxeX(false);
+}
+
 TEST_F(PlotTest, ElasticZoomRefusesToCloseTheRange) {
   plot->SetZoomAxeX(true);
   // 400 pixels to the right would take 20 units off each side of a 20-wide range.
