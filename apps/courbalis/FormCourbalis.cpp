@@ -1,6 +1,7 @@
 #include "FormCourbalis.h"
 
 #include "BranchesInfinisPage.h"
+#include "CalculatriceBox.h"
 #include "ColorField.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
@@ -401,11 +402,9 @@ void TFormCourbalis::buildPages() {
   SidePanel->setObjectName(QStringLiteral("SidePanel"));
   SidePanel->addItem(buildAxesBox(), QStringLiteral(" Axes"));
   SidePanel->addItem(buildObjectsBox(), QStringLiteral(" Courbes..."));
-  // The calculator input control and the commentary view are subsystems of
-  // their own; their boxes are in place, empty and closed, until they land.
-  auto* calc = new QWidget;
-  SidePanel->addItem(calc, QStringLiteral(" Calculatrice"));
-  SidePanel->setItemEnabled(2, false);
+  SidePanel->addItem(new TCalculatriceBox, QStringLiteral(" Calculatrice"));
+  // The commentary view is a subsystem of its own; its box is in place,
+  // empty and closed, until it lands.
   auto* comment = new QWidget;
   SidePanel->addItem(comment, QStringLiteral(" Commentaire"));
   SidePanel->setItemEnabled(3, false);
