@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -31,27 +32,30 @@ bool isPowerOfTwo(std::size_t n, int& exponent) {
   return true;
 }
 
-void bitReverse(double* re, double* im, std::size_t n) {
-  for (std::size_t i = 0, j = 0; i < n; ++i) {
-    if (i < j) {
-      std::swap(re[i], re[j]);
-      std::swap(im[i], im[j]);
-    }
-    std::size_t m = n >> 1;
-    while (m >= 1 && (j & m) != 0) {
-      j ^= m;
-      m >>= 1;
-    }
-    j |= m;
+// The bit-reversal permutation as the pairs of positions to swap (each pair
+// once), computed with the tables: the transform then swaps without the
+// branches of the counting loop.
+void bitReverse(const FourierTables& t, double* re, double* im) {
+  const std::uint32_t* p = t.swaps.data();
+  const std::size_t count = t.swaps.size();
+  for (std::size_t k = 0; k < count; k += 2) {
+    const std::uint32_t i = p[k], j = p[k + 1];
+    const double r = re[i], m = im[i];
+    re[i] = re[j];
+    im[i] = im[j];
+    re[j] = r;
+    im[j] = m;
   }
 }
 
-// Butterflies j in [lo, hi) of one group with general twiddles, by the
-// three-multiplication complex product.
-inline void generalButterflies(double* __restrict ar, double* __restrict ai, double* __restrict br,
-                               double* __restrict bi, const double* __restrict pc,
-                               const double* __restrict ps, const double* __restrict pd,
-                               std::size_t lo, std::size_t hi) {
+// The butterfly a, b <- a + w b, a - w b of every pass. Twiddles 1, -i,
+// (1 - i)/sqrt 2 and (-1 - i)/sqrt 2 are written out; the others use the
+// three-multiplication product w b = (k1 - k3) + i (k1 + k2) with
+// k1 = c (br + bi), k2 = br (s - c), k3 = bi (c + s).
+[[gnu::always_inline]] inline void generalButterflies(
+    double* __restrict ar, double* __restrict ai, double* __restrict br, double* __restrict bi,
+    const double* __restrict pc, const double* __restrict ps, const double* __restrict pd,
+    std::size_t lo, std::size_t hi) {
   for (std::size_t j = lo; j < hi; ++j) {
     const double xr = br[j], xi = bi[j];
     const double k1 = pc[j] * (xr + xi);
@@ -66,7 +70,8 @@ inline void generalButterflies(double* __restrict ar, double* __restrict ai, dou
   }
 }
 
-inline void butterflyOne(double* ar, double* ai, double* br, double* bi, std::size_t j) {
+[[gnu::always_inline]] inline void butterflyOne(double* ar, double* ai, double* br, double* bi,
+                                                std::size_t j) {
   const double tr = br[j], ti = bi[j];
   br[j] = ar[j] - tr;
   bi[j] = ai[j] - ti;
@@ -74,8 +79,8 @@ inline void butterflyOne(double* ar, double* ai, double* br, double* bi, std::si
   ai[j] += ti;
 }
 
-// Twiddle -i.
-inline void butterflyMinusI(double* ar, double* ai, double* br, double* bi, std::size_t j) {
+[[gnu::always_inline]] inline void butterflyMinusI(double* ar, double* ai, double* br, double* bi,
+                                                   std::size_t j) {
   const double tr = bi[j], ti = -br[j];
   br[j] = ar[j] - tr;
   bi[j] = ai[j] - ti;
@@ -84,7 +89,8 @@ inline void butterflyMinusI(double* ar, double* ai, double* br, double* bi, std:
 }
 
 // Twiddle (1 - i)/sqrt 2.
-inline void butterflyEighth(double* ar, double* ai, double* br, double* bi, std::size_t j) {
+[[gnu::always_inline]] inline void butterflyEighth(double* ar, double* ai, double* br, double* bi,
+                                                   std::size_t j) {
   const double xr = br[j], xi = bi[j];
   const double tr = (xr + xi) * Rsqrt2, ti = (xi - xr) * Rsqrt2;
   br[j] = ar[j] - tr;
@@ -94,7 +100,8 @@ inline void butterflyEighth(double* ar, double* ai, double* br, double* bi, std:
 }
 
 // Twiddle (-1 - i)/sqrt 2.
-inline void butterflyThreeEighths(double* ar, double* ai, double* br, double* bi, std::size_t j) {
+[[gnu::always_inline]] inline void butterflyThreeEighths(double* ar, double* ai, double* br,
+                                                         double* bi, std::size_t j) {
   const double xr = br[j], xi = bi[j];
   const double tr = (xi - xr) * Rsqrt2, ti = -(xr + xi) * Rsqrt2;
   br[j] = ar[j] - tr;
@@ -103,37 +110,66 @@ inline void butterflyThreeEighths(double* ar, double* ai, double* br, double* bi
   ai[j] += ti;
 }
 
-void passes(std::size_t n, const FourierTables& t, double* re, double* im) {
-  // Distance 1: every twiddle is 1.
-  for (std::size_t g = 0; g < n; g += 2)
+// Passes at distances 1 and 2 over [lo, hi), group of four by group of four:
+// the same butterflies (twiddles 1, then 1 and -i) in one sweep.
+[[gnu::always_inline]] inline void firstTwoPasses(double* re, double* im, std::size_t lo,
+                                                  std::size_t hi) {
+  for (std::size_t g = lo; g < hi; g += 4) {
     butterflyOne(re + g, im + g, re + g + 1, im + g + 1, 0);
-  // Distance 2: twiddles 1 and -i.
-  if (n >= 4) {
-    for (std::size_t g = 0; g < n; g += 4) {
-      butterflyOne(re + g, im + g, re + g + 2, im + g + 2, 0);
-      butterflyMinusI(re + g, im + g, re + g + 2, im + g + 2, 1);
-    }
+    butterflyOne(re + g + 2, im + g + 2, re + g + 3, im + g + 3, 0);
+    butterflyOne(re + g, im + g, re + g + 2, im + g + 2, 0);
+    butterflyMinusI(re + g, im + g, re + g + 2, im + g + 2, 1);
   }
-  for (std::size_t h = 4; h < n; h <<= 1) {
-    const std::size_t q = h / 4;
-    const double* pc = t.passCos.data() + (h - 1);
-    const double* ps = t.passSum.data() + (h - 1);
-    const double* pd = t.passDiff.data() + (h - 1);
-    for (std::size_t g = 0; g < n; g += 2 * h) {
-      double* ar = re + g;
-      double* ai = im + g;
-      double* br = re + g + h;
-      double* bi = im + g + h;
-      butterflyOne(ar, ai, br, bi, 0);
-      generalButterflies(ar, ai, br, bi, pc, ps, pd, 1, q);
-      butterflyEighth(ar, ai, br, bi, q);
-      generalButterflies(ar, ai, br, bi, pc, ps, pd, q + 1, 2 * q);
-      butterflyMinusI(ar, ai, br, bi, 2 * q);
-      generalButterflies(ar, ai, br, bi, pc, ps, pd, 2 * q + 1, 3 * q);
-      butterflyThreeEighths(ar, ai, br, bi, 3 * q);
-      generalButterflies(ar, ai, br, bi, pc, ps, pd, 3 * q + 1, h);
-    }
+}
+
+// Pass at distance h >= 4 over the groups of [lo, hi).
+[[gnu::always_inline]] inline void generalPass(const FourierTables& t, std::size_t h, double* re,
+                                               double* im, std::size_t lo, std::size_t hi) {
+  const std::size_t q = h / 4;
+  const double* pc = t.passCos.data() + (h - 1);
+  const double* ps = t.passSum.data() + (h - 1);
+  const double* pd = t.passDiff.data() + (h - 1);
+  for (std::size_t g = lo; g < hi; g += 2 * h) {
+    double* ar = re + g;
+    double* ai = im + g;
+    double* br = re + g + h;
+    double* bi = im + g + h;
+    butterflyOne(ar, ai, br, bi, 0);
+    generalButterflies(ar, ai, br, bi, pc, ps, pd, 1, q);
+    butterflyEighth(ar, ai, br, bi, q);
+    generalButterflies(ar, ai, br, bi, pc, ps, pd, q + 1, 2 * q);
+    butterflyMinusI(ar, ai, br, bi, 2 * q);
+    generalButterflies(ar, ai, br, bi, pc, ps, pd, 2 * q + 1, 3 * q);
+    butterflyThreeEighths(ar, ai, br, bi, 3 * q);
+    generalButterflies(ar, ai, br, bi, pc, ps, pd, 3 * q + 1, h);
   }
+}
+
+// Butterflies at distances below `Block` stay inside aligned blocks of that
+// many values, so each block goes through all those passes while it sits in
+// the first-level cache; the longer passes then sweep the whole arrays. Every
+// butterfly is the one of the plain pass order, on the same values.
+constexpr std::size_t Block = 2048;
+
+// Compiled for AVX-512, AVX2 and the base instruction set, chosen at load time.
+// Contraction into fused multiply-adds is off for this file, so every version
+// rounds alike and gives the same results.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void passes(std::size_t n,
+                                                               const FourierTables& t, double* re,
+                                                               double* im) {
+  if (n < 4) {
+    for (std::size_t g = 0; g < n; g += 2)
+      butterflyOne(re + g, im + g, re + g + 1, im + g + 1, 0);
+    return;
+  }
+  const std::size_t block = std::min(n, Block);
+  for (std::size_t b = 0; b < n; b += block) {
+    firstTwoPasses(re, im, b, b + block);
+    for (std::size_t h = 4; h < block; h <<= 1)
+      generalPass(t, h, re, im, b, b + block);
+  }
+  for (std::size_t h = block; h < n; h <<= 1)
+    generalPass(t, h, re, im, 0, n);
 }
 
 // Fixed notation with d decimals, right-aligned in w characters; a value that
@@ -182,6 +218,21 @@ void BuildFourierTables(std::size_t n, FourierTables& t) {
       sk = sn;
     }
   }
+  t.swaps.clear();
+  if (n >= 2 && n <= (std::size_t{1} << 31)) {
+    int bits = 0;
+    while ((std::size_t{1} << bits) < n)
+      ++bits;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::size_t j = 0;
+      for (int b = 0; b < bits; ++b)
+        if ((i >> b) & 1u) j |= std::size_t{1} << (bits - 1 - b);
+      if (i < j) {
+        t.swaps.push_back(static_cast<std::uint32_t>(i));
+        t.swaps.push_back(static_cast<std::uint32_t>(j));
+      }
+    }
+  }
   // Pass with butterflies at distance h uses the twiddles of index j * (n / 2h).
   t.passCos.assign(n > 0 ? n - 1 : 0, 0.0);
   t.passSum.assign(t.passCos.size(), 0.0);
@@ -200,12 +251,13 @@ void BuildFourierTables(std::size_t n, FourierTables& t) {
 bool FourierTransform(int exponent, std::size_t n, FourierDirection direction,
                       const FourierTables& tables, double* re, double* im) {
   int e = 0;
-  if (!isPowerOfTwo(n, e) || e != exponent || tables.n != n || tables.passCos.size() != n - 1)
+  if (!isPowerOfTwo(n, e) || e != exponent || tables.n != n || tables.passCos.size() != n - 1 ||
+      n > (std::size_t{1} << 31))
     return false;
   if (direction == FourierDirection::Inverse)
     for (std::size_t k = 0; k < n; ++k)
       im[k] = -im[k];
-  bitReverse(re, im, n);
+  bitReverse(tables, re, im);
   passes(n, tables, re, im);
   if (direction == FourierDirection::Forward) {
     // n is a power of two: multiplying by 1/n is the division, exactly.

@@ -449,7 +449,12 @@ std::string shown(double v) {
 }
 
 std::string pointText(double x, double y) {
-  return "(" + shown(x) + " ; " + shown(y) + ")";
+  std::string text = "(";
+  text += shown(x);
+  text += " ; ";
+  text += shown(y);
+  text += ')';
+  return text;
 }
 
 void describe(ConicAnalysis& c) {

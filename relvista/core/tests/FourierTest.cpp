@@ -143,7 +143,7 @@ TEST_F(FourierTest, KnownSignals) {
 TEST_F(FourierTest, AgreesWithTheDirectSumAndInverts) {
   std::mt19937 gen(3);
   std::uniform_real_distribution<double> u(-1, 1);
-  for (std::size_t n : {2u, 4u, 8u, 16u, 32u, 128u, 1024u}) {
+  for (std::size_t n : {2u, 4u, 8u, 16u, 32u, 128u, 1024u, 4096u}) {
     std::vector<double> re(n), im(n);
     for (std::size_t k = 0; k < n; ++k) {
       re[k] = u(gen);
@@ -153,15 +153,16 @@ TEST_F(FourierTest, AgreesWithTheDirectSumAndInverts) {
     std::vector<double> fr = re, fi = im;
     ASSERT_TRUE(transform(fr, fi, FourierDirection::Forward));
     for (std::size_t j = 0; j < n; ++j) {
-      EXPECT_NEAR(fr[j], expected[j].real(), 5e-15) << n << " " << j;
-      EXPECT_NEAR(fi[j], expected[j].imag(), 5e-15) << n << " " << j;
+      EXPECT_NEAR(fr[j], expected[j].real(), 4e-15 + 4e-18 * n) << n << " " << j;
+      EXPECT_NEAR(fi[j], expected[j].imag(), 4e-15 + 4e-18 * n) << n << " " << j;
     }
     ASSERT_TRUE(transform(fr, fi, FourierDirection::Inverse));
     // The twiddles of the rotation recurrence drift by about one rounding per
-    // step, which bounds the round trip's accuracy (1e-13 at 1024 points).
+    // step, which bounds the round trip's accuracy (1e-13 at 1024 points),
+    // and the direct sum's too.
     for (std::size_t k = 0; k < n; ++k) {
-      EXPECT_NEAR(fr[k], re[k], 5e-13) << n << " " << k;
-      EXPECT_NEAR(fi[k], im[k], 5e-13) << n << " " << k;
+      EXPECT_NEAR(fr[k], re[k], 5e-16 * n) << n << " " << k;
+      EXPECT_NEAR(fi[k], im[k], 5e-16 * n) << n << " " << k;
     }
   }
 }
