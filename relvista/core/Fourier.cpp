@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -32,19 +31,68 @@ bool isPowerOfTwo(std::size_t n, int& exponent) {
   return true;
 }
 
-// The bit-reversal permutation as the pairs of positions to swap (each pair
-// once), computed with the tables: the transform then swaps without the
-// branches of the counting loop.
-void bitReverse(const FourierTables& t, double* re, double* im) {
-  const std::uint32_t* p = t.swaps.data();
-  const std::size_t count = t.swaps.size();
-  for (std::size_t k = 0; k < count; k += 2) {
-    const std::uint32_t i = p[k], j = p[k + 1];
-    const double r = re[i], m = im[i];
-    re[i] = re[j];
-    im[i] = im[j];
-    re[j] = r;
-    im[j] = m;
+std::size_t reverseBits(std::size_t v, int bits) {
+  std::size_t r = 0;
+  for (int b = 0; b < bits; ++b)
+    if ((v >> b) & 1u) r |= std::size_t{1} << (bits - 1 - b);
+  return r;
+}
+
+constexpr unsigned Reversed3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Positions (a, m, b), with a the top 3 bits, b the bottom 3 and m the middle
+// ones, go to (rev b, rev m, rev a): tile m and tile rev m trade places, each
+// transposed. Both tiles are read into buffers first, so that every cache line
+// is read once and written once whatever the stride between the tile's rows.
+void swapTiles(double* x, std::size_t m, std::size_t mr, int rowShift) {
+  double a[8][8], b[8][8];
+  for (unsigned r = 0; r < 8; ++r) {
+    const double* p = x + ((std::size_t{r} << rowShift) | (m << 3));
+    for (unsigned c = 0; c < 8; ++c)
+      a[r][c] = p[c];
+  }
+  if (m == mr) {
+    for (unsigned r = 0; r < 8; ++r) {
+      double* p = x + ((std::size_t{r} << rowShift) | (m << 3));
+      for (unsigned c = 0; c < 8; ++c)
+        p[c] = a[Reversed3[c]][Reversed3[r]];
+    }
+    return;
+  }
+  for (unsigned r = 0; r < 8; ++r) {
+    const double* q = x + ((std::size_t{r} << rowShift) | (mr << 3));
+    for (unsigned c = 0; c < 8; ++c)
+      b[r][c] = q[c];
+  }
+  for (unsigned r = 0; r < 8; ++r) {
+    double* p = x + ((std::size_t{r} << rowShift) | (m << 3));
+    double* q = x + ((std::size_t{r} << rowShift) | (mr << 3));
+    for (unsigned c = 0; c < 8; ++c) {
+      p[c] = b[Reversed3[c]][Reversed3[r]];
+      q[c] = a[Reversed3[c]][Reversed3[r]];
+    }
+  }
+}
+
+// Puts the n = 2^exponent values in bit-reversed order.
+void bitReverse(double* re, double* im, std::size_t n, int exponent) {
+  if (exponent < 6) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t j = reverseBits(i, exponent);
+      if (i < j) {
+        std::swap(re[i], re[j]);
+        std::swap(im[i], im[j]);
+      }
+    }
+    return;
+  }
+  const int middleBits = exponent - 6;
+  const std::size_t tiles = std::size_t{1} << middleBits;
+  for (std::size_t m = 0; m < tiles; ++m) {
+    const std::size_t mr = reverseBits(m, middleBits);
+    if (mr < m) continue; // traded with tile mr already
+    swapTiles(re, m, mr, exponent - 3);
+    swapTiles(im, m, mr, exponent - 3);
   }
 }
 
@@ -218,21 +266,6 @@ void BuildFourierTables(std::size_t n, FourierTables& t) {
       sk = sn;
     }
   }
-  t.swaps.clear();
-  if (n >= 2 && n <= (std::size_t{1} << 31)) {
-    int bits = 0;
-    while ((std::size_t{1} << bits) < n)
-      ++bits;
-    for (std::size_t i = 0; i < n; ++i) {
-      std::size_t j = 0;
-      for (int b = 0; b < bits; ++b)
-        if ((i >> b) & 1u) j |= std::size_t{1} << (bits - 1 - b);
-      if (i < j) {
-        t.swaps.push_back(static_cast<std::uint32_t>(i));
-        t.swaps.push_back(static_cast<std::uint32_t>(j));
-      }
-    }
-  }
   // Pass with butterflies at distance h uses the twiddles of index j * (n / 2h).
   t.passCos.assign(n > 0 ? n - 1 : 0, 0.0);
   t.passSum.assign(t.passCos.size(), 0.0);
@@ -251,13 +284,12 @@ void BuildFourierTables(std::size_t n, FourierTables& t) {
 bool FourierTransform(int exponent, std::size_t n, FourierDirection direction,
                       const FourierTables& tables, double* re, double* im) {
   int e = 0;
-  if (!isPowerOfTwo(n, e) || e != exponent || tables.n != n || tables.passCos.size() != n - 1 ||
-      n > (std::size_t{1} << 31))
+  if (!isPowerOfTwo(n, e) || e != exponent || tables.n != n || tables.passCos.size() != n - 1)
     return false;
   if (direction == FourierDirection::Inverse)
     for (std::size_t k = 0; k < n; ++k)
       im[k] = -im[k];
-  bitReverse(tables, re, im);
+  bitReverse(re, im, n, exponent);
   passes(n, tables, re, im);
   if (direction == FourierDirection::Forward) {
     // n is a power of two: multiplying by 1/n is the division, exactly.

@@ -8,7 +8,6 @@
 #include "NumericalCalculus.h" // RealFunction
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,6 @@ struct FourierTables {
   // The same twiddles laid out pass by pass, with the sums that the
   // three-multiplication product uses, so that each pass reads them in order.
   std::vector<double> passCos, passSum, passDiff; // c, c + s, s - c
-  // Pairs of positions that the bit-reversal permutation swaps.
-  std::vector<std::uint32_t> swaps;
 };
 void BuildFourierTables(std::size_t n, FourierTables& tables);
 
