@@ -355,7 +355,7 @@ RegressionResult FitRegression(int type, const std::string& constantTerm, const 
                                const double* xs, const double* ys, std::size_t n) {
   Model model;
   model.type = type;
-  model.constant = !(isPolynomial(type) && type != ModelConstant && constantTerm == "0");
+  model.constant = type == ModelConstant || !isPolynomial(type) || constantTerm == "1";
   model.k = coefficientCount(type, model.constant);
 
   if (n < 2) return failure(RegressionTooFewPoints);

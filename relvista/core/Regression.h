@@ -50,7 +50,8 @@ struct RegressionResult {
 };
 
 // Fits model `type` to the n points (xs[i], ys[i]).
-// `constantTerm`: polynomial models keep their constant term unless it is "0".
+// `constantTerm`: polynomial models keep their constant term when it is "1"
+// (the operation's second parameter: "0" when the user asked for a = 0).
 // `extra`: the pulsation w (trigonometric models), the asymptote c (saturated
 // exponential, logistic, Gompertz) or the pole value (homographic model,
 // (A*x+B)/(x-c)); a formula text read as a constant.
