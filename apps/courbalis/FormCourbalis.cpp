@@ -1,7 +1,8 @@
 #include "FormCourbalis.h"
 
 #include "BranchesInfinisPage.h"
-#include "ColorField.h"
+#include "DroiteEditeurForm.h"
+#include "FonctionEditeurForm.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -89,6 +90,7 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   MyTraceurfx->SetAutoGrad(true);
   MyTraceurfx->SetSuspended(false);
 
+  installEditors();
   buildActions();
   buildMenus();
   buildToolBars();
@@ -109,7 +111,34 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TFormCourbalis::~TFormCourbalis() = default;
+namespace {
+// The window whose editors the plotted objects open; one at a time.
+TFormCourbalis* EditorsOwner = nullptr;
+} // namespace
+
+TFormCourbalis::~TFormCourbalis() {
+  if (EditorsOwner == this) {
+    TFonction::EditorHook = nullptr;
+    TDroite::EditorHook = nullptr;
+    EditorsOwner = nullptr;
+  }
+}
+
+void TFormCourbalis::installEditors() {
+  EditorsOwner = this;
+  TFonction::EditorHook = [this](TFonction& f) { return FonctionEditeurForm().EditFonction(f); };
+  TDroite::EditorHook = [this](TDroite& d) { return DroiteEditeurForm().EditDroite(d); };
+}
+
+TFonctionEditeurForm& TFormCourbalis::FonctionEditeurForm() {
+  if (!FonctionEditeur_) FonctionEditeur_ = new TFonctionEditeurForm(this);
+  return *FonctionEditeur_;
+}
+
+TDroiteEditeurForm& TFormCourbalis::DroiteEditeurForm() {
+  if (!DroiteEditeur_) DroiteEditeur_ = new TDroiteEditeurForm(this);
+  return *DroiteEditeur_;
+}
 
 // ---------------------------------------------------------------------------
 // Commands, menus and tool bars

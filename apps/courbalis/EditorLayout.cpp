@@ -1,0 +1,105 @@
+#include "EditorLayout.h"
+
+#include "EditorIndicator.h"
+#include "MathExpress.h"
+#include "MyComboColorUnit.h"
+#include "MyText.h"
+#include "PenCombos.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+QComboBox* makeNameCombo(const QStringList& names) {
+  auto* combo = new QComboBox;
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->addItems(names);
+  combo->setMinimumWidth(81);
+  return combo;
+}
+
+QLabel* makeIndicator() {
+  auto* label = new QLabel;
+  label->setObjectName(QStringLiteral("Image1"));
+  label->setFixedSize(16, 16);
+  label->setPixmap(editorIndicatorPicture(0));
+  label->setToolTip(editorIndicatorHint());
+  return label;
+}
+
+QScrollArea* makeFormulaScrollBox(TMathExpress*& display) {
+  auto* box = new QScrollArea;
+  box->setObjectName(QStringLiteral("ScrollBox1"));
+  box->setBackgroundRole(QPalette::Base);
+  QPalette pal = box->palette();
+  pal.setColor(QPalette::Base, Qt::white);
+  box->setPalette(pal);
+  box->setWidgetResizable(false);
+  box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  box->setFixedHeight(96);
+  display = new TMathExpress;
+  display->setObjectName(QStringLiteral("MathExpress1"));
+  display->setFontName(QStringLiteral("Lucida Console"));
+  display->setFontSize(18);
+  box->setWidget(display);
+  return box;
+}
+
+QBoxLayout* nameRow(QComboBox* name) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  auto* label = new QLabel(QStringLiteral("Nom"));
+  label->setBuddy(name);
+  row->addWidget(label);
+  row->addWidget(name);
+  row->addStretch(1);
+  return row;
+}
+
+QBoxLayout* formulaRow(TMyText* formula, QLabel* indicator) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  row->addWidget(formula, 1);
+  row->addWidget(indicator, 0, Qt::AlignVCenter);
+  return row;
+}
+
+QGroupBox* penBox(TPenstyleCombo* style, TPenWidthCombo* width, TMyComboColor* colour) {
+  auto* box = new QGroupBox;
+  auto* g = new QGridLayout(box);
+  g->setContentsMargins(8, 6, 8, 6);
+  g->setHorizontalSpacing(6);
+  g->addWidget(new QLabel(QStringLiteral("Style")), 0, 0);
+  g->addWidget(style, 0, 1);
+  g->setColumnMinimumWidth(2, 8);
+  g->addWidget(new QLabel(QStringLiteral("Eppaisseur")), 0, 3);
+  g->addWidget(width, 0, 4);
+  g->setColumnMinimumWidth(5, 8);
+  g->addWidget(new QLabel(QStringLiteral("Couleur")), 0, 6);
+  g->addWidget(colour, 0, 7);
+  g->setColumnStretch(8, 1);
+  return box;
+}
+
+QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  ok->setDefault(true);
+  ok->setAutoDefault(true);
+  cancel->setAutoDefault(false);
+  ok->setMinimumWidth(80);
+  cancel->setMinimumWidth(80);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
+}
+
+TColor penColor(TColor picked) {
+  return picked == clNone ? clBlack : picked;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the function and line editors have in common in their layout: the
+// name drop-down, the formula row with its indicator, the typeset preview in
+// its scroll box, the pen box and the buttons.
+#include "Colors.h"
+
+#include <QStringList>
+
+class QBoxLayout;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class TMathExpress;
+class TMyComboColor;
+class TMyText;
+class TPenWidthCombo;
+class TPenstyleCombo;
+
+// Editable, offering `names`; typing never adds to the list.
+QComboBox* makeNameCombo(const QStringList& names);
+// The 16x16 indicator with its hint, showing picture 0.
+QLabel* makeIndicator();
+// A white scroll box holding a new formula display at size 18 in
+// "Lucida Console"; `display` receives the display.
+QScrollArea* makeFormulaScrollBox(TMathExpress*& display);
+
+QBoxLayout* nameRow(QComboBox* name);
+QBoxLayout* formulaRow(TMyText* formula, QLabel* indicator);
+QGroupBox* penBox(TPenstyleCombo* style, TPenWidthCombo* width, TMyComboColor* colour);
+// "Ok" is the default button, so Enter anywhere in the dialog acts as "Ok".
+QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);
+
+// The colour picker's "Auto" stands for no colour; a pen of no colour would
+// draw nothing, so it takes a plotted object's default pen colour, black.
+TColor penColor(TColor picked);
