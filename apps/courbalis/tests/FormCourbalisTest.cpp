@@ -1,10 +1,10 @@
 // The main window driven as a user would, headless: message boxes and the
 // colour dialog are answered by the tests.
 #include "FormCourbalis.h"
-#include "ColorField.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "MyComboColorUnit.h"
 #include "StepSpinBox.h"
 #include "Traceurfx.h"
 
@@ -32,6 +32,7 @@ class FormTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    savedChooser = TMyComboColor::colorChooser();
     settings = dir.filePath(QStringLiteral("courbalis.ini"));
     messageHook() = [this](QWidget*, const MessageRequest& r) {
       asked.push_back(r);
@@ -44,7 +45,7 @@ protected:
   void TearDown() override {
     form.reset();
     messageHook() = nullptr;
-    TColorField::chooser() = nullptr;
+    TMyComboColor::colorChooser() = savedChooser;
     TFonction::EditorHook = nullptr;
     TDroite::EditorHook = nullptr;
     TFonction::InfoHook = nullptr;
@@ -94,7 +95,28 @@ protected:
   std::unique_ptr<TFormCourbalis> form;
   std::vector<MessageRequest> asked;
   std::deque<QMessageBox::StandardButton> answers;
+  std::function<bool(QWidget*, TColor&)> savedChooser;
 };
+
+// Picks a colour in a picker's palette as a user does: drop it down and
+// click the cell (-1 for "Auto").
+void pickFromPalette(TMyComboColor* picker, int cell) {
+  picker->DropDown();
+  QTest::mouseClick(picker->XLColorBox1, Qt::LeftButton, {},
+                    picker->XLColorBox1->ItemRect(cell).center());
+  QApplication::processEvents();
+}
+
+// Picks a colour through "Autres couleurs..." with the dialog answered.
+void pickOtherColour(TMyComboColor* picker, TColor colour) {
+  TMyComboColor::colorChooser() = [colour](QWidget*, TColor& c) {
+    c = colour;
+    return true;
+  };
+  picker->DropDown();
+  picker->MoreColorsButton->click();
+  QApplication::processEvents();
+}
 
 TEST_F(FormTest, StartsUntitledWithTheMainPlotDefaultsInTheAxesBox) {
   auto& f = make();
@@ -110,7 +132,7 @@ TEST_F(FormTest, StartsUntitledWithTheMainPlotDefaultsInTheAxesBox) {
   EXPECT_TRUE(f.CheckAxes->isChecked());
   EXPECT_FALSE(f.CheckGrille->isChecked());
   EXPECT_TRUE(f.CheckGradSec->isChecked());
-  EXPECT_EQ(f.PanelPlanColor->Color(), 15724527u);
+  EXPECT_EQ(f.PanelPlanColor->SelectedColor(), 15724527u);
   EXPECT_EQ(f.CurrentTool(), nullptr);
   EXPECT_EQ(f.PageControl->count(), 3);
   EXPECT_EQ(f.PageControl->currentIndex(), 0);
@@ -131,8 +153,8 @@ TEST_F(FormTest, CommandsKeepTheirCaptionsShortcutsAndLaterOnesAreDisabled) {
       {f.Enregistrersous1, "Enregistrer sous...", "", false},
       {f.Imprimer1, "Imprimer", "Ctrl+P", false},
       {f.Quitter1, "Quitter", "Ctrl+F4", true},
-      {f.InsertFonction1, "Insérer une fonction", "Ctrl+F", false},
-      {f.InsertDroite1, "Insérer une droite", "Ctrl+D", false},
+      {f.InsertFonction1, "Insérer une fonction", "Ctrl+F", true},
+      {f.InsertDroite1, "Insérer une droite", "Ctrl+D", true},
       {f.Copiercommeimage1, "Copier comme image", "Ctrl+C", false},
       {f.TBItem9, "Initialiser le repère", "", true},
       {f.TBItem13, "Zoom précédent", "", true},
@@ -237,17 +259,23 @@ TEST_F(FormTest, AxesBoxChecksColoursAndStepsReachThePlot) {
   QTest::mouseClick(f.CheckGradSec, Qt::LeftButton);
   EXPECT_FALSE(p.ShowGradSec());
 
-  TColorField::chooser() = [](QWidget*, TColor& c) {
-    c = c == 15724527 ? rgbColor(255, 255, 200) : clRed;
-    return true;
-  };
-  f.PanelAxesColor->click();
+  pickFromPalette(f.PanelAxesColor, 16); // (255,0,0)
   EXPECT_EQ(p.AxesColor(), clRed);
-  f.PanelPlanColor->click();
+  pickOtherColour(f.PanelPlanColor, rgbColor(255, 255, 200));
   EXPECT_EQ(p.CouleurFond(), rgbColor(255, 255, 200));
-  TColorField::chooser() = [](QWidget*, TColor&) { return false; }; // cancelled
-  f.PanelPlanColor->click();
+  TMyComboColor::colorChooser() = [](QWidget*, TColor&) { return false; }; // cancelled
+  f.PanelPlanColor->DropDown();
+  f.PanelPlanColor->MoreColorsButton->click();
+  QApplication::processEvents();
   EXPECT_EQ(p.CouleurFond(), rgbColor(255, 255, 200));
+  // "Auto" is no colour: the axes and the background take their defaults
+  // instead of vanishing.
+  pickFromPalette(f.PanelAxesColor, -1);
+  EXPECT_EQ(p.AxesColor(), clBlack);
+  EXPECT_EQ(f.PanelAxesColor->SelectedColor(), clBlack);
+  pickFromPalette(f.PanelPlanColor, -1);
+  EXPECT_EQ(p.CouleurFond(), 15724527u);
+  EXPECT_EQ(f.PanelPlanColor->SelectedColor(), 15724527u);
 
   QTest::mouseClick(f.CheckGrad, Qt::LeftButton);
   EXPECT_FALSE(p.AutoGrad());
@@ -345,17 +373,13 @@ TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
   EXPECT_EQ(f.FormulaPanel()->size(), f.FormulaPanel()->FormulaSize() + QSize(6, 6));
   EXPECT_GT(f.FormulaPanel()->FormulaSize().width(), 20);
   EXPECT_EQ(f.FormulaPanel()->Background(), f.MyTraceurfx->CouleurFond());
-  TColorField::chooser() = [](QWidget*, TColor& c) {
-    c = clYellow;
-    return true;
-  };
-  f.PanelPlanColor->click();
+  pickFromPalette(f.PanelPlanColor, 26); // (255,255,0)
   EXPECT_EQ(f.FormulaPanel()->Background(), clYellow);
 
   f.Edition1Click();
   EXPECT_TRUE(f.MenuVisible->isEnabled());
   EXPECT_TRUE(f.MenuVisible->isChecked());
-  EXPECT_FALSE(f.MenuEditer->isEnabled()); // no editor installed
+  EXPECT_TRUE(f.MenuEditer->isEnabled());
   f.MenuVisible->trigger();                // unchecks: hides object 2
   EXPECT_FALSE(f.MyTraceurfx->Graphes().Graph(2)->Visible);
   EXPECT_EQ(f.CheckList->item(2)->checkState(), Qt::Unchecked);
@@ -477,12 +501,13 @@ TEST_F(FormTest, DeletingAsksFirstAndRemovesTheSameObjectEverywhere) {
 }
 
 TEST_F(FormTest, InsertingThroughTheEditorAppendsACheckedNode) {
+  auto& f = make();
+  // The window installs its own editors; these stand in for the user.
   TFonction::EditorHook = [](TFonction& fn) {
     fn.SetFormula("2*x");
     return true;
   };
   TDroite::EditorHook = [](TDroite&) { return false; }; // cancelled
-  auto& f = make();
   f.show();
   EXPECT_TRUE(f.InsertFonction1->isEnabled());
   f.InsertFonction1->trigger();
