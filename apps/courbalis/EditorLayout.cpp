@@ -43,6 +43,7 @@ QScrollArea* makeFormulaScrollBox(TMathExpress*& display) {
   box->setWidgetResizable(false);
   box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   box->setFixedHeight(96);
+  box->setFocusPolicy(Qt::NoFocus); // a picture, nothing to type into
   display = new TMathExpress;
   display->setObjectName(QStringLiteral("MathExpress1"));
   display->setFontName(QStringLiteral("Lucida Console"));
