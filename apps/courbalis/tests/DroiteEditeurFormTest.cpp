@@ -59,7 +59,9 @@ TEST_F(DroiteEditorTest, EquationsAreReadIntoCoefficientsAndKeptAsTyped) {
       retype(QString::fromUtf8(c.typed));
       dlg.BtnOk->click();
       stayedOpen = dlg.isVisible();
-      if (stayedOpen) EXPECT_EQ(equation()->selectedText(), equation()->text()) << c.typed;
+      if (stayedOpen) {
+        EXPECT_EQ(equation()->selectedText(), equation()->text()) << c.typed;
+      }
     });
     const bool confirmed = dlg.EditDroite(d);
     if (c.refusal) {
