@@ -18,7 +18,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 QString captionFor(const QString& name) {
@@ -49,6 +48,8 @@ TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent) : QDialog(parent) {
   DroiteWidth->setObjectName(QStringLiteral("DroiteWidth"));
   MyComboColor1 = new TMyComboColor;
   MyComboColor1->setObjectName(QStringLiteral("MyComboColor1"));
+
+  PenFields_ = std::make_unique<TPenFields>(DroiteStyle, DroiteWidth, MyComboColor1);
 
   BtnOk = new QPushButton(QStringLiteral("Ok"));
   BtnAnnuler = new QPushButton(QStringLiteral("Annuler"));
@@ -93,18 +94,14 @@ void TDroiteEditeurForm::LoadFrom(const TDroite& d) {
   DroiteCaption->setEditText(name);
   DroiteFormule->setMyEditCaption(captionFor(name));
   DroiteFormule->setMyEditText(QString::fromStdString(d.Equation));
-  DroiteStyle->setLineStyle(d.Pen.Style);
-  MyComboColor1->setSelectedColor(d.Pen.Color);
-  DroiteWidth->setLineWidth(static_cast<uint8_t>(std::clamp(d.Pen.Width, 0, 255)));
+  PenFields_->Show(d.Pen);
   Read_ = LineEquation{};
   equationChanged();
 }
 
 void TDroiteEditeurForm::SaveTo(TDroite& d) const {
   d.Name = DroiteCaption->currentText().toStdString();
-  d.Pen.Style = DroiteStyle->LineStyle();
-  d.Pen.Color = penColor(MyComboColor1->SelectedColor());
-  d.Pen.Width = DroiteWidth->LineWidth();
+  PenFields_->Read(d.Pen);
   d.AutoEquation = false;
   d.SetA(Read_.A);
   d.SetB(Read_.B);

@@ -6,6 +6,7 @@
 #include "LineEquation.h"
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -13,6 +14,7 @@ class QPushButton;
 class QScrollArea;
 class TDroite;
 class TMathExpress;
+class TPenFields;
 class TMyComboColor;
 class TMyText;
 class TPenWidthCombo;
@@ -62,5 +64,6 @@ private:
   void refuse(const QString& text);
 
   int IndicatorIndex_ = 0;
+  std::unique_ptr<TPenFields> PenFields_;
   LineEquation Read_;
 };

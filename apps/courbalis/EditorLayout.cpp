@@ -104,3 +104,31 @@ QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
 TColor penColor(TColor picked) {
   return picked == clNone ? clBlack : picked;
 }
+
+TPenFields::TPenFields(TPenstyleCombo* style, TPenWidthCombo* width, TMyComboColor* colour)
+    : Style_(style), Width_(width), Colour_(colour) {
+  Style_->OnChange = [this](QObject*) { KeepStyle_ = false; };
+  Width_->OnChange = [this](QObject*) { KeepWidth_ = false; };
+}
+
+void TPenFields::Show(const ::Pen& pen) {
+  Shown_ = pen;
+  const int style = static_cast<int>(pen.Style);
+  KeepStyle_ = style < 0 || style >= Style_->count();
+  if (KeepStyle_)
+    Style_->setCurrentIndex(-1);
+  else
+    Style_->setLineStyle(pen.Style);
+  KeepWidth_ = pen.Width < 1 || pen.Width > Width_->count();
+  if (KeepWidth_)
+    Width_->setCurrentIndex(-1);
+  else
+    Width_->setLineWidth(static_cast<uint8_t>(pen.Width));
+  Colour_->setSelectedColor(pen.Color);
+}
+
+void TPenFields::Read(::Pen& pen) const {
+  pen.Style = KeepStyle_ ? Shown_.Style : Style_->LineStyle();
+  pen.Width = KeepWidth_ ? Shown_.Width : Width_->LineWidth();
+  pen.Color = penColor(Colour_->SelectedColor());
+}

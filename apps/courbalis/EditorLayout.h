@@ -2,6 +2,7 @@
 // What the function and line editors have in common in their layout: the
 // name drop-down, the formula row with its indicator, the typeset preview in
 // its scroll box, the pen box and the buttons.
+#include "Canvas.h"
 #include "Colors.h"
 
 #include <QStringList>
@@ -36,3 +37,22 @@ QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);
 // The colour picker's "Auto" stands for no colour; a pen of no colour would
 // draw nothing, so it takes a plotted object's default pen colour, black.
 TColor penColor(TColor picked);
+
+// The pen's three fields of an editor. A style or a width that the lists do
+// not offer (a document may hold any width) shows no item and is given back
+// unchanged, unless the user picks one: the kept dialog's previous choice
+// must not slip into another object.
+class TPenFields {
+public:
+  TPenFields(TPenstyleCombo* style, TPenWidthCombo* width, TMyComboColor* colour);
+  void Show(const ::Pen& pen);
+  void Read(::Pen& pen) const;
+
+private:
+  TPenstyleCombo* Style_;
+  TPenWidthCombo* Width_;
+  TMyComboColor* Colour_;
+  bool KeepStyle_ = false;
+  bool KeepWidth_ = false;
+  ::Pen Shown_;
+};

@@ -54,6 +54,8 @@ TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
   MyComboColor1 = new TMyComboColor;
   MyComboColor1->setObjectName(QStringLiteral("MyComboColor1"));
 
+  PenFields_ = std::make_unique<TPenFields>(FonctionStyle, FonctionWidth, MyComboColor1);
+
   BtnOk = new QPushButton(QStringLiteral("Ok"));
   BtnAnnuler = new QPushButton(QStringLiteral("Annuler"));
 
@@ -125,10 +127,8 @@ void TFonctionEditeurForm::LoadFrom(const TFonction& f) {
   FonctionCaption->setEditText(name);
   FonctionFormule->setMyEditCaption(name + QStringLiteral("(x)="));
   FonctionFormule->setMyEditText(QString::fromStdString(ParamsText(f)));
-  FonctionStyle->setLineStyle(f.Pen.Style);
+  PenFields_->Show(f.Pen);
   FonctionInterval->setIntervalType(f.Domain);
-  MyComboColor1->setSelectedColor(f.Pen.Color);
-  FonctionWidth->setLineWidth(static_cast<uint8_t>(std::clamp(f.Pen.Width, 0, 255)));
   Fonction_a->SetUnits(TBoundSpinBox::toUnits(f.A));
   Fonction_b->SetUnits(TBoundSpinBox::toUnits(f.B));
   intervalChanged();
@@ -141,12 +141,10 @@ void TFonctionEditeurForm::SaveTo(TFonction& f) const {
   // typed, "Sin(x)" would have been compiled as a product and "X^2" not at
   // all, so the plot would have drawn something else than what was accepted.
   f.SetFormula(CalcLowerCase(FonctionFormule->MyEditText().toStdString()));
-  f.Pen.Style = FonctionStyle->LineStyle();
   f.Domain = FonctionInterval->IntervalType();
   f.A = TBoundSpinBox::fromUnits(Fonction_a->Units());
   f.B = TBoundSpinBox::fromUnits(Fonction_b->Units());
-  f.Pen.Color = penColor(MyComboColor1->SelectedColor());
-  f.Pen.Width = FonctionWidth->LineWidth();
+  PenFields_->Read(f.Pen);
 }
 
 void TFonctionEditeurForm::selectFormula() {

@@ -3,6 +3,7 @@
 // name, its formula checked and typeset while it is typed, its domain and its
 // pen. Created on first use and kept.
 #include <QDialog>
+#include <memory>
 #include <QString>
 
 class QComboBox;
@@ -12,6 +13,7 @@ class QScrollArea;
 class TBoundSpinBox;
 class TFonction;
 class TMathExpress;
+class TPenFields;
 class TMyComboColor;
 class TMyText;
 class TPenIntervalsCombo;
@@ -65,4 +67,5 @@ private:
   void selectFormula();
 
   int IndicatorIndex_ = 0;
+  std::unique_ptr<TPenFields> PenFields_;
 };

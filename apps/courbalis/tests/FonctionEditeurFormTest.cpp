@@ -213,3 +213,72 @@ TEST_F(FonctionEditorTest, ShowingSelectsTheWholeFormula) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FonctionEditorTest, PensTheListsDoNotOfferAreKeptUnlessTheUserPicksOne) {
+  // A first edit leaves width 4 and dots selected in the kept dialog.
+  TFonction first;
+  first.SetFormula("x");
+  first.Pen = Pen{clBlack, 4, PenStyle::Dot};
+  whileModal(dlg, [&] { dlg.BtnOk->click(); });
+  ASSERT_TRUE(dlg.EditFonction(first));
+
+  TFonction fn;
+  fn.SetFormula("x");
+  fn.Pen = Pen{clNavy, 7, PenStyle::Clear};
+  whileModal(dlg, [&] {
+    EXPECT_EQ(dlg.FonctionWidth->currentIndex(), -1);
+    EXPECT_EQ(dlg.FonctionStyle->currentIndex(), -1);
+    dlg.BtnOk->click();
+  });
+  ASSERT_TRUE(dlg.EditFonction(fn));
+  EXPECT_EQ(fn.Pen, (Pen{clNavy, 7, PenStyle::Clear}));
+
+  whileModal(dlg, [&] {
+    dlg.FonctionWidth->setFocus();
+    QTest::keyClick(dlg.FonctionWidth, Qt::Key_Home); // the user picks width 1
+    dlg.BtnOk->click();
+  });
+  ASSERT_TRUE(dlg.EditFonction(fn));
+  EXPECT_EQ(fn.Pen.Width, 1);
+  EXPECT_EQ(fn.Pen.Style, PenStyle::Clear);
+}
+
+TEST_F(FonctionEditorTest, AutoColourGivesABlackPenNotAnInvisibleOne) {
+  TFonction fn;
+  fn.SetFormula("x");
+  fn.Pen.Color = clRed;
+  whileModal(dlg, [&] {
+    dlg.MyComboColor1->DropDown();
+    TXLColorBox* box = dlg.MyComboColor1->XLColorBox1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->ItemRect(-1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.MyComboColor1->SelectedColor(), clNone);
+    dlg.BtnOk->click();
+  });
+  ASSERT_TRUE(dlg.EditFonction(fn));
+  EXPECT_EQ(fn.Pen.Color, clBlack);
+}
+
+TEST_F(FonctionEditorTest, EnterActsAsOkWhereverTheCaretIs) {
+  const std::function<QWidget*(TFonctionEditeurForm&)> places[] = {
+      [](TFonctionEditeurForm& d) -> QWidget* { return d.FonctionFormule->edit(); },
+      [](TFonctionEditeurForm& d) -> QWidget* { return d.FonctionCaption; },
+      [](TFonctionEditeurForm& d) -> QWidget* { return d.Fonction_b; },
+  };
+  int n = 0;
+  for (const auto& place : places) {
+    TFonction fn;
+    fn.SetFormula("x");
+    fn.Domain = a_b;
+    whileModal(dlg, [&] {
+      QWidget* w = place(dlg);
+      w->setFocus();
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    });
+    EXPECT_TRUE(dlg.EditFonction(fn)) << n++;
+  }
+}
+
+} // namespace
