@@ -52,7 +52,13 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
     cv.setBrushColor(clWhite);
     inner = r.adjusted(1, 1, -1, -1);
     cv.fillRect(inner);
-    inner.adjust(2, 2, -2, -2);
+    // The combo's focus shows as a dotted line in the white margin.
+    if (parentWidget() && parentWidget()->hasFocus()) {
+      cv.setBrushStyle(BrushStyle::Clear);
+      cv.setPen({clBlack, 1, PenStyle::Dot});
+      cv.rectangle(inner.left() + 1, inner.top() + 1, inner.right(), inner.bottom());
+    }
+    inner.adjust(3, 3, -3, -3);
     cv.setPen({clGray, 1, PenStyle::Solid});
   } else {
     inner = r;
@@ -61,12 +67,12 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
   if (Color_ == clNone) {
     cv.setBrushStyle(BrushStyle::Clear);
     cv.rectangle(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
-    cv.setFont(canvasFont(font(), fromQColor(p.color(QPalette::WindowText))));
     const QString text = QStringLiteral("Auto");
-    const QSize ext = cv.textExtent(text);
-    if (ext.width() < inner.width() - 2)
-      cv.textOut(inner.left() + (inner.width() - ext.width()) / 2,
-                 inner.top() + (inner.height() - ext.height()) / 2, text);
+    const int w = uiTextWidth(text, font());
+    if (w < inner.width() - 2)
+      uiTextOut(cv, inner.left() + (inner.width() - w) / 2,
+                inner.top() + (inner.height() - fontMetrics().height()) / 2, text, font(),
+                fromQColor(p.color(QPalette::WindowText)));
   } else {
     cv.setBrushColor(Color_);
     cv.rectangle(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
@@ -104,7 +110,7 @@ TMyComboColor::TMyComboColor(QWidget* parent) : QWidget(parent) {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setArrowType(Qt::DownArrow);
   Image1->setFocusPolicy(Qt::NoFocus);
-  QObject::connect(Image1, &QToolButton::pressed, this, [this] { DropDown(); });
+  QObject::connect(Image1, &QToolButton::clicked, this, [this] { DropDown(); });
 
   XLPopupPanel1 = new TXLPopupPanel(this);
   XLPopupPanel1->setObjectName(QStringLiteral("XLPopupPanel1"));
@@ -116,7 +122,8 @@ TMyComboColor::TMyComboColor(QWidget* parent) : QWidget(parent) {
   XLColorBox1->move(3, 3);
   XLColorBox1->OnClick = [this](QObject*) { paletteClicked(); };
   XLColorBox1->OnChange = [this](QObject*) {
-    if (XLPopupPanel1->IsOpen()) ShapeColor->setColor(XLColorBox1->ColorAt(XLColorBox1->ActiveIndex()));
+    if (XLPopupPanel1->IsOpen())
+      ShapeColor->setColor(XLColorBox1->ColorAt(XLColorBox1->ActiveIndex()));
   };
 
   ShapeColor = new TColorSwatch(XLPopupPanel1, false);
@@ -132,12 +139,24 @@ TMyComboColor::TMyComboColor(QWidget* parent) : QWidget(parent) {
   resize(64, kHeight);
 }
 
-QSize TMyComboColor::sizeHint() const { return QSize(64, kHeight); }
+QSize TMyComboColor::sizeHint() const {
+  return QSize(64, kHeight);
+}
 
 void TMyComboColor::resizeEvent(QResizeEvent*) {
   const int w = width();
   PanelColor->setGeometry(0, 0, std::max(1, w - kButtonWidth), kHeight);
   Image1->setGeometry(w - kButtonWidth, 0, kButtonWidth, kHeight);
+}
+
+void TMyComboColor::focusInEvent(QFocusEvent* event) {
+  PanelColor->update();
+  QWidget::focusInEvent(event);
+}
+
+void TMyComboColor::focusOutEvent(QFocusEvent* event) {
+  PanelColor->update();
+  QWidget::focusOutEvent(event);
 }
 
 void TMyComboColor::keyPressEvent(QKeyEvent* event) {
@@ -149,16 +168,22 @@ void TMyComboColor::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-TColor TMyComboColor::SelectedColor() const { return PanelColor->Color(); }
+TColor TMyComboColor::SelectedColor() const {
+  return PanelColor->Color();
+}
 
-void TMyComboColor::setSwatch(TColor color) { PanelColor->setColor(color); }
+void TMyComboColor::setSwatch(TColor color) {
+  PanelColor->setColor(color);
+}
 
 void TMyComboColor::setSelectedColor(TColor color) {
   setSwatch(color);
   if (OnColorChange) OnColorChange(this);
 }
 
-bool TMyComboColor::DroppedDown() const { return XLPopupPanel1->IsOpen(); }
+bool TMyComboColor::DroppedDown() const {
+  return XLPopupPanel1->IsOpen();
+}
 
 void TMyComboColor::DropDown() {
   if (XLPopupPanel1->IsOpen()) return;
@@ -180,7 +205,9 @@ void TMyComboColor::paletteClicked() {
 // A drop-down dismissed without a choice (a click elsewhere, Escape) keeps
 // the colour in use: a colour outside the palette would otherwise turn into
 // "Auto" just by looking.
-void TMyComboColor::popupClosed() { chosen_ = false; }
+void TMyComboColor::popupClosed() {
+  chosen_ = false;
+}
 
 void TMyComboColor::moreColors() {
   XLPopupPanel1->ClosePopup();

@@ -5,9 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -84,6 +85,23 @@ QSize TPenCombo::sizeHint() const {
   return QSize(kDefaultWidth, QComboBox::sizeHint().height());
 }
 
+// The list drops below the control, as a drop-down list does, rather than
+// over it; above it when the screen has no room below.
+void TPenCombo::showPopup() {
+  QComboBox::showPopup();
+  QWidget* popup = view()->window();
+  if (!popup || popup == window()) return;
+  QPoint pos = mapToGlobal(QPoint(0, height()));
+  if (QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    if (pos.y() + popup->height() > avail.bottom() + 1)
+      pos.ry() = mapToGlobal(QPoint(0, 0)).y() - popup->height();
+    pos.rx() = std::clamp(pos.x(), avail.left(),
+                          std::max(avail.left(), avail.right() + 1 - popup->width()));
+  }
+  popup->move(pos);
+}
+
 QSize TPenCombo::minimumSizeHint() const {
   return QSize(kDefaultWidth, QComboBox::minimumSizeHint().height());
 }
@@ -158,7 +176,8 @@ void TPenstyleCombo::DrawItem(Canvas& cv, int index, const QRect& rect) const {
 // ---------------------------------------------------------------------------
 
 TPenWidthCombo::TPenWidthCombo(QWidget* parent) : TPenCombo(parent) {
-  for (int w = 1; w <= 5; ++w) addItem(QString::number(w));
+  for (int w = 1; w <= 5; ++w)
+    addItem(QString::number(w));
   setCurrentIndex(0);
 }
 
@@ -209,22 +228,18 @@ void TPenIntervalsCombo::DrawItem(Canvas& cv, int index, const QRect& rect) cons
     const char* after;
   } items[] = {{"IR", nullptr}, {"[ a , b ]", nullptr}, {"] -", " , b ]"}, {"[ a , +", " ["}};
   if (index < 0 || index > 3) return;
-  const Font textFont = canvasFont(font(), clBlack);
-  Font symbolFont = textFont;
-  symbolFont.Name = symbolFontStandIn();
-  cv.setBrushStyle(BrushStyle::Clear);
-  cv.setFont(textFont);
+  const QFont textFont = font();
+  QFont symbolFont = textFont;
+  symbolFont.setFamily(symbolFontStandIn());
   const QString before = QString::fromLatin1(items[index].before);
-  const int y = rect.top() + (rect.height() - cv.textHeight(before)) / 2;
+  const int y = rect.top() + (rect.height() - QFontMetrics(textFont).height()) / 2;
   int x = rect.left() + 4;
-  cv.textOut(x, y, before);
+  uiTextOut(cv, x, y, before, textFont, clBlack);
   if (!items[index].after) return;
-  x += cv.textWidth(before) + 2;
+  x += uiTextWidth(before, textFont) + 2;
   const QString infinity(symbolCharToUnicode(QChar(165)));
-  cv.setFont(symbolFont);
-  const int sy = rect.top() + (rect.height() - cv.textHeight(infinity)) / 2;
-  cv.textOut(x, sy, infinity);
-  x += cv.textWidth(infinity) + 2;
-  cv.setFont(textFont);
-  cv.textOut(x, y, QString::fromLatin1(items[index].after));
+  const int sy = rect.top() + (rect.height() - QFontMetrics(symbolFont).height()) / 2;
+  uiTextOut(cv, x, sy, infinity, symbolFont, clBlack);
+  x += uiTextWidth(infinity, symbolFont) + 2;
+  uiTextOut(cv, x, y, QString::fromLatin1(items[index].after), textFont, clBlack);
 }
