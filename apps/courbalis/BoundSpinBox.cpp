@@ -36,8 +36,7 @@ double TBoundSpinBox::valueFromText(const QString& text) const {
 
 QValidator::State TBoundSpinBox::validate(QString& text, int&) const {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") ||
-      t == QLatin1String("-."))
+  if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-."))
     return QValidator::Intermediate;
   double v = 0;
   if (parseFloat(t.toStdString(), v) && std::isfinite(v))

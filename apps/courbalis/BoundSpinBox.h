@@ -15,9 +15,7 @@ public:
 
   // A bound multiplied by 10000 and rounded, kept within the box's range.
   static std::int64_t toUnits(double bound);
-  static double fromUnits(std::int64_t units) {
-    return static_cast<double>(units) / UnitsPerOne;
-  }
+  static double fromUnits(std::int64_t units) { return static_cast<double>(units) / UnitsPerOne; }
 
   std::int64_t Units() const { return toUnits(value()); }
   void SetUnits(std::int64_t units) { setValue(fromUnits(units)); }

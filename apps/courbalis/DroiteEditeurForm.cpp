@@ -18,7 +18,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-
 namespace {
 QString captionFor(const QString& name) {
   return QStringLiteral("(") + name + QStringLiteral(") :");
@@ -30,8 +29,9 @@ TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Editer une droite"));
   setModal(true);
 
-  DroiteCaption = makeNameCombo({QStringLiteral("D"), QStringLiteral("\\Delta"), QStringLiteral("L"),
-                                 QStringLiteral("K"), QStringLiteral("H"), QStringLiteral("P")});
+  DroiteCaption =
+      makeNameCombo({QStringLiteral("D"), QStringLiteral("\\Delta"), QStringLiteral("L"),
+                     QStringLiteral("K"), QStringLiteral("H"), QStringLiteral("P")});
   DroiteCaption->setObjectName(QStringLiteral("DroiteCaption"));
 
   DroiteFormule = new TMyText;

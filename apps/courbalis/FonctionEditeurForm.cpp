@@ -157,9 +157,9 @@ void TFonctionEditeurForm::OkClick() {
   TCalcfx calc;
   calc.Compile(CalcLowerCase(FonctionFormule->MyEditText().toStdString()));
   if (calc.Error) {
-    showMessage(this, {QMessageBox::Warning, QStringLiteral("Information"),
-                       QString::fromStdString(calc.ErrorMessage()), QMessageBox::Ok,
-                       QMessageBox::Ok});
+    showMessage(this,
+                {QMessageBox::Warning, QStringLiteral("Information"),
+                 QString::fromStdString(calc.ErrorMessage()), QMessageBox::Ok, QMessageBox::Ok});
     selectFormula();
     return;
   }

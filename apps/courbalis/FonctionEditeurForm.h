@@ -3,8 +3,8 @@
 // name, its formula checked and typeset while it is typed, its domain and its
 // pen. Created on first use and kept.
 #include <QDialog>
-#include <memory>
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QLabel;

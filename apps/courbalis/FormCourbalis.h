@@ -73,8 +73,8 @@ public:
   // them as the editors of every function and line while it lives.
   TFonctionEditeurForm& FonctionEditeurForm();
   TDroiteEditeurForm& DroiteEditeurForm();
-  void Edition1Click();     // enables the "Edition" items for the selection
-  void PopupMenu2Popup();   // the same for the tree's context menu
+  void Edition1Click();   // enables the "Edition" items for the selection
+  void PopupMenu2Popup(); // the same for the tree's context menu
 
   // Floating formula panel over the plot.
   bool FormulaPanelVisible() const;

@@ -50,8 +50,7 @@ LineEquation readLineEquation(const std::string& text) {
   r.C = static_cast<double>(c);
   // Sides near the top of the extended range can give coefficients that a
   // double cannot hold; such a line could not be drawn or stored.
-  if (!std::isfinite(r.A) || !std::isfinite(r.B) || !std::isfinite(r.C) ||
-      (r.A == 0 && r.B == 0))
+  if (!std::isfinite(r.A) || !std::isfinite(r.B) || !std::isfinite(r.C) || (r.A == 0 && r.B == 0))
     return r;
   r.Status = LineEquationStatus::Ok;
   return r;

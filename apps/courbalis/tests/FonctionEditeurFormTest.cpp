@@ -1,7 +1,7 @@
 // The function editor driven as a user would, headless.
+#include "FonctionEditeurForm.h"
 #include "BoundSpinBox.h"
 #include "EditorTestSupport.h"
-#include "FonctionEditeurForm.h"
 #include "Graph_Unit.h"
 #include "MathExpress.h"
 #include "MyComboColorUnit.h"
@@ -49,8 +49,8 @@ TEST_F(FonctionEditorTest, IndicatorAndTypesetFormulaFollowEveryKeystroke) {
     int indicator;
     const char* shown;
   } steps[] = {
-      {u'x', 0, "f(x)=x"},   {u'^', 1, "f(x)=x"},    {u'2', 0, "f(x)=x^2"},
-      {u'+', 1, "f(x)=x^2"}, {u'(', 1, "f(x)=x^2"},  {u'1', 1, "f(x)=x^2"},
+      {u'x', 0, "f(x)=x"},       {u'^', 1, "f(x)=x"},   {u'2', 0, "f(x)=x^2"},
+      {u'+', 1, "f(x)=x^2"},     {u'(', 1, "f(x)=x^2"}, {u'1', 1, "f(x)=x^2"},
       {u')', 0, "f(x)=x^2+(1)"},
   };
   const QImage correct = indicator();
@@ -275,7 +275,8 @@ TEST_F(FonctionEditorTest, EnterActsAsOkWhereverTheCaretIs) {
     whileModal(dlg, [&] {
       QWidget* w = place(dlg);
       w->setFocus();
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                      Qt::Key_Return);
     });
     EXPECT_TRUE(dlg.EditFonction(fn)) << n++;
   }

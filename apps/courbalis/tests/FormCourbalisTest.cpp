@@ -385,7 +385,7 @@ TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
   EXPECT_TRUE(f.MenuVisible->isEnabled());
   EXPECT_TRUE(f.MenuVisible->isChecked());
   EXPECT_TRUE(f.MenuEditer->isEnabled());
-  f.MenuVisible->trigger();                // unchecks: hides object 2
+  f.MenuVisible->trigger(); // unchecks: hides object 2
   EXPECT_FALSE(f.MyTraceurfx->Graphes().Graph(2)->Visible);
   EXPECT_EQ(f.CheckList->item(2)->checkState(), Qt::Unchecked);
 
