@@ -57,7 +57,7 @@ TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent) : QDialog(parent) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(10, 10, 10, 10);
   v->setSpacing(8);
-  v->addLayout(nameRow(DroiteCaption));
+  v->addLayout(nameRow(DroiteCaption, DroiteFormule, QStringLiteral("(\\Delta) :")));
   v->addLayout(formulaRow(DroiteFormule, Image1));
   v->addWidget(ScrollBox1);
   v->addWidget(penBox(DroiteStyle, DroiteWidth, MyComboColor1));

@@ -6,7 +6,10 @@
 #include "MyText.h"
 #include "PenCombos.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,11 +55,15 @@ QScrollArea* makeFormulaScrollBox(TMathExpress*& display) {
   return box;
 }
 
-QBoxLayout* nameRow(QComboBox* name) {
+QBoxLayout* nameRow(QComboBox* name, TMyText* formula, const QString& widestCaption) {
   auto* row = new QHBoxLayout;
-  row->setSpacing(6);
+  row->setSpacing(formula->layout()->spacing());
   auto* label = new QLabel(QStringLiteral("Nom"));
   label->setBuddy(name);
+  const QFontMetrics fm(formula->label()->font());
+  const int w = std::max(fm.horizontalAdvance(label->text()), fm.horizontalAdvance(widestCaption));
+  label->setMinimumWidth(w);
+  formula->label()->setMinimumWidth(w);
   row->addWidget(label);
   row->addWidget(name);
   row->addStretch(1);

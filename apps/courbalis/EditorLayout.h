@@ -28,7 +28,9 @@ QLabel* makeIndicator();
 // "Lucida Console"; `display` receives the display.
 QScrollArea* makeFormulaScrollBox(TMathExpress*& display);
 
-QBoxLayout* nameRow(QComboBox* name);
+// The name row; its caption and the formula's share one width, the one that
+// `widestCaption` needs, so the name and the formula start at one edge.
+QBoxLayout* nameRow(QComboBox* name, TMyText* formula, const QString& widestCaption);
 QBoxLayout* formulaRow(TMyText* formula, QLabel* indicator);
 QGroupBox* penBox(TPenstyleCombo* style, TPenWidthCombo* width, TMyComboColor* colour);
 // "Ok" is the default button, so Enter anywhere in the dialog acts as "Ok".

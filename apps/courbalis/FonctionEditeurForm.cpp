@@ -64,7 +64,7 @@ TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(10, 10, 10, 10);
   v->setSpacing(8);
-  v->addLayout(nameRow(FonctionCaption));
+  v->addLayout(nameRow(FonctionCaption, FonctionFormule, QStringLiteral("m(x)=")));
   v->addLayout(formulaRow(FonctionFormule, Image1));
   v->addWidget(ScrollBox1);
 
