@@ -91,7 +91,7 @@ void TDroiteEditeurForm::equationChanged() {
 
 void TDroiteEditeurForm::LoadFrom(const TDroite& d) {
   const QString name = QString::fromStdString(d.Name);
-  DroiteCaption->setEditText(name);
+  showName(DroiteCaption, name);
   DroiteFormule->setMyEditCaption(captionFor(name));
   DroiteFormule->setMyEditText(QString::fromStdString(d.Equation));
   PenFields_->Show(d.Pen);

@@ -27,6 +27,12 @@ QComboBox* makeNameCombo(const QStringList& names) {
   return combo;
 }
 
+void showName(QComboBox* combo, const QString& name) {
+  const int i = combo->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (i >= 0) combo->setCurrentIndex(i);
+  combo->setEditText(name);
+}
+
 QLabel* makeIndicator() {
   auto* label = new QLabel;
   label->setObjectName(QStringLiteral("Image1"));

@@ -22,6 +22,8 @@ class TPenstyleCombo;
 
 // Editable, offering `names`; typing never adds to the list.
 QComboBox* makeNameCombo(const QStringList& names);
+// Shows a name, selecting it in the list when it is one of the offered names.
+void showName(QComboBox* combo, const QString& name);
 // The 16x16 indicator with its hint, showing picture 0.
 QLabel* makeIndicator();
 // A white scroll box holding a new formula display at size 18 in

@@ -124,7 +124,7 @@ void TFonctionEditeurForm::intervalChanged() {
 
 void TFonctionEditeurForm::LoadFrom(const TFonction& f) {
   const QString name = QString::fromStdString(f.Name);
-  FonctionCaption->setEditText(name);
+  showName(FonctionCaption, name);
   FonctionFormule->setMyEditCaption(name + QStringLiteral("(x)="));
   FonctionFormule->setMyEditText(QString::fromStdString(ParamsText(f)));
   PenFields_->Show(f.Pen);

@@ -204,6 +204,7 @@ TEST_F(FonctionEditorTest, ShowingSelectsTheWholeFormula) {
   fn.Name = "p";
   whileModal(dlg, [&] {
     EXPECT_EQ(dlg.FonctionCaption->currentText(), QStringLiteral("p"));
+    EXPECT_EQ(dlg.FonctionCaption->currentIndex(), 3); // the offered name is the one selected
     EXPECT_EQ(dlg.FonctionFormule->MyEditCaption(), QStringLiteral("p(x)="));
     EXPECT_EQ(dlg.focusWidget(), formula());
     EXPECT_EQ(formula()->selectedText(), QStringLiteral("ln(x)"));
