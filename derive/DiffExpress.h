@@ -136,3 +136,9 @@ private:
   bool FTooLong = false;
   std::string FRaw;
 };
+
+// A formula as the plotter accepts it (any letter case, implicit products,
+// "²" and "³", the evaluator's synonyms such as "cotg" or "sinh") written in
+// the stricter syntax of TDiffExpress, so that every plotted function can be
+// derived. Exponents that are not numbers stay as they are (and fail there).
+std::string PrepareForDerive(const std::string& typed);

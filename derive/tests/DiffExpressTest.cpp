@@ -169,6 +169,30 @@ TEST(DiffExpress, RawTextIsFullyBracketed) {
   EXPECT_EQ(d.RawDerivative(), "((-1)*(x)^(-2)*(1))");
 }
 
+TEST(DiffExpress, PlottedFormulasArePreparedForDerivation) {
+  struct {
+    const char* Typed;
+    const char* Prepared;
+    const char* Derivative;
+  } cases[] = {
+      {"2x^2+1", "2*x^2+1", "2*x*2"},
+      {"Sin(2X)", "sin(2*x)", "cos(2*x)*2"},
+      {"3x\xC2\xB2-x", "3*x^2-x", "2*x*3-1"},
+      {"x(x+1)", "x*(x+1)", "x+1+x"},
+      {"cotg(x)", "ctg(x)", "(-1)/(sin(x))^2"},
+      {"SINH(x)+cosh(x)", "sh(x)+ch(x)", "ch(x)+sh(x)"},
+      {"arccotan(x)", "arcctg(x)", "(-1)/(1+x^2)"},
+      {"x_sinh", "x_sinh", "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string prepared = PrepareForDerive(c.Typed);
+    EXPECT_EQ(prepared, c.Prepared) << c.Typed;
+    TDiffExpress d;
+    d.SetFormula(prepared);
+    EXPECT_EQ(d.Derive("x"), c.Derivative) << c.Typed;
+  }
+}
+
 // ---- hostile input: every case ends with a clean failure or a result.
 
 std::string repeat(const std::string& s, int n) {
