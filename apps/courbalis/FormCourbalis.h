@@ -28,6 +28,7 @@ class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TColorField;
+class TCommentBox;
 class TFormulaPanel;
 class TStepSpinBox;
 class TTraceurfx;
@@ -95,6 +96,7 @@ public:
   QLabel* Panelxy = nullptr;
   QToolBar* ToolbarMain = nullptr;
   QToolBar* ToolbarView = nullptr;
+  TCommentBox* CommentBox = nullptr; // the commentary view and its context menu
 
   // Commands.
   QAction* Nouveau1 = nullptr;

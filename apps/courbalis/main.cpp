@@ -1,4 +1,5 @@
 // The plotter's program entry.
+#include "CourbalisDialogs.h"
 #include "FormCourbalis.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
   // Numbers are written and read with "." whatever the user's locale.
   QLocale::setDefault(QLocale::c());
+  InstallCourbalisDialogs();
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
   return app.exec();
