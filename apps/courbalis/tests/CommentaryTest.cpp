@@ -179,6 +179,18 @@ TEST_F(WindowTest, CommentaryBecomesTheDocumentsAndSetsModified) {
   EXPECT_EQ(form->CommentBox->MathArabView1->BoxCount(), 1); // the single blank
 }
 
+TEST_F(WindowTest, ALoadedDocumentShowsItsCommentary) {
+  TTraceurfx& plot = *form->MyTraceurfx;
+  plot.Commentaire = QStringList{QStringLiteral("un <$>x</$>"), QStringLiteral("deux")};
+  plot.CommentRightAligned = false;
+  ASSERT_TRUE(static_cast<bool>(plot.OnLoaded));
+  plot.OnLoaded(&plot);
+  TMathArabView& view = *form->CommentBox->MathArabView1;
+  EXPECT_EQ(view.BoxCount(), 3);
+  EXPECT_EQ(view.AlignView(), Gauche);
+  EXPECT_FALSE(form->MyPage().Modified());
+}
+
 TEST_F(WindowTest, OptionsStoreTheUpdateChoice) {
   TFormOptions dialog(true);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
