@@ -55,7 +55,8 @@ void TAGroupBox::paintEvent(QPaintEvent*) {
   option.setTextDirection(Arabic_ ? Qt::RightToLeft : Qt::LeftToRight);
   option.setWrapMode(QTextOption::NoWrap);
   painter.setFont(font());
-  painter.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.setPen(
+      pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawText(QRectF(box), caption, option);
 }
 
@@ -63,7 +64,9 @@ void TAGroupBox::paintEvent(QPaintEvent*) {
 // TARadioButton
 // ---------------------------------------------------------------------------
 
-TARadioButton::TARadioButton(QWidget* parent) : QRadioButton(parent) { apply(); }
+TARadioButton::TARadioButton(QWidget* parent) : QRadioButton(parent) {
+  apply();
+}
 
 TARadioButton::TARadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
   apply();
@@ -83,7 +86,9 @@ void TARadioButton::apply() {
 // TAMemo
 // ---------------------------------------------------------------------------
 
-TAMemo::TAMemo(QWidget* parent) : QPlainTextEdit(parent) { apply(); }
+TAMemo::TAMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  apply();
+}
 
 void TAMemo::setArabic(bool on) {
   Arabic_ = on;
@@ -93,7 +98,8 @@ void TAMemo::setArabic(bool on) {
 void TAMemo::apply() {
   QTextOption option = document()->defaultTextOption();
   option.setTextDirection(Arabic_ ? Qt::RightToLeft : Qt::LeftToRight);
-  option.setAlignment(Arabic_ ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setAlignment(Arabic_ ? Qt::AlignRight | Qt::AlignAbsolute
+                              : Qt::AlignLeft | Qt::AlignAbsolute);
   document()->setDefaultTextOption(option);
   document()->markContentsDirty(0, document()->characterCount());
   viewport()->update();

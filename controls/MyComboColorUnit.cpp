@@ -122,7 +122,8 @@ TMyComboColor::TMyComboColor(QWidget* parent) : QWidget(parent) {
   XLColorBox1->move(3, 3);
   XLColorBox1->OnClick = [this](QObject*) { paletteClicked(); };
   XLColorBox1->OnChange = [this](QObject*) {
-    if (XLPopupPanel1->IsOpen()) ShapeColor->setColor(XLColorBox1->ColorAt(XLColorBox1->ActiveIndex()));
+    if (XLPopupPanel1->IsOpen())
+      ShapeColor->setColor(XLColorBox1->ColorAt(XLColorBox1->ActiveIndex()));
   };
 
   ShapeColor = new TColorSwatch(XLPopupPanel1, false);
@@ -138,7 +139,9 @@ TMyComboColor::TMyComboColor(QWidget* parent) : QWidget(parent) {
   resize(64, kHeight);
 }
 
-QSize TMyComboColor::sizeHint() const { return QSize(64, kHeight); }
+QSize TMyComboColor::sizeHint() const {
+  return QSize(64, kHeight);
+}
 
 void TMyComboColor::resizeEvent(QResizeEvent*) {
   const int w = width();
@@ -165,16 +168,22 @@ void TMyComboColor::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-TColor TMyComboColor::SelectedColor() const { return PanelColor->Color(); }
+TColor TMyComboColor::SelectedColor() const {
+  return PanelColor->Color();
+}
 
-void TMyComboColor::setSwatch(TColor color) { PanelColor->setColor(color); }
+void TMyComboColor::setSwatch(TColor color) {
+  PanelColor->setColor(color);
+}
 
 void TMyComboColor::setSelectedColor(TColor color) {
   setSwatch(color);
   if (OnColorChange) OnColorChange(this);
 }
 
-bool TMyComboColor::DroppedDown() const { return XLPopupPanel1->IsOpen(); }
+bool TMyComboColor::DroppedDown() const {
+  return XLPopupPanel1->IsOpen();
+}
 
 void TMyComboColor::DropDown() {
   if (XLPopupPanel1->IsOpen()) return;
@@ -196,7 +205,9 @@ void TMyComboColor::paletteClicked() {
 // A drop-down dismissed without a choice (a click elsewhere, Escape) keeps
 // the colour in use: a colour outside the palette would otherwise turn into
 // "Auto" just by looking.
-void TMyComboColor::popupClosed() { chosen_ = false; }
+void TMyComboColor::popupClosed() {
+  chosen_ = false;
+}
 
 void TMyComboColor::moreColors() {
   XLPopupPanel1->ClosePopup();

@@ -43,7 +43,15 @@ void TMyLabeledEdit::setValue(double value) {
   edit_->setText(QString::fromStdString(formatGeneral(value, 15)));
 }
 
-QString TMyLabeledEdit::Text() const { return edit_->text(); }
-void TMyLabeledEdit::setText(const QString& text) { edit_->setText(text); }
-QString TMyLabeledEdit::EditLabelCaption() const { return label_->text(); }
-void TMyLabeledEdit::setEditLabelCaption(const QString& caption) { label_->setText(caption); }
+QString TMyLabeledEdit::Text() const {
+  return edit_->text();
+}
+void TMyLabeledEdit::setText(const QString& text) {
+  edit_->setText(text);
+}
+QString TMyLabeledEdit::EditLabelCaption() const {
+  return label_->text();
+}
+void TMyLabeledEdit::setEditLabelCaption(const QString& caption) {
+  label_->setText(caption);
+}

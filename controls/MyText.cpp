@@ -12,8 +12,12 @@ namespace {
 
 constexpr QChar kBackspace(u'\b');
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+bool isLetter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // `dotAnywhere`: formulas hold several numbers, so their "." cannot be
 // limited to one per text.
@@ -25,7 +29,9 @@ bool numericAccepts(const QString& text, int caret, bool whole, QChar c, bool do
   return false;
 }
 
-bool alphaAccepts(QChar c) { return isLetter(c) || c == kBackspace; }
+bool alphaAccepts(QChar c) {
+  return isLetter(c) || c == kBackspace;
+}
 
 class TypingFilter : public QObject {
 public:
@@ -59,9 +65,12 @@ private:
 bool acceptsTypedChar(TTextStyle style, const QString& text, int caret, bool wholeTextSelected,
                       QChar c) {
   switch (style) {
-  case _Normal: return true;
-  case _Numerique: return numericAccepts(text, caret, wholeTextSelected, c, false);
-  case _Alphabetique: return alphaAccepts(c);
+  case _Normal:
+    return true;
+  case _Numerique:
+    return numericAccepts(text, caret, wholeTextSelected, c, false);
+  case _Alphabetique:
+    return alphaAccepts(c);
   case _Equation:
     if (c == u'=') return wholeTextSelected || !text.contains(u'=');
     return numericAccepts(text, caret, wholeTextSelected, c, true) || alphaAccepts(c) ||
@@ -108,19 +117,37 @@ TMyText::TMyText(QWidget* parent) : QWidget(parent) {
   });
 }
 
-QString TMyText::MyEditCaption() const { return label_->text(); }
-void TMyText::setMyEditCaption(const QString& caption) { label_->setText(caption); }
-QString TMyText::MyEditText() const { return edit_->text(); }
-void TMyText::setMyEditText(const QString& text) { edit_->setText(text); }
+QString TMyText::MyEditCaption() const {
+  return label_->text();
+}
+void TMyText::setMyEditCaption(const QString& caption) {
+  label_->setText(caption);
+}
+QString TMyText::MyEditText() const {
+  return edit_->text();
+}
+void TMyText::setMyEditText(const QString& text) {
+  edit_->setText(text);
+}
 
-double TMyText::Value() const { return textValue(edit_->text(), nullptr); }
+double TMyText::Value() const {
+  return textValue(edit_->text(), nullptr);
+}
 
 void TMyText::setValue(double value) {
   if (TextSTyle_ != _Numerique) return;
   edit_->setText(QString::fromStdString(formatGeneral(value, 15)));
 }
 
-QFont TMyText::LabelFont() const { return label_->font(); }
-void TMyText::setLabelFont(const QFont& font) { label_->setFont(font); }
-QFont TMyText::EditFont() const { return edit_->font(); }
-void TMyText::setEditFont(const QFont& font) { edit_->setFont(font); }
+QFont TMyText::LabelFont() const {
+  return label_->font();
+}
+void TMyText::setLabelFont(const QFont& font) {
+  label_->setFont(font);
+}
+QFont TMyText::EditFont() const {
+  return edit_->font();
+}
+void TMyText::setEditFont(const QFont& font) {
+  edit_->setFont(font);
+}

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -176,7 +176,8 @@ void TPenstyleCombo::DrawItem(Canvas& cv, int index, const QRect& rect) const {
 // ---------------------------------------------------------------------------
 
 TPenWidthCombo::TPenWidthCombo(QWidget* parent) : TPenCombo(parent) {
-  for (int w = 1; w <= 5; ++w) addItem(QString::number(w));
+  for (int w = 1; w <= 5; ++w)
+    addItem(QString::number(w));
   setCurrentIndex(0);
 }
 

@@ -3,7 +3,6 @@
 #include "Canvas.h"
 #include "ControlPaint.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -76,7 +75,9 @@ void pushedButton(Canvas& cv, const QRect& r, const EdgeColors& c) {
 
 } // namespace
 
-const TXLPalette& XLGlobalPalette() { return kPalette; }
+const TXLPalette& XLGlobalPalette() {
+  return kPalette;
+}
 
 // ---------------------------------------------------------------------------
 // TXLColorBox
@@ -91,7 +92,9 @@ QSize TXLColorBox::sizeHint() const {
   return QSize(kDefaultWidth, kDefaultHeight - (ShowAuto_ ? 0 : AutoButtonHeight()));
 }
 
-int TXLColorBox::AutoButtonHeight() const { return fontMetrics().height() + 9; }
+int TXLColorBox::AutoButtonHeight() const {
+  return fontMetrics().height() + 9;
+}
 
 void TXLColorBox::setShowAuto(bool on) {
   if (on == ShowAuto_) return;
@@ -247,12 +250,22 @@ class TPopup : public QFrame {
 public:
   explicit TPopup(TXLPopupPanel* panel)
       : QFrame(panel, Qt::Popup | Qt::FramelessWindowHint), panel_(panel) {
-    setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-    setLineWidth(2);
+    setFrameStyle(QFrame::NoFrame);
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
 
 protected:
+  // A dark outline that stands out from the window below, a light line inside it.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    Canvas cv(&painter);
+    cv.setBrushColor(fromQColor(palette().color(QPalette::Window)));
+    cv.setPen({fromQColor(palette().color(QPalette::Dark)), 1, PenStyle::Solid});
+    cv.rectangle(0, 0, width(), height());
+    cv.setBrushStyle(BrushStyle::Clear);
+    cv.setPen({fromQColor(palette().color(QPalette::Light)), 1, PenStyle::Solid});
+    cv.rectangle(1, 1, width() - 1, height() - 1);
+  }
   void hideEvent(QHideEvent* event) override {
     QFrame::hideEvent(event);
     panel_->popupHidden();
@@ -285,7 +298,9 @@ TXLPopupPanel::~TXLPopupPanel() {
   }
 }
 
-QWidget* TXLPopupPanel::PopupWindow() const { return popup_; }
+QWidget* TXLPopupPanel::PopupWindow() const {
+  return popup_;
+}
 
 void TXLPopupPanel::Popup(QWidget* anchor, int alignment) {
   if (popup_) return;
@@ -308,15 +323,18 @@ void TXLPopupPanel::Popup(QWidget* anchor, int alignment) {
   QRect screen;
   if (anchor) {
     pos = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    if (alignment == 1) pos.rx() += anchor->width() - width();
-    else if (alignment == 2) pos.rx() += (anchor->width() - width()) / 2;
+    if (alignment == 1)
+      pos.rx() += anchor->width() - width();
+    else if (alignment == 2)
+      pos.rx() += (anchor->width() - width()) / 2;
     if (QScreen* s = anchor->screen()) screen = s->availableGeometry();
   }
   // Kept on the screen: above the anchor when there is no room below.
   if (screen.isValid()) {
     if (pos.y() + height() > screen.bottom() + 1 && anchor)
       pos.ry() = anchor->mapToGlobal(QPoint(0, 0)).y() - height();
-    pos.rx() = std::clamp(pos.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - width()));
+    pos.rx() =
+        std::clamp(pos.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - width()));
     pos.ry() = std::max(pos.y(), screen.top());
   }
   popup_->move(pos);

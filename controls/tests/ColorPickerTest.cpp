@@ -27,7 +27,8 @@ constexpr int kRgb[56][3] = {
 };
 
 void processEvents() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -54,12 +55,19 @@ TEST(XLColorBox, ColorAtGivesNoColourOutsideThePalette) {
   struct {
     int index;
     TColor color;
-  } cases[] = {{-1, clNone},         {56, clNone}, {-100, clNone}, {1000, clNone},
-               {0, clBlack},         {39, clWhite}, {31, rgbColor(191, 191, 191)},
+  } cases[] = {{-1, clNone},
+               {56, clNone},
+               {-100, clNone},
+               {1000, clNone},
+               {0, clBlack},
+               {39, clWhite},
+               {31, rgbColor(191, 191, 191)},
                {55, rgbColor(0, 0, 255)}};
-  for (const auto& c : cases) EXPECT_EQ(box.ColorAt(c.index), c.color) << c.index;
+  for (const auto& c : cases)
+    EXPECT_EQ(box.ColorAt(c.index), c.color) << c.index;
   box.setGlobal(false); // its own copy holds the same colours
-  for (int i = 0; i < XLColorCount; ++i) EXPECT_EQ(box.ColorAt(i), XLGlobalPalette()[i]);
+  for (int i = 0; i < XLColorCount; ++i)
+    EXPECT_EQ(box.ColorAt(i), XLGlobalPalette()[i]);
 }
 
 TEST(XLColorBox, ActiveIndexClampsAndReportsChanges) {
@@ -79,8 +87,7 @@ TEST(XLColorBox, ActiveIndexClampsAndReportsChanges) {
       {100, -1, 2}, // above 55: "Auto"
       {55, 55, 3},  // the last cell
       {56, -1, 4},  // one past it: "Auto"
-      {0, 0, 5},
-      {-1, -1, 6},
+      {0, 0, 5},    {-1, -1, 6},
   };
   for (const auto& s : steps) {
     box.setActiveIndex(s.set);
@@ -171,8 +178,8 @@ TEST(XLColorBox, MouseSelectsCellsAndAuto) {
   // Moving with the button held selects continuously.
   QTest::mousePress(&box, Qt::LeftButton, {}, box.ItemRect(0).center());
   QMouseEvent move(QEvent::MouseMove, QPointF(box.ItemRect(9).center()),
-                   box.mapToGlobal(QPointF(box.ItemRect(9).center())), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
+                   box.mapToGlobal(QPointF(box.ItemRect(9).center())), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(&box, &move);
   EXPECT_EQ(box.ActiveIndex(), 9);
   QTest::mouseRelease(&box, Qt::LeftButton, {}, box.ItemRect(9).center());

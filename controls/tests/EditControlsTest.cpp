@@ -178,8 +178,8 @@ TEST(MyLabeledEdit, KeepsTheLastValueThatConverted) {
   struct {
     const char* text;
     double value;
-  } steps[] = {{"2.5", 2.5}, {"2.5x", 2.5}, {"", 2.5}, {"-", 2.5}, {"-3", -3}, {"-3.", -3},
-               {"abc", -3},  {"1E2", 100}};
+  } steps[] = {{"2.5", 2.5}, {"2.5x", 2.5}, {"", 2.5},   {"-", 2.5},
+               {"-3", -3},   {"-3.", -3},   {"abc", -3}, {"1E2", 100}};
   for (const auto& s : steps) {
     edit.setText(QString::fromLatin1(s.text));
     EXPECT_DOUBLE_EQ(edit.Value(), s.value) << s.text;

@@ -19,18 +19,22 @@ QImage drawnItem(const TPenCombo& combo, int index, int height = 16) {
   return img;
 }
 
-bool isInk(QRgb p) { return qGray(p) < 128; }
+bool isInk(QRgb p) {
+  return qGray(p) < 128;
+}
 
 // Rows holding ink in one column.
 int inkRows(const QImage& img, int x) {
   int n = 0;
-  for (int y = 0; y < img.height(); ++y) n += isInk(img.pixel(x, y));
+  for (int y = 0; y < img.height(); ++y)
+    n += isInk(img.pixel(x, y));
   return n;
 }
 
 std::vector<bool> inkRun(const QImage& img, int y) {
   std::vector<bool> run;
-  for (int x = 0; x < img.width(); ++x) run.push_back(isInk(img.pixel(x, y)));
+  for (int x = 0; x < img.width(); ++x)
+    run.push_back(isInk(img.pixel(x, y)));
   return run;
 }
 
@@ -151,7 +155,8 @@ TEST(PenstyleCombo, DrawsTwoLinesInTheItemsStyle) {
   // The clear item is all white.
   combo.setEnableClear(true);
   const QImage clear = drawnItem(combo, 5);
-  for (int y = 0; y < 16; ++y) EXPECT_EQ(inkRun(clear, y), std::vector<bool>(kItemWidth, false));
+  for (int y = 0; y < 16; ++y)
+    EXPECT_EQ(inkRun(clear, y), std::vector<bool>(kItemWidth, false));
 }
 
 TEST(PenstyleCombo, DrawsInItsLineColour) {
@@ -164,7 +169,8 @@ TEST(PenstyleCombo, DrawsInItsLineColour) {
 TEST(PenWidthCombo, DrawsEachItemWithItsWidth) {
   TPenWidthCombo combo;
   // Two adjacent lines of width w cover w + 1 rows.
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(inkRows(drawnItem(combo, i, 18), 40), i + 2) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(inkRows(drawnItem(combo, i, 18), 40), i + 2) << i;
   // Item 2: lines 3 pixels wide.
   const QImage three = drawnItem(combo, 2, 18);
   EXPECT_TRUE(isInk(three.pixel(40, 7)));
@@ -202,6 +208,7 @@ TEST(PenCombos, ClosedListShowsTheSelectedItem) {
   const int y = combo.height() / 2;
   int ink = 0;
   for (int dy = -2; dy <= 2; ++dy)
-    for (int x = 10; x < 40; ++x) ink += isInk(img.pixel(x, y + dy));
+    for (int x = 10; x < 40; ++x)
+      ink += isInk(img.pixel(x, y + dy));
   EXPECT_GE(ink, 50);
 }

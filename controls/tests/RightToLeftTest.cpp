@@ -16,7 +16,9 @@ QImage rendered(QWidget& w) {
   return img;
 }
 
-bool isInk(QRgb p) { return qGray(p) < 90; }
+bool isInk(QRgb p) {
+  return qGray(p) < 90;
+}
 
 // Leftmost and rightmost columns holding ink within a band of rows; -1 when none.
 std::pair<int, int> inkColumns(const QImage& img, int top, int bottom, int left = 0,
@@ -101,8 +103,8 @@ TEST(AGroupBox, ArabicCaptionRunsRightToLeft) {
   TAGroupBox box(caption);
   box.resize(240, 60);
   const QFontMetrics fm(box.font());
-  const QRect textBox(240 - 8 - fm.horizontalAdvance(caption), 0,
-                      fm.horizontalAdvance(caption), fm.height());
+  const QRect textBox(240 - 8 - fm.horizontalAdvance(caption), 0, fm.horizontalAdvance(caption),
+                      fm.height());
   const QImage img = rendered(box);
   auto reference = [&](Qt::LayoutDirection direction) {
     QImage ref(textBox.size(), QImage::Format_RGB32);
