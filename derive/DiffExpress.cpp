@@ -28,22 +28,28 @@ struct NameEntry {
 // Matched exactly, case included. Names that are missing here ("pi", "e",
 // "cotg", "sinh", ...) are variables.
 constexpr NameEntry kNames[] = {
-    {"cos", dtCos},         {"sin", dtSin},         {"tg", dtTan},
-    {"tan", dtTan},         {"ctg", dtCtg},         {"ctan", dtCtg},
-    {"abs", dtAbs},         {"sgn", dtSgn},         {"sign", dtSgn},
-    {"rac", dtRac},         {"ln", dtLn},           {"Log", dtLn},
-    {"exp", dtExp},         {"arcsin", dtArcsin},   {"arccos", dtArccos},
-    {"arctg", dtArctan},    {"arctan", dtArctan},   {"arcctg", dtArcctg},
-    {"arcctan", dtArcctg},  {"sh", dtSh},           {"ch", dtCh},
-    {"th", dtTh},           {"cth", dtCth},         {"heaviside", dtHeaviside},
+    {"cos", dtCos},       {"sin", dtSin},       {"tg", dtTan},         {"tan", dtTan},
+    {"ctg", dtCtg},       {"ctan", dtCtg},      {"abs", dtAbs},        {"sgn", dtSgn},
+    {"sign", dtSgn},      {"rac", dtRac},       {"ln", dtLn},          {"Log", dtLn},
+    {"exp", dtExp},       {"arcsin", dtArcsin}, {"arccos", dtArccos},  {"arctg", dtArctan},
+    {"arctan", dtArctan}, {"arcctg", dtArcctg}, {"arcctan", dtArcctg}, {"sh", dtSh},
+    {"ch", dtCh},         {"th", dtTh},         {"cth", dtCth},        {"heaviside", dtHeaviside},
     {"h", dtHeaviside},
 };
 
-bool isFunction(std::int32_t kind) { return kind >= dtCos && kind <= dtHeaviside; }
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isFunction(std::int32_t kind) {
+  return kind >= dtCos && kind <= dtHeaviside;
+}
+bool isLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-std::string numberText(long double v) { return formatGeneral(v, 15); }
+std::string numberText(long double v) {
+  return formatGeneral(v, 15);
+}
 
 } // namespace
 
@@ -53,7 +59,9 @@ std::int32_t TDiffExpress::NameCode(const std::string& name) {
   return dtVariable;
 }
 
-TDiffExpress::TDiffExpress() { FNodes.resize(1); }
+TDiffExpress::TDiffExpress() {
+  FNodes.resize(1);
+}
 
 void TDiffExpress::Fail(TDiffError kind, const std::string& message) {
   if (Error) return; // the first failure is the one reported
@@ -78,7 +86,8 @@ std::int32_t TDiffExpress::NewNode(std::int32_t kind, std::string text, std::int
 void TDiffExpress::NextToken() {
   const std::string& s = *FText;
   FPrev = FToken;
-  while (FPos < s.size() && (s[FPos] == ' ' || s[FPos] == '\t' || s[FPos] == '\r' || s[FPos] == '\n'))
+  while (FPos < s.size() &&
+         (s[FPos] == ' ' || s[FPos] == '\t' || s[FPos] == '\r' || s[FPos] == '\n'))
     ++FPos;
   FTokenPos = FPos + 1;
   FTokenText.clear();
@@ -87,20 +96,23 @@ void TDiffExpress::NextToken() {
     return;
   }
   const char c = s[FPos];
-  const bool signedNumber = c == '-' && FPos + 1 < s.size() && isDigit(s[FPos + 1]) &&
-                            (FPrev == 0 || FPrev == dtOpen);
+  const bool signedNumber =
+      c == '-' && FPos + 1 < s.size() && isDigit(s[FPos + 1]) && (FPrev == 0 || FPrev == dtOpen);
   if (isDigit(c) || signedNumber) {
     std::size_t p = FPos + (signedNumber ? 1 : 0);
-    while (p < s.size() && isDigit(s[p])) ++p;
+    while (p < s.size() && isDigit(s[p]))
+      ++p;
     if (p < s.size() && s[p] == '.') {
       ++p;
-      while (p < s.size() && isDigit(s[p])) ++p;
+      while (p < s.size() && isDigit(s[p]))
+        ++p;
     }
     if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
       std::size_t q = p + 1;
       if (q < s.size() && (s[q] == '+' || s[q] == '-')) ++q;
       if (q < s.size() && isDigit(s[q])) {
-        while (q < s.size() && isDigit(s[q])) ++q;
+        while (q < s.size() && isDigit(s[q]))
+          ++q;
         p = q;
       }
     }
@@ -111,7 +123,8 @@ void TDiffExpress::NextToken() {
   }
   if (isLetter(c)) {
     std::size_t p = FPos + 1;
-    while (p < s.size() && (isLetter(s[p]) || isDigit(s[p]))) ++p;
+    while (p < s.size() && (isLetter(s[p]) || isDigit(s[p])))
+      ++p;
     FTokenText = s.substr(FPos, p - FPos);
     FPos = p;
     FToken = NameCode(FTokenText);
@@ -119,14 +132,32 @@ void TDiffExpress::NextToken() {
   }
   ++FPos;
   switch (c) {
-  case '(': FToken = dtOpen; ++FParens; break;
-  case ')': FToken = dtClose; --FParens; break;
-  case '+': FToken = dtPlus; break;
-  case '-': FToken = dtMinus; break;
-  case '*': FToken = dtTimes; break;
-  case '/': FToken = dtDivide; break;
-  case '^': FToken = dtPower; break;
-  default: FToken = dtNone; break; // an unknown character
+  case '(':
+    FToken = dtOpen;
+    ++FParens;
+    break;
+  case ')':
+    FToken = dtClose;
+    --FParens;
+    break;
+  case '+':
+    FToken = dtPlus;
+    break;
+  case '-':
+    FToken = dtMinus;
+    break;
+  case '*':
+    FToken = dtTimes;
+    break;
+  case '/':
+    FToken = dtDivide;
+    break;
+  case '^':
+    FToken = dtPower;
+    break;
+  default:
+    FToken = dtNone;
+    break; // an unknown character
   }
 }
 
@@ -149,11 +180,15 @@ std::int32_t TDiffExpress::Parse(const std::string& text) {
   auto precedence = [](std::int32_t k) {
     switch (k) {
     case dtPlus:
-    case dtMinus: return 1;
-    case dtNegate: return 2; // a sign negates the whole term
+    case dtMinus:
+      return 1;
+    case dtNegate:
+      return 2; // a sign negates the whole term
     case dtTimes:
-    case dtDivide: return 3;
-    default: return 0; // parentheses and functions are never reduced here
+    case dtDivide:
+      return 3;
+    default:
+      return 0; // parentheses and functions are never reduced here
     }
   };
   auto reduce = [&]() {
@@ -267,18 +302,30 @@ void TDiffExpress::T(std::int32_t n, std::string& out) {
     out += "))";
   };
   switch (node.Kind) {
-  case dtPlus: binary("+"); break;
-  case dtMinus: binary("-"); break;
-  case dtTimes: binary("*"); break;
-  case dtDivide: binary("/"); break;
-  case dtPower: binary("^"); break;
+  case dtPlus:
+    binary("+");
+    break;
+  case dtMinus:
+    binary("-");
+    break;
+  case dtTimes:
+    binary("*");
+    break;
+  case dtDivide:
+    binary("/");
+    break;
+  case dtPower:
+    binary("^");
+    break;
   case dtNegate:
     out += "(-(";
     T(node.Left, out);
     out += "))";
     break;
   case dtNumber:
-  case dtVariable: out += node.Text; break;
+  case dtVariable:
+    out += node.Text;
+    break;
   default: // a function
     out += node.Text;
     out += "(";
@@ -338,31 +385,69 @@ void TDiffExpress::D(std::int32_t n, std::string& out) {
     T(v, out);
     out += ")^2";
     break;
-  case dtNumber: out += "0"; break;
-  case dtVariable: out += node.Text == FVariable ? "1" : "0"; break;
+  case dtNumber:
+    out += "0";
+    break;
+  case dtVariable:
+    out += node.Text == FVariable ? "1" : "0";
+    break;
   case dtNegate:
     out += "(-(";
     D(u, out);
     out += "))";
     break;
-  case dtCos: chain("(-sin(", ")*("); break;
-  case dtSin: chain("(cos(", ")*("); break;
-  case dtTan: chain("(1/(cos(", ")^2)*("); break;
-  case dtCtg: chain("(-1/(sin(", ")^2)*("); break;
-  case dtAbs: chain("(sgn(", ")*("); break;
+  case dtCos:
+    chain("(-sin(", ")*(");
+    break;
+  case dtSin:
+    chain("(cos(", ")*(");
+    break;
+  case dtTan:
+    chain("(1/(cos(", ")^2)*(");
+    break;
+  case dtCtg:
+    chain("(-1/(sin(", ")^2)*(");
+    break;
+  case dtAbs:
+    chain("(sgn(", ")*(");
+    break;
   case dtSgn:
-  case dtHeaviside: out += "0"; break;
-  case dtRac: chain("(1/(2*rac(", "))*("); break;
-  case dtLn: chain("(1/(", ")*("); break;
-  case dtExp: chain("(exp(", ")*("); break;
-  case dtArcsin: chain("(1/rac(1-(", ")^2)*("); break;
-  case dtArccos: chain("(-1/rac(1-(", ")^2)*("); break;
-  case dtArctan: chain("(1/(1+(", ")^2)*("); break;
-  case dtArcctg: chain("(-1/(1+(", ")^2)*("); break;
-  case dtSh: chain("(ch(", ")*("); break;
-  case dtCh: chain("(sh(", ")*("); break;
-  case dtTh: chain("(1/(ch(", ")^2)*("); break;
-  case dtCth: chain("(-1/(sh(", ")^2)*("); break;
+  case dtHeaviside:
+    out += "0";
+    break;
+  case dtRac:
+    chain("(1/(2*rac(", "))*(");
+    break;
+  case dtLn:
+    chain("(1/(", ")*(");
+    break;
+  case dtExp:
+    chain("(exp(", ")*(");
+    break;
+  case dtArcsin:
+    chain("(1/rac(1-(", ")^2)*(");
+    break;
+  case dtArccos:
+    chain("(-1/rac(1-(", ")^2)*(");
+    break;
+  case dtArctan:
+    chain("(1/(1+(", ")^2)*(");
+    break;
+  case dtArcctg:
+    chain("(-1/(1+(", ")^2)*(");
+    break;
+  case dtSh:
+    chain("(ch(", ")*(");
+    break;
+  case dtCh:
+    chain("(sh(", ")*(");
+    break;
+  case dtTh:
+    chain("(1/(ch(", ")^2)*(");
+    break;
+  case dtCth:
+    chain("(-1/(sh(", ")^2)*(");
+    break;
   case dtPower: {
     long double e = 0;
     parseFloat(FNodes[v].Text, e); // checked by the parser
@@ -377,7 +462,8 @@ void TDiffExpress::D(std::int32_t n, std::string& out) {
     out += "))";
     break;
   }
-  default: break;
+  default:
+    break;
   }
 }
 
@@ -419,31 +505,45 @@ void TDiffExpress::Simplify(std::int32_t n) {
   const bool bn = b != 0 && NumberValue(b, y);
   switch (kind) {
   case dtPlus:
-    if (an && bn) MakeNumber(n, x + y);
-    else if (an && x == 0) become(b);
-    else if (bn && y == 0) become(a);
+    if (an && bn)
+      MakeNumber(n, x + y);
+    else if (an && x == 0)
+      become(b);
+    else if (bn && y == 0)
+      become(a);
     break;
   case dtMinus:
-    if (an && bn) MakeNumber(n, x - y);
+    if (an && bn)
+      MakeNumber(n, x - y);
     else if (an && x == 0) {
       FNodes[n].Kind = dtNegate;
       FNodes[n].Left = b;
       FNodes[n].Right = 0;
-    } else if (bn && y == 0) become(a);
+    } else if (bn && y == 0)
+      become(a);
     break;
   case dtTimes:
-    if (an && bn) MakeNumber(n, x * y);
-    else if ((an && x == 0) || (bn && y == 0)) MakeNumber(n, 0);
-    else if (an && x == 1) become(b);
-    else if (bn && y == 1) become(a);
+    if (an && bn)
+      MakeNumber(n, x * y);
+    else if ((an && x == 0) || (bn && y == 0))
+      MakeNumber(n, 0);
+    else if (an && x == 1)
+      become(b);
+    else if (bn && y == 1)
+      become(a);
     break;
   case dtDivide:
     if (an && bn) {
-      if (y == 0) Fail(TDiffError::Arithmetic, x == 0 ? kMsgInvalidOp : kMsgZeroDivide);
-      else MakeNumber(n, x / y);
-    } else if (an && x == 0) MakeNumber(n, 0);
-    else if (bn && y == 0) Fail(TDiffError::DivZero, kMsgDivZero);
-    else if (bn && y == 1) become(a);
+      if (y == 0)
+        Fail(TDiffError::Arithmetic, x == 0 ? kMsgInvalidOp : kMsgZeroDivide);
+      else
+        MakeNumber(n, x / y);
+    } else if (an && x == 0)
+      MakeNumber(n, 0);
+    else if (bn && y == 0)
+      Fail(TDiffError::DivZero, kMsgDivZero);
+    else if (bn && y == 1)
+      become(a);
     break;
   case dtNegate:
     if (an) MakeNumber(n, -x);
@@ -453,14 +553,18 @@ void TDiffExpress::Simplify(std::int32_t n) {
     parseFloat(FNodes[b].Text, e);
     if (an && x == 0) {
       // 0 to a negative power has no value: folding it to 0 would hide a pole.
-      if (e < 0) Fail(TDiffError::Arithmetic, kMsgZeroDivide);
-      else MakeNumber(n, 0);
-    } else if (e == 0) MakeNumber(n, 1);
+      if (e < 0)
+        Fail(TDiffError::Arithmetic, kMsgZeroDivide);
+      else
+        MakeNumber(n, 0);
+    } else if (e == 0)
+      MakeNumber(n, 1);
     else if (an) {
       long double r = std::pow(std::fabs(x), e);
       if (x < 0 && std::floor(e / 2) != e / 2) r = -r;
       MakeNumber(n, r);
-    } else if (e == 1) become(a);
+    } else if (e == 1)
+      become(a);
     break;
   }
   default: {
@@ -469,50 +573,90 @@ void TDiffExpress::Simplify(std::int32_t n) {
     bool ok = true;
     const char* fault = kMsgInvalidOp;
     switch (kind) {
-    case dtCos: r = std::cos(x); break;
-    case dtSin: r = std::sin(x); break;
+    case dtCos:
+      r = std::cos(x);
+      break;
+    case dtSin:
+      r = std::sin(x);
+      break;
     case dtTan:
-      if (std::cos(x) == 0) ok = false, fault = kMsgZeroDivide;
-      else r = std::sin(x) / std::cos(x);
+      if (std::cos(x) == 0)
+        ok = false, fault = kMsgZeroDivide;
+      else
+        r = std::sin(x) / std::cos(x);
       break;
     case dtCtg:
-      if (std::sin(x) == 0) ok = false, fault = kMsgZeroDivide;
-      else r = std::cos(x) / std::sin(x);
+      if (std::sin(x) == 0)
+        ok = false, fault = kMsgZeroDivide;
+      else
+        r = std::cos(x) / std::sin(x);
       break;
-    case dtAbs: r = std::fabs(x); break;
-    case dtSgn: r = x > 0 ? 1 : (x < 0 ? -1 : 0); break;
+    case dtAbs:
+      r = std::fabs(x);
+      break;
+    case dtSgn:
+      r = x > 0 ? 1 : (x < 0 ? -1 : 0);
+      break;
     case dtRac:
-      if (x < 0) ok = false;
-      else r = std::sqrt(x);
+      if (x < 0)
+        ok = false;
+      else
+        r = std::sqrt(x);
       break;
     case dtLn:
-      if (x < 0) ok = false;
-      else if (x == 0) ok = false, fault = kMsgZeroDivide;
-      else r = std::log(x);
+      if (x < 0)
+        ok = false;
+      else if (x == 0)
+        ok = false, fault = kMsgZeroDivide;
+      else
+        r = std::log(x);
       break;
-    case dtExp: r = std::exp(x); break;
+    case dtExp:
+      r = std::exp(x);
+      break;
     case dtArcsin:
-      if (x < -1 || x > 1) ok = false;
-      else r = std::asin(x);
+      if (x < -1 || x > 1)
+        ok = false;
+      else
+        r = std::asin(x);
       break;
     case dtArccos:
-      if (x < -1 || x > 1) ok = false;
-      else r = std::acos(x);
+      if (x < -1 || x > 1)
+        ok = false;
+      else
+        r = std::acos(x);
       break;
-    case dtArctan: r = std::atan(x); break;
-    case dtArcctg: r = kHalfPi - std::atan(x); break;
-    case dtSh: r = std::sinh(x); break;
-    case dtCh: r = std::cosh(x); break;
-    case dtTh: r = std::tanh(x); break;
+    case dtArctan:
+      r = std::atan(x);
+      break;
+    case dtArcctg:
+      r = kHalfPi - std::atan(x);
+      break;
+    case dtSh:
+      r = std::sinh(x);
+      break;
+    case dtCh:
+      r = std::cosh(x);
+      break;
+    case dtTh:
+      r = std::tanh(x);
+      break;
     case dtCth:
-      if (x == 0) ok = false, fault = kMsgZeroDivide;
-      else r = 1 / std::tanh(x);
+      if (x == 0)
+        ok = false, fault = kMsgZeroDivide;
+      else
+        r = 1 / std::tanh(x);
       break;
-    case dtHeaviside: r = x >= 0 ? 1 : 0; break;
-    default: return;
+    case dtHeaviside:
+      r = x >= 0 ? 1 : 0;
+      break;
+    default:
+      return;
     }
-    if (!ok) Fail(TDiffError::Arithmetic, fault);
-    else MakeNumber(n, r);
+    if (!ok)
+      Fail(TDiffError::Arithmetic, fault);
+    else
+      MakeNumber(n, r);
     break;
   }
   }
@@ -569,7 +713,9 @@ void TDiffExpress::Print(std::int32_t n, std::string& out) const {
       out += node.Text;
     }
     break;
-  case dtVariable: out += node.Text; break;
+  case dtVariable:
+    out += node.Text;
+    break;
   case dtNegate:
     out += "(-";
     PrintParen(node.Left, !(simple(node.Left) || isFunction(kindOf(node.Left))), out);
@@ -608,8 +754,10 @@ std::string TDiffExpress::Derive(const std::string& variable) {
     // operators besides its own token, so a longer text could never be
     // parsed into the table: stop writing it there.
     std::size_t longest = 24; // numbers computed while writing
-    for (std::int32_t i = 1; i <= FCount; ++i) longest = std::max(longest, FNodes[i].Text.size());
-    FTextLimit = std::min<std::size_t>(std::size_t(kMaxNodes) * (longest + 32), std::size_t(64) << 20);
+    for (std::int32_t i = 1; i <= FCount; ++i)
+      longest = std::max(longest, FNodes[i].Text.size());
+    FTextLimit =
+        std::min<std::size_t>(std::size_t(kMaxNodes) * (longest + 32), std::size_t(64) << 20);
     std::string raw;
     D(FRootFormula, raw);
     if (FTooLong) {
@@ -635,8 +783,8 @@ std::string TDiffExpress::Derive(const std::string& variable) {
 std::string PrepareForDerive(const std::string& typed) {
   const std::string text = RewriteImplicitProducts(RewriteSquaresCubes(CalcLowerCase(typed)));
   static const std::pair<const char*, const char*> kSynonyms[] = {
-      {"cotg", "ctg"},  {"cotan", "ctg"}, {"sinh", "sh"},        {"cosh", "ch"},
-      {"tanh", "th"},   {"coth", "cth"},  {"arccotg", "arcctg"}, {"arccotan", "arcctg"},
+      {"cotg", "ctg"}, {"cotan", "ctg"}, {"sinh", "sh"},        {"cosh", "ch"},
+      {"tanh", "th"},  {"coth", "cth"},  {"arccotg", "arcctg"}, {"arccotan", "arcctg"},
   };
   std::string out;
   out.reserve(text.size());
@@ -647,7 +795,8 @@ std::string PrepareForDerive(const std::string& typed) {
       continue;
     }
     std::size_t j = i + 1;
-    while (j < text.size() && (isLetter(text[j]) || isDigit(text[j]))) ++j;
+    while (j < text.size() && (isLetter(text[j]) || isDigit(text[j])))
+      ++j;
     std::string name = text.substr(i, j - i);
     for (const auto& [from, to] : kSynonyms)
       if (name == from) name = to;

@@ -117,11 +117,11 @@ private:
   std::int32_t FCount = 0;
   // Parse state.
   const std::string* FText = nullptr;
-  std::size_t FPos = 0;     // next character to read
-  int FParens = 0;          // open parentheses
-  std::int32_t FPrev = 0;   // previous token code (0 at the start)
-  std::int32_t FToken = 0;  // current token code
-  std::string FTokenText;   // current token's text
+  std::size_t FPos = 0;      // next character to read
+  int FParens = 0;           // open parentheses
+  std::int32_t FPrev = 0;    // previous token code (0 at the start)
+  std::int32_t FToken = 0;   // current token code
+  std::string FTokenText;    // current token's text
   std::size_t FTokenPos = 0; // 1-based position of the current token
   bool FParseError = false;
 

@@ -77,7 +77,8 @@ TInfosFonctionForm::TInfosFonctionForm(QWidget* parent) : QDialog(parent) {
                              QStringLiteral("pas d'intersection")));
   right->addWidget(textGroup(QStringLiteral("intersection avec l'axe (OY)"), LabelOY,
                              QStringLiteral("pas d'intersection")));
-  right->addWidget(textGroup(QStringLiteral("point d'extrimité locaux"), LabelExtremums, QString()));
+  right->addWidget(
+      textGroup(QStringLiteral("point d'extrimité locaux"), LabelExtremums, QString()));
   right->addStretch();
 
   auto* columns = new QHBoxLayout;

@@ -2,11 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QMenu>
 #include <algorithm>
 #include <climits>
 
@@ -17,8 +17,8 @@ int fontPixels(const Font& f, int dpi) {
 }
 
 bool paintable(QImage::Format f) {
-  return f == QImage::Format_RGB32 || f == QImage::Format_RGB888 ||
-         f == QImage::Format_RGB16 || f == QImage::Format_RGB555;
+  return f == QImage::Format_RGB32 || f == QImage::Format_RGB888 || f == QImage::Format_RGB16 ||
+         f == QImage::Format_RGB555;
 }
 
 // Reader tags. Anything else between "<" and ">" is ordinary text, so a
@@ -81,10 +81,15 @@ Qt::LayoutDirection directionOf(const QString& text, bool rightToLeft) {
   bool latin = false, arabic = false;
   for (QChar c : text) {
     switch (c.direction()) {
-    case QChar::DirL: latin = true; break;
+    case QChar::DirL:
+      latin = true;
+      break;
     case QChar::DirR:
-    case QChar::DirAL: arabic = true; break;
-    default: break;
+    case QChar::DirAL:
+      arabic = true;
+      break;
+    default:
+      break;
     }
   }
   if (rightToLeft) return latin && !arabic ? Qt::LeftToRight : Qt::RightToLeft;
@@ -153,7 +158,9 @@ TLatexMath::TLatexMath(const QString& markup, int fontSize) {
   Ascent = Root->ascent;
 }
 
-void TLatexMath::draw(Canvas& canvas, int x, int y) const { canvas.drawImage(x, y, *Root->picture); }
+void TLatexMath::draw(Canvas& canvas, int x, int y) const {
+  canvas.drawImage(x, y, *Root->picture);
+}
 
 // ---------------------------------------------------------------- view
 
@@ -173,7 +180,9 @@ TMathArabView::TMathArabView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TMathArabView::~TMathArabView() = default;
 
-int TMathArabView::dpi() const { return 96; }
+int TMathArabView::dpi() const {
+  return 96;
+}
 
 int TMathArabView::formulaSize() const {
   if (Current_.PixelHeight > 0) return std::max(8, (Current_.PixelHeight * 72 + 48) / 96);
@@ -256,9 +265,15 @@ void TMathArabView::AddRichText(const QString& text, bool clear) {
     const QString pending = text.mid(pos, open - pos);
     pos = after;
     switch (tag) {
-    case Tag::B: bold.push_back(true); break;
-    case Tag::I: italic.push_back(true); break;
-    case Tag::U: underline.push_back(true); break;
+    case Tag::B:
+      bold.push_back(true);
+      break;
+    case Tag::I:
+      italic.push_back(true);
+      break;
+    case Tag::U:
+      underline.push_back(true);
+      break;
     case Tag::EndB:
       if (bold.size() > 1) bold.pop_back();
       break;
@@ -268,7 +283,8 @@ void TMathArabView::AddRichText(const QString& text, bool clear) {
     case Tag::EndU:
       if (underline.size() > 1) underline.pop_back();
       break;
-    default: break;
+    default:
+      break;
     }
     if (tag == Tag::EndFormula && lastFormula) {
       appendBox(std::make_unique<TDirectMath>(pending.trimmed(), formulaSize()), newLine);
@@ -303,7 +319,8 @@ void TMathArabView::buildLines() {
     int descent = Boxes[i]->Height - Boxes[i]->Ascent;
     int tallest = Boxes[i]->Height;
     ++i;
-    while (i < n && !Boxes[i]->NewLine && sum + Boxes[i]->Width + Marge.Left + Marge.Right < width) {
+    while (i < n && !Boxes[i]->NewLine &&
+           sum + Boxes[i]->Width + Marge.Left + Marge.Right < width) {
       sum += Boxes[i]->Width;
       ascent = std::max(ascent, Boxes[i]->Ascent);
       descent = std::max(descent, Boxes[i]->Height - Boxes[i]->Ascent);
@@ -321,7 +338,8 @@ void TMathArabView::buildLines() {
     Lignes.push_back(line);
   }
   int sum = 0;
-  for (const TLigneArab& l : Lignes) sum += l.Height;
+  for (const TLigneArab& l : Lignes)
+    sum += l.Height;
   TextHeight_ = sum + Marge.Top + Marge.Bottom + 2;
   if (Lignes.size() >= 2) TextHeight_ += EspaceVert_ * int(Lignes.size());
 }
@@ -361,9 +379,13 @@ void TMathArabView::Relayout() {
   InRelayout_ = false;
 }
 
-int TMathArabView::ScrollPos() const { return verticalScrollBar()->value(); }
+int TMathArabView::ScrollPos() const {
+  return verticalScrollBar()->value();
+}
 
-void TMathArabView::setScrollPos(int steps) { verticalScrollBar()->setValue(steps); }
+void TMathArabView::setScrollPos(int steps) {
+  verticalScrollBar()->setValue(steps);
+}
 
 void TMathArabView::scrollContentsBy(int, int) {
   render();
@@ -382,7 +404,8 @@ void TMathArabView::render() {
     for (TLigneArab& line : Lignes) {
       const int top = line.Top - offset;
       if (top + line.Height < 0 || top >= size.height()) {
-        for (int b = line.First; b <= line.Last; ++b) Boxes[b]->Rect = QRect();
+        for (int b = line.First; b <= line.Last; ++b)
+          Boxes[b]->Rect = QRect();
         continue;
       }
       const int baseline = top + line.Ascent;
@@ -481,8 +504,10 @@ void TMathArabView::SelectRange(int from, int to, bool clearFirst) {
   from = std::clamp(from, 0, n - 1);
   to = std::clamp(to, 0, n - 1);
   if (clearFirst)
-    for (auto& b : Boxes) b->Selected = false;
-  for (int i = std::min(from, to); i <= std::max(from, to); ++i) Boxes[i]->Selected = true;
+    for (auto& b : Boxes)
+      b->Selected = false;
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+    Boxes[i]->Selected = true;
   SelectStart_ = from;
   SelectEnd_ = to;
   render();
@@ -494,7 +519,8 @@ void TMathArabView::SelectAll() {
 }
 
 void TMathArabView::Deselect() {
-  for (auto& b : Boxes) b->Selected = false;
+  for (auto& b : Boxes)
+    b->Selected = false;
   SelectStart_ = -2;
   SelectEnd_ = -1;
   render();
@@ -502,7 +528,8 @@ void TMathArabView::Deselect() {
 }
 
 int TMathArabView::SelectedCount() const {
-  const int n = int(std::count_if(Boxes.begin(), Boxes.end(), [](const auto& b) { return b->Selected; }));
+  const int n =
+      int(std::count_if(Boxes.begin(), Boxes.end(), [](const auto& b) { return b->Selected; }));
   return n == 0 ? -1 : n;
 }
 
@@ -511,8 +538,10 @@ QString TMathArabView::SelectedText() const {
   for (const auto& b : Boxes) {
     if (!b->Selected) continue;
     if (b->NewLine && !out.isEmpty()) out += QLatin1Char('\n');
-    if (auto* t = dynamic_cast<const TTextMath*>(b.get())) out += t->Text;
-    else if (auto* f = dynamic_cast<const TDirectMath*>(b.get())) out += f->direct().formula();
+    if (auto* t = dynamic_cast<const TTextMath*>(b.get()))
+      out += t->Text;
+    else if (auto* f = dynamic_cast<const TDirectMath*>(b.get()))
+      out += f->direct().formula();
   }
   return out;
 }
@@ -578,8 +607,10 @@ void TMathArabView::mouseMoveEvent(QMouseEvent* event) {
   if (!Pressing_ || !(event->buttons() & Qt::LeftButton)) return;
   Moved_ = true;
   const QPoint p = event->position().toPoint();
-  if (p.y() <= kEdgeScroll && ScrollPos() > 0) setScrollPos(ScrollPos() - 1);
-  else if (p.y() >= viewport()->height() - kEdgeScroll && ScrollPos() < verticalScrollBar()->maximum())
+  if (p.y() <= kEdgeScroll && ScrollPos() > 0)
+    setScrollPos(ScrollPos() - 1);
+  else if (p.y() >= viewport()->height() - kEdgeScroll &&
+           ScrollPos() < verticalScrollBar()->maximum())
     setScrollPos(ScrollPos() + 1);
   extendTo(p);
 }

@@ -80,8 +80,8 @@ struct TLigneArab {
 };
 
 // Sender, SelectStart, SelectEnd, first and last visible box.
-using TNotifyEventSelect = std::function<void(QObject* Sender, int SelectStart, int SelectEnd,
-                                              int FerstV, int LastV)>;
+using TNotifyEventSelect =
+    std::function<void(QObject* Sender, int SelectStart, int SelectEnd, int FerstV, int LastV)>;
 using TNotifyEventViewHeight = std::function<void(QObject* Sender, int larg, int haut)>;
 
 class QMenu;

@@ -74,9 +74,13 @@ void TCommentBox::edit(const QString& text, bool append) {
   changed();
 }
 
-void TCommentBox::AjouterClick() { edit(QString(), true); }
+void TCommentBox::AjouterClick() {
+  edit(QString(), true);
+}
 
-void TCommentBox::ModifierClick() { edit(Plot_->Commentaire.join(QLatin1Char('\n')), false); }
+void TCommentBox::ModifierClick() {
+  edit(Plot_->Commentaire.join(QLatin1Char('\n')), false);
+}
 
 void TCommentBox::EffacerClick() {
   if (Plot_->Commentaire.isEmpty()) return;

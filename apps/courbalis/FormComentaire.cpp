@@ -25,8 +25,10 @@ QIcon directionIcon(bool rightToLeft) {
   for (int i = 0; i < 4; ++i) {
     const int y = 9 + i * 4;
     const int len = lengths[i];
-    if (rightToLeft) p.drawLine(22 - len, y, 22, y);
-    else p.drawLine(2, y, 2 + len, y);
+    if (rightToLeft)
+      p.drawLine(22 - len, y, 22, y);
+    else
+      p.drawLine(2, y, 2 + len, y);
   }
   p.setPen(QPen(QColor(0, 64, 160), 2));
   p.drawLine(4, 3, 20, 3);
@@ -104,11 +106,17 @@ void TFormComentaire::SetRightToLeft(bool on) {
   (on ? ButtonRightToLeft : ButtonLeftToRight)->setChecked(true);
 }
 
-bool TFormComentaire::RightToLeft() const { return ButtonRightToLeft->isChecked(); }
+bool TFormComentaire::RightToLeft() const {
+  return ButtonRightToLeft->isChecked();
+}
 
-void TFormComentaire::VoireClick() { MathArabView1->AddRichText(Memo1->toPlainText(), true); }
+void TFormComentaire::VoireClick() {
+  MathArabView1->AddRichText(Memo1->toPlainText(), true);
+}
 
-QString TFormComentaire::Text() const { return Memo1->toPlainText(); }
+QString TFormComentaire::Text() const {
+  return Memo1->toPlainText();
+}
 
 bool TFormComentaire::Edit(const QString& text, bool rightToLeft) {
   Memo1->setPlainText(text);

@@ -173,7 +173,8 @@ void TFormCourbalis::buildActions() {
   Misejour1 = makeAction(this, QStringLiteral("Mise à jour"), QString());
   Apropos1 = makeAction(this, QStringLiteral("A propos..."), QString());
   Options1 = makeAction(this, QStringLiteral("Options"), QString());
-  connect(Options1, &QAction::triggered, this, [this] { TFormOptions(Upgrade_, this).Execute(Upgrade_); });
+  connect(Options1, &QAction::triggered, this,
+          [this] { TFormOptions(Upgrade_, this).Execute(Upgrade_); });
 
   TBItem9 = makeAction(this, QStringLiteral("Initialiser le repère"), QString());
   TBItem9->setIcon(toolIcon(ToolIcon::ResetView));

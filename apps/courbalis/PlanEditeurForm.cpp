@@ -41,7 +41,9 @@ QGroupBox* axisGroup(const QString& caption, TMyLabeledEdit* low, TMyLabeledEdit
   return g;
 }
 
-QString boundText(double v) { return QString::fromStdString(formatGeneral(v, 15)); }
+QString boundText(double v) {
+  return QString::fromStdString(formatGeneral(v, 15));
+}
 
 } // namespace
 
@@ -54,7 +56,8 @@ TPlanEditeurForm::TPlanEditeurForm(QWidget* parent) : QDialog(parent) {
   CheckGradSec = new QCheckBox(QStringLiteral("Graduation secondaire"));
   auto* checks = new QGroupBox;
   auto* cl = new QVBoxLayout(checks);
-  for (QCheckBox* c : {CheckAxes, CheckGrille, CheckGrad, CheckGradSec}) cl->addWidget(c);
+  for (QCheckBox* c : {CheckAxes, CheckGrille, CheckGrad, CheckGradSec})
+    cl->addWidget(c);
 
   AxesColor = new TMyComboColor;
   PlanColor = new TMyComboColor;
@@ -128,8 +131,10 @@ TPlanEditeurForm::TPlanEditeurForm(QWidget* parent) : QDialog(parent) {
     if (!Syncing_) p->SetCouleurFond(PlanColor->SelectedColor());
   };
   const std::pair<TMyLabeledEdit*, void (TTraceurfx::*)(double)> bounds[] = {
-      {EditXmin, &TTraceurfx::SetXmin}, {EditXmax, &TTraceurfx::SetXmax},
-      {EditYmin, &TTraceurfx::SetYmin}, {EditYmax, &TTraceurfx::SetYmax}};
+      {EditXmin, &TTraceurfx::SetXmin},
+      {EditXmax, &TTraceurfx::SetXmax},
+      {EditYmin, &TTraceurfx::SetYmin},
+      {EditYmax, &TTraceurfx::SetYmax}};
   for (const auto& [edit, setter] : bounds) {
     edit->OnChange = [this, p, e = edit, s = setter](QObject*) {
       if (!Syncing_) (p->*s)(e->Value());
@@ -173,7 +178,9 @@ void TPlanEditeurForm::Load(const TTraceurfx& plot) {
   Traceurfx1->Redraw();
 }
 
-void TPlanEditeurForm::Apply(TTraceurfx& plot) const { plot.CopySettingsFrom(*Traceurfx1, false); }
+void TPlanEditeurForm::Apply(TTraceurfx& plot) const {
+  plot.CopySettingsFrom(*Traceurfx1, false);
+}
 
 bool TPlanEditeurForm::EditAxes(TTraceurfx& plot) {
   Load(plot);

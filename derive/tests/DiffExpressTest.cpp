@@ -56,12 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"tan(x)", "1/(cos(x))^2"}, DeriveCase{"-x^2", "(-(2*x))"},
         DeriveCase{"pi*x", "pi"},
         // names: synonyms, case, and names that are variables here
-        DeriveCase{"tg(x)", "1/(cos(x))^2"}, DeriveCase{"Log(x)", "1/x"},
-        DeriveCase{"LN", "0"}, DeriveCase{"X", "0"}, DeriveCase{"e*x", "e"},
-        DeriveCase{"cos(x)", "(-sin(x))"}, DeriveCase{"ctg(x)", "(-1)/(sin(x))^2"},
-        DeriveCase{"ctan(x)", "(-1)/(sin(x))^2"}, DeriveCase{"abs(x)", "sgn(x)"},
-        DeriveCase{"sgn(x)", "0"}, DeriveCase{"sign(x)", "0"}, DeriveCase{"heaviside(x)", "0"},
-        DeriveCase{"h(x)", "0"}, DeriveCase{"exp(x)", "exp(x)"},
+        DeriveCase{"tg(x)", "1/(cos(x))^2"}, DeriveCase{"Log(x)", "1/x"}, DeriveCase{"LN", "0"},
+        DeriveCase{"X", "0"}, DeriveCase{"e*x", "e"}, DeriveCase{"cos(x)", "(-sin(x))"},
+        DeriveCase{"ctg(x)", "(-1)/(sin(x))^2"}, DeriveCase{"ctan(x)", "(-1)/(sin(x))^2"},
+        DeriveCase{"abs(x)", "sgn(x)"}, DeriveCase{"sgn(x)", "0"}, DeriveCase{"sign(x)", "0"},
+        DeriveCase{"heaviside(x)", "0"}, DeriveCase{"h(x)", "0"}, DeriveCase{"exp(x)", "exp(x)"},
         DeriveCase{"arcsin(x)", "1/rac(1-x^2)"}, DeriveCase{"arccos(x)", "(-1)/rac(1-x^2)"},
         DeriveCase{"arctan(x)", "1/(1+x^2)"}, DeriveCase{"arctg(x)", "1/(1+x^2)"},
         DeriveCase{"arcctg(x)", "(-1)/(1+x^2)"}, DeriveCase{"arcctan(x)", "(-1)/(1+x^2)"},
@@ -72,13 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"2*x+3", "2"}, DeriveCase{"x*x", "x+x"}, DeriveCase{"x/2", "0.5"},
         DeriveCase{"-x", "(-1)"}, DeriveCase{"+x", "1"}, DeriveCase{"y*x", "y"},
         DeriveCase{"x*y", "y"}, DeriveCase{"y^2", "0"},
-        DeriveCase{"sin(x)/x", "(cos(x)*x-sin(x))/x^2"},
-        DeriveCase{"x-sin(x)", "1-cos(x)"}, DeriveCase{"x-(x+sin(x))", "1-(1+cos(x))"},
+        DeriveCase{"sin(x)/x", "(cos(x)*x-sin(x))/x^2"}, DeriveCase{"x-sin(x)", "1-cos(x)"},
+        DeriveCase{"x-(x+sin(x))", "1-(1+cos(x))"},
         // powers: numbers as written, n - 1 computed, chains of exponents
-        DeriveCase{"x^0.5", "0.5*x^(-0.5)"},
-        DeriveCase{"x^2^3", "3*(x^2)^2*2*x"}, DeriveCase{"x^1", "1"}, DeriveCase{"x^0", "0"},
-        DeriveCase{"x^1.5e1", "1.5e1*x^14"}, DeriveCase{"2^2*x", "4"},
-        DeriveCase{"(-2)^3*x", "(-8)"}, DeriveCase{"(-2)^2*x", "4"},
+        DeriveCase{"x^0.5", "0.5*x^(-0.5)"}, DeriveCase{"x^2^3", "3*(x^2)^2*2*x"},
+        DeriveCase{"x^1", "1"}, DeriveCase{"x^0", "0"}, DeriveCase{"x^1.5e1", "1.5e1*x^14"},
+        DeriveCase{"2^2*x", "4"}, DeriveCase{"(-2)^3*x", "(-8)"}, DeriveCase{"(-2)^2*x", "4"},
         // compositions
         DeriveCase{"sin(x^2)", "cos(x^2)*2*x"}, DeriveCase{"exp(sin(x))", "exp(sin(x))*cos(x)"},
         DeriveCase{"ln(cos(x))", "1/cos(x)*((-sin(x)))"},
@@ -86,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"rac(1+x^2)", "1/(2*rac(1+x^2))*2*x"},
         DeriveCase{"sin(sin(sin(x)))", "cos(sin(sin(x)))*cos(sin(x))*cos(x)"},
         DeriveCase{"(x+1)^2", "2*(x+1)"}, DeriveCase{"(2*x+1)^3", "3*(2*x+1)^2*2"},
-        DeriveCase{"arctan(2*x)", "1/(1+(2*x)^2)*2"},
-        DeriveCase{"exp(-x)", "exp((-x))*(-1)"},
+        DeriveCase{"arctan(2*x)", "1/(1+(2*x)^2)*2"}, DeriveCase{"exp(-x)", "exp((-x))*(-1)"},
         // constants fold through functions and powers
         DeriveCase{"cos(0)*x", "1"}, DeriveCase{"exp(0)*x", "1"}, DeriveCase{"abs(-3)*x", "3"},
         DeriveCase{"sgn(-3)*x", "(-1)"}, DeriveCase{"h(0)*x", "1"}, DeriveCase{"h(-1)*x", "0"},
@@ -109,36 +106,37 @@ TEST_P(FailTable, ReportsTheFailure) {
   EXPECT_EQ(d.Derive("x"), "") << c.Formula;
   EXPECT_TRUE(d.Error) << c.Formula;
   EXPECT_EQ(int(d.ErrorKind), int(c.Kind)) << c.Formula << ": " << d.ErrorMessage;
-  if (c.Message) EXPECT_EQ(d.ErrorMessage, c.Message) << c.Formula;
-  else EXPECT_FALSE(d.ErrorMessage.empty());
+  if (c.Message)
+    EXPECT_EQ(d.ErrorMessage, c.Message) << c.Formula;
+  else
+    EXPECT_FALSE(d.ErrorMessage.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailTable,
-    ::testing::Values(
-        FailCase{"2x", TDiffError::Formula, "Error in formula."},
-        FailCase{"cotan(x)", TDiffError::Formula, "Error in formula."},
-        FailCase{"x^x", TDiffError::Formula, "Error in formula."},
-        FailCase{"x^(1/3)", TDiffError::Formula, "Error in formula."},
-        FailCase{"x^(2", TDiffError::Formula, "Error in formula."},
-        FailCase{"sin x", TDiffError::Formula, "Error in formula."},
-        FailCase{"(x+1", TDiffError::Formula, "Error in formula."},
-        FailCase{"x+1)", TDiffError::Formula, "Error in formula."},
-        FailCase{"x*-2", TDiffError::Formula, "Error in formula."},
-        FailCase{"", TDiffError::Formula, "Error in formula."},
-        FailCase{"x+", TDiffError::Formula, "Error in formula."},
-        FailCase{"x $ 2", TDiffError::Formula, "Error in formula."},
-        FailCase{"sinh(x)", TDiffError::Formula, "Error in formula."},
-        FailCase{"1e999999*x", TDiffError::Formula, "Error in formula."},
-        FailCase{"x/0", TDiffError::Arithmetic, nullptr},
-        FailCase{"x/(1-1)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*rac(-1)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*ln(0)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*arcsin(2)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*exp(100000)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*cth(0)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*(1-1)^(-1)", TDiffError::Arithmetic, nullptr},
-        FailCase{"x*(x/(0*x))", TDiffError::DivZero, "Dividion by zero."}));
+    ::testing::Values(FailCase{"2x", TDiffError::Formula, "Error in formula."},
+                      FailCase{"cotan(x)", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x^x", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x^(1/3)", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x^(2", TDiffError::Formula, "Error in formula."},
+                      FailCase{"sin x", TDiffError::Formula, "Error in formula."},
+                      FailCase{"(x+1", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x+1)", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x*-2", TDiffError::Formula, "Error in formula."},
+                      FailCase{"", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x+", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x $ 2", TDiffError::Formula, "Error in formula."},
+                      FailCase{"sinh(x)", TDiffError::Formula, "Error in formula."},
+                      FailCase{"1e999999*x", TDiffError::Formula, "Error in formula."},
+                      FailCase{"x/0", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x/(1-1)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*rac(-1)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*ln(0)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*arcsin(2)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*exp(100000)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*cth(0)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*(1-1)^(-1)", TDiffError::Arithmetic, nullptr},
+                      FailCase{"x*(x/(0*x))", TDiffError::DivZero, "Dividion by zero."}));
 
 TEST(DiffExpress, DerivesWithRespectToTheGivenVariable) {
   TDiffExpress d;
@@ -198,7 +196,8 @@ TEST(DiffExpress, PlottedFormulasArePreparedForDerivation) {
 std::string repeat(const std::string& s, int n) {
   std::string r;
   r.reserve(s.size() * n);
-  for (int i = 0; i < n; ++i) r += s;
+  for (int i = 0; i < n; ++i)
+    r += s;
   return r;
 }
 
@@ -263,15 +262,29 @@ long double evalAt(TCalcfx& c, long double x, bool& ok) {
 
 TEST(DiffExpressNumeric, AgreesWithCentralDifferences) {
   const char* formulas[] = {
-      "x^2",          "x^3-2*x",       "sin(x)",         "cos(x)*x",       "x*sin(x)",
-      "tan(x)",       "tg(x/2)",       "exp(2*x)",       "exp(-x^2)",      "ln(x)",
-      "ln(x^2+1)",    "rac(x)",        "rac(1+x^2)",     "1/x",            "x/(1+x^2)",
-      "sin(x)/x",     "arcsin(x/3)",   "arccos(x/3)",    "arctan(x)",      "arctg(3*x)",
-      "sh(x)",        "ch(x)",         "th(x)",          "cth(x)",         "abs(x-0.1)",
-      "x^(-1)",       "x^0.5",         "(2*x+1)^3",      "x^2^3",          "sin(x^2)",
-      "exp(sin(x))",  "ln(cos(x)+2)",  "sin(cos(x))",    "-x^2",           "3*x^2-x",
-      "x*exp(x)*sin(x)", "(x+1)/(x-5)", "sin(x)^2+cos(x)^2", "1/(1+exp(-x))", "x^3/(x^2+4)",
-      "rac(x)*ln(x)", "arctan(1/(x+4))", "exp(x)/x",     "2.5*x^4-x/3",    "-(x-1)*(x-2)",
+      "x^2",           "x^3-2*x",
+      "sin(x)",        "cos(x)*x",
+      "x*sin(x)",      "tan(x)",
+      "tg(x/2)",       "exp(2*x)",
+      "exp(-x^2)",     "ln(x)",
+      "ln(x^2+1)",     "rac(x)",
+      "rac(1+x^2)",    "1/x",
+      "x/(1+x^2)",     "sin(x)/x",
+      "arcsin(x/3)",   "arccos(x/3)",
+      "arctan(x)",     "arctg(3*x)",
+      "sh(x)",         "ch(x)",
+      "th(x)",         "cth(x)",
+      "abs(x-0.1)",    "x^(-1)",
+      "x^0.5",         "(2*x+1)^3",
+      "x^2^3",         "sin(x^2)",
+      "exp(sin(x))",   "ln(cos(x)+2)",
+      "sin(cos(x))",   "-x^2",
+      "3*x^2-x",       "x*exp(x)*sin(x)",
+      "(x+1)/(x-5)",   "sin(x)^2+cos(x)^2",
+      "1/(1+exp(-x))", "x^3/(x^2+4)",
+      "rac(x)*ln(x)",  "arctan(1/(x+4))",
+      "exp(x)/x",      "2.5*x^4-x/3",
+      "-(x-1)*(x-2)",
   };
   const long double points[] = {0.3L, 0.7L, 1.1L, 1.9L, 2.6L};
   const long double h = 1e-6L;

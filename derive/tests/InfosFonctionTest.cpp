@@ -28,7 +28,8 @@ protected:
 
 QStringList groupTitles(const QWidget& w) {
   QStringList titles;
-  for (const QGroupBox* g : w.findChildren<QGroupBox*>()) titles << g->title();
+  for (const QGroupBox* g : w.findChildren<QGroupBox*>())
+    titles << g->title();
   return titles;
 }
 
@@ -80,7 +81,8 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
   struct {
     const char* Formula;
     const char* Message; // nullptr: the arithmetic error
-  } cases[] = {{"x^x", "Error in formula."}, {"x/0", nullptr}, {"x*(x/(0*x))", "Dividion by zero."}};
+  } cases[] = {
+      {"x^x", "Error in formula."}, {"x/0", nullptr}, {"x*(x/(0*x))", "Dividion by zero."}};
   for (const auto& c : cases) {
     messages.clear();
     TFonction f;
@@ -97,8 +99,10 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
     QApplication::processEvents();
     EXPECT_FALSE(shown);
     ASSERT_EQ(messages.size(), 1) << c.Formula;
-    if (c.Message) EXPECT_EQ(messages[0], QString::fromUtf8(c.Message));
-    else EXPECT_FALSE(messages[0].isEmpty());
+    if (c.Message)
+      EXPECT_EQ(messages[0], QString::fromUtf8(c.Message));
+    else
+      EXPECT_FALSE(messages[0].isEmpty());
   }
 }
 

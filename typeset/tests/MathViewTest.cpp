@@ -6,7 +6,9 @@
 
 namespace {
 
-const TTextMath& text(const TMathArabView& v, int i) { return dynamic_cast<const TTextMath&>(v.Box(i)); }
+const TTextMath& text(const TMathArabView& v, int i) {
+  return dynamic_cast<const TTextMath&>(v.Box(i));
+}
 
 class MathViewTest : public ::testing::Test {
 protected:
@@ -133,13 +135,15 @@ TEST_F(MathViewTest, UnderlineIsDrawn) {
 
 TEST_F(MathViewTest, LinesBreakAtTheWidth) {
   view.Marge = TMarge{10, 10, 6, 6};
-  for (int i = 0; i < 12; ++i) view.AddText(QStringLiteral("mot "), false);
+  for (int i = 0; i < 12; ++i)
+    view.AddText(QStringLiteral("mot "), false);
   const int w = view.Box(0).Width;
   ASSERT_GT(w, 0);
   const int width = view.viewport()->width();
   // A line takes boxes while their widths and both margins stay below the width.
   int perLine = 1;
-  while ((perLine + 1) * w + 20 < width) ++perLine;
+  while ((perLine + 1) * w + 20 < width)
+    ++perLine;
   ASSERT_LT(perLine, 12);
   EXPECT_EQ(view.Line(0).First, 0);
   EXPECT_EQ(view.Line(0).Last, perLine - 1);
@@ -190,7 +194,8 @@ TEST_F(MathViewTest, TextHeight) {
   view.AddRichText(QStringLiteral("<br>deux"), false);
   ASSERT_EQ(view.LineCount(), 2);
   EXPECT_EQ(view.Line(1).Top, view.Line(0).Top + view.EspaceVert() + h1);
-  EXPECT_EQ(view.TextHeight(), h1 + view.Line(1).Height + m.Top + m.Bottom + 2 + 2 * view.EspaceVert());
+  EXPECT_EQ(view.TextHeight(),
+            h1 + view.Line(1).Height + m.Top + m.Bottom + 2 + 2 * view.EspaceVert());
   view.setEspaceVert(10);
   EXPECT_EQ(view.Line(0).Height, 10 + view.Box(0).Height);
 }
@@ -210,13 +215,15 @@ TEST_F(MathViewTest, AutoHeight) {
   EXPECT_GE(view.height(), 34);
   EXPECT_EQ(heightEvents, 1);
   EXPECT_EQ(lastH, view.height());
-  for (int i = 0; i < 10; ++i) view.AddRichText(QStringLiteral("<br>ligne"), false);
+  for (int i = 0; i < 10; ++i)
+    view.AddRichText(QStringLiteral("<br>ligne"), false);
   EXPECT_EQ(view.height(), view.TextHeight());
   EXPECT_GT(view.height(), 100);
 }
 
 TEST_F(MathViewTest, ScrollingInStepsOfTen) {
-  for (int i = 0; i < 40; ++i) view.AddRichText(QStringLiteral("<br>ligne"), false);
+  for (int i = 0; i < 40; ++i)
+    view.AddRichText(QStringLiteral("<br>ligne"), false);
   ASSERT_GT(view.TextHeight(), 400);
   EXPECT_EQ(view.verticalScrollBar()->maximum(), view.TextHeight() / 10);
   int events = 0;
@@ -266,7 +273,8 @@ TEST_F(MathViewTest, SelectionApi) {
 }
 
 TEST_F(MathViewTest, MouseSelection) {
-  for (int i = 0; i < 5; ++i) view.AddText(QStringLiteral("mot "), false);
+  for (int i = 0; i < 5; ++i)
+    view.AddText(QStringLiteral("mot "), false);
   QWidget* vp = view.viewport();
   auto centre = [&](int i) { return view.Box(i).Rect.center(); };
   QTest::mousePress(vp, Qt::LeftButton, {}, centre(1));
@@ -300,7 +308,8 @@ TEST_F(MathViewTest, MouseSelection) {
 }
 
 TEST_F(MathViewTest, DraggingNearTheBottomScrolls) {
-  for (int i = 0; i < 40; ++i) view.AddRichText(QStringLiteral("<br>ligne"), false);
+  for (int i = 0; i < 40; ++i)
+    view.AddRichText(QStringLiteral("<br>ligne"), false);
   QWidget* vp = view.viewport();
   QTest::mousePress(vp, Qt::LeftButton, {}, view.Box(0).Rect.center());
   const QPoint low(20, vp->height() - 5);
@@ -331,7 +340,8 @@ TEST_F(MathViewTest, ArabicIsShapedAndRightToLeft) {
 
 TEST_F(MathViewTest, HostileTextStaysBounded) {
   QString t;
-  for (int i = 0; i < 2000; ++i) t += QStringLiteral("<b><i>a<br>");
+  for (int i = 0; i < 2000; ++i)
+    t += QStringLiteral("<b><i>a<br>");
   t += QStringLiteral("<$>") + QString(5000, QLatin1Char('(')) + QStringLiteral("</$><$>x");
   view.AddRichText(t, true);
   EXPECT_GT(view.BoxCount(), 2000);

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolButton>
 #include <QToolBox>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,8 +24,7 @@
 namespace {
 
 // Runs `act` on the modal dialog of type D that the next call shows.
-template <class D>
-void whenShown(std::function<void(D&)> act) {
+template <class D> void whenShown(std::function<void(D&)> act) {
   QTimer::singleShot(0, [act] {
     auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
@@ -194,7 +193,8 @@ TEST_F(WindowTest, ALoadedDocumentShowsItsCommentary) {
 TEST_F(WindowTest, OptionsStoreTheUpdateChoice) {
   TFormOptions dialog(true);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
-  EXPECT_EQ(dialog.ChecUpdate->text(), QStringLiteral("Détecter s'il y a une mise à jour au démarrage"));
+  EXPECT_EQ(dialog.ChecUpdate->text(),
+            QStringLiteral("Détecter s'il y a une mise à jour au démarrage"));
   EXPECT_TRUE(dialog.ChecUpdate->isChecked());
 
   ASSERT_TRUE(form->Options1->isEnabled());

@@ -1,9 +1,9 @@
 // The view editor on a plot: every control acts on the preview, "Ok" hands
 // the preview's settings to the plot and "Annuler" leaves it as it was.
+#include "PlanEditeurForm.h"
 #include "CourbalisDialogs.h"
 #include "MyComboColorUnit.h"
 #include "MyLabeledEdit.h"
-#include "PlanEditeurForm.h"
 #include "StepSpinBox.h"
 #include "Traceurfx.h"
 
@@ -25,8 +25,8 @@ struct PlotSettings {
 };
 
 PlotSettings settingsOf(const TTraceurfx& t) {
-  return {t.ShowAxes(),   t.ShowGrille(), t.AutoGrad(),  t.ShowGradSec(), t.CouleurFond(),
-          t.AxesColor(),  t.Bounds(),     t.PasGraduX(), t.PasGraduY(),   t.Repere()};
+  return {t.ShowAxes(),  t.ShowGrille(), t.AutoGrad(),  t.ShowGradSec(), t.CouleurFond(),
+          t.AxesColor(), t.Bounds(),     t.PasGraduX(), t.PasGraduY(),   t.Repere()};
 }
 
 class PlanEditeurTest : public ::testing::Test {
