@@ -64,12 +64,17 @@ bool findTag(const QString& text, int from, int& open, int& after, Tag& tag) {
 
 // ---------------------------------------------------------------- boxes
 
-TTextMath::TTextMath(const QString& text, const Font& font, int dpi) : Text(text), TextFont(font) {
+TTextMath::TTextMath(const QString& text, const Font& font, int dpi, bool measure)
+    : Text(text), TextFont(font) {
   Kind = 0;
   QFontMetrics fm(toQFont(font, dpi));
-  Width = fm.horizontalAdvance(text);
+  Width = measure ? fm.horizontalAdvance(text) : kUnmeasured;
   Height = fm.height();
   Ascent = fontPixels(font, dpi);
+}
+
+void TTextMath::measure(int dpi) {
+  Width = QFontMetrics(toQFont(TextFont, dpi)).horizontalAdvance(Text);
 }
 
 namespace {
@@ -304,23 +309,87 @@ void TMathArabView::AddRichText(const QString& text, bool clear) {
 
 // ---------------------------------------------------------------- layout
 
+// A text piece too wide for the room left on its line is cut after a blank,
+// so that a long sentence wraps instead of running off the view. Without a
+// blank that fits, a piece that starts its line gives up its first word (it
+// may still be wider than the view); any other piece moves whole to the next
+// line. Both parts keep the piece's font and selection.
+bool TMathArabView::splitToFit(int i, int room, bool startsLine) {
+  auto* box = dynamic_cast<TTextMath*>(Boxes[i].get());
+  if (!box) return false;
+  const QString& t = box->Text;
+  // Cuts just after a blank that leave something visible after them. Letters
+  // are at least two pixels wide (only marks are narrower), which bounds the
+  // prefixes worth measuring.
+  const int limit = std::min<qsizetype>(t.size() - 1, qsizetype(room) / 2 + 64);
+  std::vector<int> cuts;
+  for (int p = 1; p <= limit; ++p)
+    if (t[p - 1] == QLatin1Char(' ') && t[p] != QLatin1Char(' ')) cuts.push_back(p);
+  if (cuts.empty()) {
+    if (!startsLine) return false;
+    const int p = int(t.indexOf(QLatin1Char(' ')));
+    if (p < 0) return false;
+    int q = p;
+    while (q < t.size() && t[q] == QLatin1Char(' '))
+      ++q;
+    if (q >= t.size()) return false;
+    cuts.push_back(q);
+  }
+  QFontMetrics fm(toQFont(box->TextFont, dpi()));
+  int lo = 0, hi = int(cuts.size()) - 1, best = -1;
+  while (lo <= hi) { // the longest prefix that fits
+    const int mid = (lo + hi) / 2;
+    if (fm.horizontalAdvance(t.left(cuts[mid])) < room) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (best < 0) {
+    if (!startsLine) return false;
+    best = 0;
+  }
+  const int cut = cuts[best];
+  auto head = std::make_unique<TTextMath>(t.left(cut), box->TextFont, dpi());
+  // The rest of a long paragraph is measured only once it is short enough
+  // to be placed, so wrapping stays linear in the length of the text.
+  const bool longTail = t.size() - cut > limit;
+  auto tail = std::make_unique<TTextMath>(t.mid(cut), box->TextFont, dpi(), !longTail);
+  head->NewLine = box->NewLine;
+  head->Selected = tail->Selected = box->Selected;
+  head->RightToLeft = tail->RightToLeft = box->RightToLeft;
+  Boxes[i] = std::move(head);
+  Boxes.insert(Boxes.begin() + i + 1, std::move(tail));
+  if (SelectStart_ > i) ++SelectStart_;
+  if (SelectEnd_ > i) ++SelectEnd_;
+  return true;
+}
+
 void TMathArabView::buildLines() {
   Lignes.clear();
   const int width = viewport()->width();
-  const int n = int(Boxes.size());
+  const int room = width - Marge.Left - Marge.Right;
   int i = 0;
   int top = Marge.Top;
-  while (i < n) {
+  while (i < int(Boxes.size())) {
     TLigneArab line;
     line.Alignment = AlignView_;
     line.First = i;
+    if (Boxes[i]->Width >= room && !splitToFit(i, room, true))
+      if (auto* t = dynamic_cast<TTextMath*>(Boxes[i].get());
+          t && t->Width == TTextMath::kUnmeasured)
+        t->measure(dpi());
     int sum = Boxes[i]->Width;
     int ascent = Boxes[i]->Ascent;
     int descent = Boxes[i]->Height - Boxes[i]->Ascent;
     int tallest = Boxes[i]->Height;
     ++i;
-    while (i < n && !Boxes[i]->NewLine &&
-           sum + Boxes[i]->Width + Marge.Left + Marge.Right < width) {
+    while (i < int(Boxes.size()) && !Boxes[i]->NewLine) {
+      if (sum + Boxes[i]->Width + Marge.Left + Marge.Right >= width &&
+          (!splitToFit(i, room - sum, false) ||
+           sum + Boxes[i]->Width + Marge.Left + Marge.Right >= width))
+        break;
       sum += Boxes[i]->Width;
       ascent = std::max(ascent, Boxes[i]->Ascent);
       descent = std::max(descent, Boxes[i]->Height - Boxes[i]->Ascent);

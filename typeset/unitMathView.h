@@ -36,8 +36,11 @@ public:
 
 class TTextMath : public TBoxMath {
 public:
-  // Measured with `font` on a device of `dpi` dots per inch.
-  TTextMath(const QString& text, const Font& font, int dpi);
+  // Measured with `font` on a device of `dpi` dots per inch. Without
+  // `measure` the width stays kUnmeasured until measure() is called.
+  TTextMath(const QString& text, const Font& font, int dpi, bool measure = true);
+  void measure(int dpi);
+  static constexpr int kUnmeasured = 1 << 28; // wider than any view
   void draw(Canvas& canvas, int x, int y) const override;
   QString Text;
   Font TextFont;
@@ -173,6 +176,7 @@ private:
   void appendBox(std::unique_ptr<TBoxMath> box, bool newLine);
   void addTextPieces(const QString& text, bool& newLine);
   void buildLines();
+  bool splitToFit(int i, int room, bool startsLine);
   void updateScroll();
   void render();
   void fireSelect();

@@ -156,6 +156,48 @@ TEST_F(MathViewTest, LinesBreakAtTheWidth) {
   EXPECT_EQ(view.LineCount(), 12);
 }
 
+TEST_F(MathViewTest, LongSentencesWrapAtBlanks) {
+  const QString sentence =
+      QStringLiteral("\u0646\u0639\u062a\u0628\u0631 \u0627\u0644\u062f\u0627\u0644\u0629 "
+                     "\u0627\u0644\u0639\u062f\u062f\u064a\u0629 une phrase assez longue pour "
+                     "ne pas tenir sur une seule ligne de la vue ");
+  for (TAlignView align : {Gauche, Droite}) {
+    view.setAlignView(align);
+    view.AddRichText(QStringLiteral("<b>") + sentence + QStringLiteral("</b><$>x^2</$>fin"), true);
+    ASSERT_GT(view.LineCount(), 2);
+    const int width = view.viewport()->width();
+    QString joined;
+    for (int l = 0; l < view.LineCount(); ++l) {
+      int sum = 0;
+      for (int b = view.Line(l).First; b <= view.Line(l).Last; ++b)
+        sum += view.Box(b).Width;
+      EXPECT_LT(sum + view.Marge.Left + view.Marge.Right, width) << l;
+    }
+    for (int b = 0; b < view.BoxCount() - 2; ++b) {
+      EXPECT_TRUE(text(view, b).TextFont.Bold);
+      joined += text(view, b).Text;
+    }
+    EXPECT_EQ(joined, sentence); // nothing lost, nothing repeated
+    EXPECT_EQ(view.Box(view.BoxCount() - 2).Kind, 2);
+  }
+  // A long paragraph wraps in time linear in its length.
+  QString paragraph;
+  for (int k = 0; k < 20000; ++k)
+    paragraph += QStringLiteral("mot%1 ").arg(k % 10);
+  view.AddText(paragraph, true);
+  EXPECT_GT(view.LineCount(), 250);
+  int total = 0;
+  for (int b = 0; b < view.BoxCount(); ++b) {
+    total += text(view, b).Text.size();
+    EXPECT_LT(view.Box(b).Width, TTextMath::kUnmeasured);
+  }
+  EXPECT_EQ(total, paragraph.size());
+  // A word wider than the view keeps a line of its own.
+  view.AddText(QString(200, QLatin1Char('m')) + QStringLiteral(" b"), true);
+  EXPECT_EQ(view.BoxCount(), 2);
+  EXPECT_EQ(view.LineCount(), 2);
+}
+
 TEST_F(MathViewTest, LeftToRightAndRightToLeftPlacement) {
   view.AddRichText(QStringLiteral("un deux<$>x^2</$>"), true);
   const int width = view.viewport()->width();
