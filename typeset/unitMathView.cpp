@@ -461,6 +461,69 @@ void TMathArabView::scrollContentsBy(int, int) {
   fireSelect();
 }
 
+namespace {
+// Direction of a box for ordering a line: +1 left to right (formulas, Latin
+// text), -1 right to left (Arabic text), 0 neither (blanks, numbers, signs).
+int boxDirection(const TBoxMath& box, bool rightToLeft) {
+  const auto* t = dynamic_cast<const TTextMath*>(&box);
+  if (!t) return 1;
+  bool latin = false, arabic = false;
+  for (QChar c : t->Text) {
+    const QChar::Direction d = c.direction();
+    latin = latin || d == QChar::DirL;
+    arabic = arabic || d == QChar::DirR || d == QChar::DirAL;
+  }
+  if (!latin && !arabic) return 0;
+  return directionOf(t->Text, rightToLeft) == Qt::RightToLeft ? -1 : 1;
+}
+} // namespace
+
+// The boxes of a line flow in the view's direction; consecutive boxes of the
+// other direction (a French phrase split by a style change, a phrase followed
+// by a formula inside Arabic text) keep their own order as one block, as the
+// bidirectional algorithm orders runs. Boxes without letters between two
+// boxes of one direction join them.
+void TMathArabView::placeLine(const TLigneArab& line, int width) {
+  const bool rtl = line.Alignment == Droite;
+  const int lineDir = rtl ? -1 : 1;
+  const int first = line.First, last = line.Last;
+  std::vector<int> dir(last - first + 1);
+  for (int b = first; b <= last; ++b)
+    dir[b - first] = boxDirection(*Boxes[b], rtl);
+  for (int k = 0; k < int(dir.size()); ++k) {
+    if (dir[k] != 0) continue;
+    int before = 0, after = 0;
+    for (int j = k - 1; j >= 0 && before == 0; --j)
+      before = dir[j];
+    for (int j = k + 1; j < int(dir.size()) && after == 0; ++j)
+      after = dir[j];
+    dir[k] = before != 0 && before == after ? before : lineDir;
+  }
+  int x = rtl ? width - Marge.Right : Marge.Left;
+  for (int b = first; b <= last;) {
+    int e = b;
+    if (dir[b - first] != lineDir)
+      while (e < last && dir[e + 1 - first] != lineDir)
+        ++e;
+    int runWidth = 0;
+    for (int k = b; k <= e; ++k)
+      runWidth += Boxes[k]->Width;
+    // The run occupies [left, left + runWidth); inside it the boxes go the
+    // run's way.
+    const int left = rtl ? x - runWidth : x;
+    const bool inward = (dir[b - first] == 1); // left to right inside the run
+    int cx = inward ? left : left + runWidth;
+    for (int k = b; k <= e; ++k) {
+      TBoxMath& box = *Boxes[k];
+      if (!inward) cx -= box.Width;
+      box.X = cx;
+      if (inward) cx += box.Width;
+    }
+    x = rtl ? left : left + runWidth;
+    b = e + 1;
+  }
+}
+
 void TMathArabView::render() {
   const QSize size = viewport()->size().expandedTo(QSize(1, 1));
   const QImage::Format wanted = toImageFormat(PixelFormat_);
@@ -478,16 +541,13 @@ void TMathArabView::render() {
         continue;
       }
       const int baseline = top + line.Ascent;
-      int x = line.Alignment == Droite ? w - Marge.Right : Marge.Left;
+      placeLine(line, w);
       for (int b = line.First; b <= line.Last; ++b) {
         TBoxMath& box = *Boxes[b];
-        if (line.Alignment == Droite) x -= box.Width;
-        box.X = x;
         box.Y = baseline - box.Ascent;
         box.Rect = QRect(box.X, box.Y, box.Width, box.Height);
         if (auto* t = dynamic_cast<TTextMath*>(&box)) t->RightToLeft = line.Alignment == Droite;
         box.draw(canvas, box.X, box.Y);
-        if (line.Alignment == Gauche) x += box.Width;
       }
     }
     QPainter* p = canvas.painter();

@@ -179,6 +179,7 @@ private:
   bool splitToFit(int i, int room, bool startsLine);
   void updateScroll();
   void render();
+  void placeLine(const TLigneArab& line, int width);
   void fireSelect();
   void extendTo(QPoint p);
   int dpi() const;

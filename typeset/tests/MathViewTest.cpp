@@ -199,6 +199,7 @@ TEST_F(MathViewTest, LongSentencesWrapAtBlanks) {
 }
 
 TEST_F(MathViewTest, LeftToRightAndRightToLeftPlacement) {
+  const QString arabic = QStringLiteral("\u0627\u0644\u062f\u0627\u0644\u0629 ");
   view.AddRichText(QStringLiteral("un deux<$>x^2</$>"), true);
   const int width = view.viewport()->width();
   EXPECT_EQ(view.Box(0).X, view.Marge.Left);
@@ -206,11 +207,40 @@ TEST_F(MathViewTest, LeftToRightAndRightToLeftPlacement) {
 
   view.Marge.Right = 6;
   view.setAlignView(Droite);
-  // The first box stands at the right, the next to its left.
+  view.AddRichText(arabic + QStringLiteral("<$>x^2</$>") + arabic, true);
+  // The first box stands at the right, the next ones to its left.
+  ASSERT_EQ(view.BoxCount(), 3);
   EXPECT_EQ(view.Box(0).X + view.Box(0).Width, width - 6);
   EXPECT_EQ(view.Box(1).X + view.Box(1).Width, view.Box(0).X);
+  EXPECT_EQ(view.Box(2).X + view.Box(2).Width, view.Box(1).X);
   EXPECT_LE(inked().right(), width - 6);
   EXPECT_GE(inked().right(), width - 6 - 4);
+}
+
+TEST_F(MathViewTest, RunsOfTheOtherDirectionKeepTheirOrder) {
+  const int width = view.viewport()->width();
+  view.setAlignView(Droite);
+  // Arabic, then a French phrase in two styles followed by a formula: the
+  // phrase and the formula read left to right, to the left of the Arabic.
+  view.AddRichText(QStringLiteral("\u0644\u062f\u064a\u0646\u0627 <i>Remarque :</i> la "
+                                  "fonction<$>x^2</$> \u0641\u0642\u0637"),
+                   true);
+  ASSERT_EQ(view.LineCount(), 1);
+  ASSERT_EQ(view.BoxCount(), 5);
+  EXPECT_EQ(view.Box(0).X + view.Box(0).Width, width - view.Marge.Right);
+  EXPECT_EQ(view.Box(3).X + view.Box(3).Width, view.Box(0).X); // the run ends at the Arabic
+  EXPECT_EQ(view.Box(1).X + view.Box(1).Width, view.Box(2).X);
+  EXPECT_EQ(view.Box(2).X + view.Box(2).Width, view.Box(3).X);
+  EXPECT_EQ(view.Box(4).X + view.Box(4).Width, view.Box(1).X);
+  // Left to right: an Arabic sentence in two styles keeps its own order.
+  view.setAlignView(Gauche);
+  view.AddRichText(QStringLiteral("f : <b>\u0627\u0644\u062f\u0627\u0644\u0629</b> "
+                                  "\u0627\u0644\u0645\u0639\u0631\u0641\u0629"),
+                   true);
+  ASSERT_EQ(view.BoxCount(), 3);
+  EXPECT_EQ(view.Box(0).X, view.Marge.Left);
+  EXPECT_EQ(view.Box(2).X, view.Box(0).X + view.Box(0).Width);
+  EXPECT_EQ(view.Box(1).X, view.Box(2).X + view.Box(2).Width);
 }
 
 TEST_F(MathViewTest, FormulasSitOnTheTextBaseline) {
