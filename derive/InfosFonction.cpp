@@ -1,7 +1,6 @@
 #include "InfosFonction.h"
 
 #include "DiffExpress.h"
-#include "Graph_Unit.h"
 #include "MathExpress.h"
 
 #include <QApplication>
@@ -97,9 +96,8 @@ TInfosFonctionForm::TInfosFonctionForm(QWidget* parent) : QDialog(parent) {
   main->addLayout(buttons);
 }
 
-bool TInfosFonctionForm::Fill(TFonction& f) {
-  const QString name = QString::fromStdString(f.Name);
-  const std::string formula = f.Formula();
+bool TInfosFonctionForm::Fill(const std::string& fname, const std::string& formula) {
+  const QString name = QString::fromStdString(fname);
   TDiffExpress diff;
   diff.SetFormula(PrepareForDerive(formula));
   const std::string derivative = diff.Derive("x");
@@ -112,15 +110,8 @@ bool TInfosFonctionForm::Fill(TFonction& f) {
   return true;
 }
 
-bool TInfosFonctionForm::Execute(TFonction& f) {
-  if (!Fill(f)) return false;
+bool TInfosFonctionForm::Execute(const std::string& name, const std::string& formula) {
+  if (!Fill(name, formula)) return false;
   exec();
   return true;
-}
-
-void InstallInfosFonction() {
-  TFonction::InfoHook = [](TFonction& f) {
-    TInfosFonctionForm form(QApplication::activeWindow());
-    form.Execute(f);
-  };
 }

@@ -5,21 +5,23 @@
 #include <QString>
 #include <functional>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
-class TFonction;
 class TMathExpress;
 
 class TInfosFonctionForm : public QDialog {
 public:
   explicit TInfosFonctionForm(QWidget* parent = nullptr);
 
-  // Fills the two formulas from the function and shows the dialog modally.
-  // When the derivative cannot be computed the failure is reported (through
-  // ErrorHook) and the dialog is not shown; false is returned then.
-  bool Execute(TFonction& f);
+  // Fills the two formulas from a function's name and formula (as typed in
+  // the function editor) and shows the dialog modally. When the derivative
+  // cannot be computed the failure is reported (through ErrorHook) and the
+  // dialog is not shown; false is returned then.
+  bool Execute(const std::string& name, const std::string& formula);
   // Execute without showing: fills the formulas, or reports the failure.
-  bool Fill(TFonction& f);
+  bool Fill(const std::string& name, const std::string& formula);
 
   TMathExpress* MathExpressfx = nullptr;
   TMathExpress* MathExpressdiff = nullptr;
@@ -32,6 +34,3 @@ public:
   // the application's name.
   static std::function<void(QWidget* parent, const QString& message)> ErrorHook;
 };
-
-// Installs the dialog as the functions' information command.
-void InstallInfosFonction();

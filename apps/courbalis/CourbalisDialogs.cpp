@@ -1,5 +1,6 @@
 #include "CourbalisDialogs.h"
 
+#include "Graph_Unit.h"
 #include "InfosFonction.h"
 #include "MessageBox.h"
 #include "PlanEditeurForm.h"
@@ -8,7 +9,10 @@
 
 void InstallCourbalisDialogs() {
   InstallPlanEditeur();
-  InstallInfosFonction();
+  TFonction::InfoHook = [](TFonction& f) {
+    TInfosFonctionForm form(QApplication::activeWindow());
+    form.Execute(f.Name, f.Formula());
+  };
   TInfosFonctionForm::ErrorHook = [](QWidget* parent, const QString& message) {
     showMessage(parent, {QMessageBox::Critical, QStringLiteral("Courbalis"), message,
                          QMessageBox::Ok, QMessageBox::Ok});

@@ -1,6 +1,5 @@
 #include "InfosFonction.h"
 
-#include "Graph_Unit.h"
 #include "MathExpress.h"
 
 #include <QApplication>
@@ -18,10 +17,7 @@ protected:
     saved = TInfosFonctionForm::ErrorHook;
     TInfosFonctionForm::ErrorHook = [this](QWidget*, const QString& m) { messages << m; };
   }
-  void TearDown() override {
-    TInfosFonctionForm::ErrorHook = saved;
-    TFonction::InfoHook = nullptr;
-  }
+  void TearDown() override { TInfosFonctionForm::ErrorHook = saved; }
   std::function<void(QWidget*, const QString&)> saved;
   QStringList messages;
 };
@@ -64,11 +60,8 @@ TEST_F(InfosFonctionTest, ShowsTheFunctionAndItsDerivative) {
       {"h", "3x^2-X", "h(x)=3x^2-X", "h'(x)=2*x*3-1"},
   };
   for (const auto& c : cases) {
-    TFonction f;
-    f.Name = c.Name;
-    f.SetFormula(c.Formula);
     TInfosFonctionForm form;
-    ASSERT_TRUE(form.Fill(f)) << c.Formula;
+    ASSERT_TRUE(form.Fill(c.Name, c.Formula)) << c.Formula;
     EXPECT_EQ(form.MathExpressfx->Formule(), QString::fromUtf8(c.Fx));
     EXPECT_EQ(form.MathExpressdiff->Formule(), QString::fromUtf8(c.Diff));
     ASSERT_NE(form.MathExpressdiff->picture(), nullptr);
@@ -85,8 +78,6 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
       {"x^x", "Error in formula."}, {"x/0", nullptr}, {"x*(x/(0*x))", "Dividion by zero."}};
   for (const auto& c : cases) {
     messages.clear();
-    TFonction f;
-    f.SetFormula(c.Formula);
     TInfosFonctionForm form;
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -95,7 +86,7 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
         QApplication::activeModalWidget()->close();
       }
     });
-    EXPECT_FALSE(form.Execute(f)) << c.Formula;
+    EXPECT_FALSE(form.Execute("f", c.Formula)) << c.Formula;
     QApplication::processEvents();
     EXPECT_FALSE(shown);
     ASSERT_EQ(messages.size(), 1) << c.Formula;
@@ -106,20 +97,15 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
   }
 }
 
-TEST_F(InfosFonctionTest, InstalledAsTheInformationCommand) {
-  InstallInfosFonction();
-  ASSERT_TRUE(static_cast<bool>(TFonction::InfoHook));
-  TFonction f;
-  f.Name = "f";
-  f.SetFormula("x*sin(x)");
+TEST_F(InfosFonctionTest, ExecuteShowsTheDialog) {
+  TInfosFonctionForm form;
   QString diff;
   QTimer::singleShot(0, [&] {
-    auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
-    diff = static_cast<TInfosFonctionForm*>(form)->MathExpressdiff->Formule();
-    static_cast<TInfosFonctionForm*>(form)->ButtonOk->click();
+    ASSERT_EQ(QApplication::activeModalWidget(), &form);
+    diff = form.MathExpressdiff->Formule();
+    form.ButtonOk->click();
   });
-  f.ShowInfo();
+  EXPECT_TRUE(form.Execute("f", "x*sin(x)"));
   EXPECT_EQ(diff, QStringLiteral("f'(x)=sin(x)+cos(x)*x"));
 }
 

@@ -2,6 +2,9 @@
 // the preview's settings to the plot and "Annuler" leaves it as it was.
 #include "PlanEditeurForm.h"
 #include "CourbalisDialogs.h"
+#include "InfosFonction.h"
+#include "MathExpress.h"
+#include "MessageBox.h"
 #include "MyComboColorUnit.h"
 #include "MyLabeledEdit.h"
 #include "StepSpinBox.h"
@@ -39,7 +42,10 @@ protected:
     plot.SetPasGraduY(2);
     plot.ApplyBounds({-4, 3, -2, 6});
   }
-  void TearDown() override { TTraceurfx::AxesEditorHook = nullptr; }
+  void TearDown() override {
+    TTraceurfx::AxesEditorHook = nullptr;
+    TFonction::InfoHook = nullptr;
+  }
   TTraceurfx plot;
 };
 
@@ -155,6 +161,36 @@ TEST_F(PlanEditeurTest, InstalledAsTheAxesCommand) {
     f.ButtonOk->click();
   }));
   EXPECT_EQ(plot.Xmin(), -50);
+}
+
+// The same installation opens the information dialog from a function, and
+// reports a derivative that cannot be computed in a message box.
+TEST_F(PlanEditeurTest, InformationDialogInstalledForFunctions) {
+  InstallCourbalisDialogs();
+  ASSERT_TRUE(static_cast<bool>(TFonction::InfoHook));
+  TFonction f;
+  f.Name = "f";
+  f.SetFormula("x*sin(x)");
+  QString diff;
+  QTimer::singleShot(0, [&] {
+    auto* form = dynamic_cast<TInfosFonctionForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    diff = form->MathExpressdiff->Formule();
+    form->ButtonOk->click();
+  });
+  f.ShowInfo();
+  EXPECT_EQ(diff, QStringLiteral("f'(x)=sin(x)+cos(x)*x"));
+
+  QStringList told;
+  messageHook() = [&](QWidget*, const MessageRequest& r) {
+    told << r.Text;
+    EXPECT_EQ(r.Icon, QMessageBox::Critical);
+    return QMessageBox::Ok;
+  };
+  f.SetFormula("x^x");
+  f.ShowInfo();
+  messageHook() = nullptr;
+  EXPECT_EQ(told, QStringList{QStringLiteral("Error in formula.")});
 }
 
 } // namespace
