@@ -1,6 +1,5 @@
 #include "DiffExpress.h"
 
-#include "CalcExpress.h"
 #include "FloatText.h"
 
 #include <algorithm>
@@ -778,30 +777,4 @@ std::string TDiffExpress::Derive(const std::string& variable) {
   FCount = 0;
   FRootFormula = FRootDerivative = 0;
   return Error ? std::string() : result;
-}
-
-std::string PrepareForDerive(const std::string& typed) {
-  const std::string text = RewriteImplicitProducts(RewriteSquaresCubes(CalcLowerCase(typed)));
-  static const std::pair<const char*, const char*> kSynonyms[] = {
-      {"cotg", "ctg"}, {"cotan", "ctg"}, {"sinh", "sh"},        {"cosh", "ch"},
-      {"tanh", "th"},  {"coth", "cth"},  {"arccotg", "arcctg"}, {"arccotan", "arcctg"},
-  };
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!isLetter(text[i])) {
-      out += text[i++];
-      continue;
-    }
-    std::size_t j = i + 1;
-    while (j < text.size() && (isLetter(text[j]) || isDigit(text[j])))
-      ++j;
-    std::string name = text.substr(i, j - i);
-    for (const auto& [from, to] : kSynonyms)
-      if (name == from) name = to;
-    out += name;
-    i = j;
-  }
-  return out;
 }

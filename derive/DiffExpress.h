@@ -137,8 +137,12 @@ private:
   std::string FRaw;
 };
 
-// A formula as the plotter accepts it (any letter case, implicit products,
-// "²" and "³", the evaluator's synonyms such as "cotg" or "sinh") written in
-// the stricter syntax of TDiffExpress, so that every plotted function can be
-// derived. Exponents that are not numbers stay as they are (and fail there).
+// A formula as the plotter accepts and draws it, written in the stricter
+// syntax of TDiffExpress so that every plotted function can be derived:
+// letter case, "²" and "³", implicit products, the evaluator's synonyms
+// ("cotg", "sinh", ...), every variable name standing for x as it does in the
+// plotter, constant exponents computed ("x^(1/2)" -> "x^(0.5)"), and other
+// powers as exponentials ("e^u" -> "exp(u)", "a^u" -> "exp(u*ln(a))").
+// A text the plotter would refuse is returned as the evaluator rewrote it
+// (and fails in TDiffExpress).
 std::string PrepareForDerive(const std::string& typed);

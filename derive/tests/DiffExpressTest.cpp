@@ -173,21 +173,59 @@ TEST(DiffExpress, PlottedFormulasArePreparedForDerivation) {
     const char* Prepared;
     const char* Derivative;
   } cases[] = {
-      {"2x^2+1", "2*x^2+1", "2*x*2"},
+      {"2x^2+1", "2*(x^2)+1", "2*x*2"},
       {"Sin(2X)", "sin(2*x)", "cos(2*x)*2"},
-      {"3x\xC2\xB2-x", "3*x^2-x", "2*x*3-1"},
+      {"3x\xC2\xB2-x", "3*(x^2)-x", "2*x*3-1"},
       {"x(x+1)", "x*(x+1)", "x+1+x"},
       {"cotg(x)", "ctg(x)", "(-1)/(sin(x))^2"},
       {"SINH(x)+cosh(x)", "sh(x)+ch(x)", "ch(x)+sh(x)"},
       {"arccotan(x)", "arcctg(x)", "(-1)/(1+x^2)"},
-      {"x_sinh", "x_sinh", "0"},
+      // every variable is x, as the plotter draws it; pi and e are constants
+      {"t^2", "(x^2)", "2*x"},
+      {"a*b", "x*x", "x+x"},
+      {"pi*x+e", "pi*x+e", "pi"},
+      // constant exponents are computed; other powers become exponentials
+      {"x^(1/2)", "(x^(0.5))", "0.5*x^(-0.5)"},
+      {"x^(-1)", "(x^(-1))", "(-1)*x^(-2)"},
+      {"x^2^3", "((x^2)^3)", "3*(x^2)^2*2*x"},
+      {"e^x", "(exp(x))", "exp(x)"},
+      {"e^(2x)", "(exp((2*x)))", "exp(2*x)*2"},
+      {"x^x", "(exp(x*ln(x)))", "exp(x*ln(x))*(ln(x)+1/x*x)"},
+      {"2^x", "(exp(x*ln(2)))", "exp(x*0.693147180559945)*0.693147180559945"},
+      {"(x+1)^(x)", "(exp((x)*ln((x+1))))", "exp(x*ln(x+1))*(ln(x+1)+1/(x+1)*x)"},
+      {"e^x^2", "((exp(x))^2)", "2*exp(x)*exp(x)"},
+      // typed formulas have no exponent notation: the plotter reads 1e3 as 1*e3
+      {"1e3*x", "1*x*x", "x+x"},
   };
   for (const auto& c : cases) {
     const std::string prepared = PrepareForDerive(c.Typed);
     EXPECT_EQ(prepared, c.Prepared) << c.Typed;
     TDiffExpress d;
     d.SetFormula(prepared);
-    EXPECT_EQ(d.Derive("x"), c.Derivative) << c.Typed;
+    EXPECT_EQ(d.Derive("x"), c.Derivative) << c.Typed << ": " << d.ErrorMessage;
+  }
+}
+
+// What the plotter draws and the derivative shown for it agree numerically.
+TEST(DiffExpressNumeric, PreparedFormulasAgreeWithThePlottedOnes) {
+  const char* typed[] = {"2x^2+1", "Sin(2X)",  "e^x",       "2^x",        "x^x",     "x^(1/2)",
+                         "t^3-t",  "e^(-x^2)", "(x+1)^(x)", "3x\xC2\xB2", "cotg(x)", "10^(x/4)"};
+  const long double h = 1e-6L;
+  for (const char* f : typed) {
+    TDiffExpress d;
+    d.SetFormula(PrepareForDerive(f));
+    const std::string df = d.Derive("x");
+    ASSERT_FALSE(d.Error) << f << ": " << d.ErrorMessage;
+    TCalcfx fc, dc;
+    fc.Compile(CalcLowerCase(f));
+    dc.Compile(CalcLowerCase(df));
+    ASSERT_FALSE(fc.SyntaxError || dc.SyntaxError) << f << " -> " << df;
+    for (long double x : {0.4L, 1.3L, 2.2L}) {
+      const long double cd = (fc.EvalX(x + h) - fc.EvalX(x - h)) / (2 * h);
+      const long double dv = dc.EvalX(x);
+      ASSERT_FALSE(dc.Error) << df;
+      EXPECT_NEAR(double(dv), double(cd), 1e-6 * (1 + std::fabs(double(cd)))) << f << " -> " << df;
+    }
   }
 }
 

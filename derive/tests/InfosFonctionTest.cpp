@@ -75,7 +75,7 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
     const char* Formula;
     const char* Message; // nullptr: the arithmetic error
   } cases[] = {
-      {"x^x", "Error in formula."}, {"x/0", nullptr}, {"x*(x/(0*x))", "Dividion by zero."}};
+      {"rac(x", "Error in formula."}, {"x/0", nullptr}, {"x*(x/(0*x))", "Dividion by zero."}};
   for (const auto& c : cases) {
     messages.clear();
     TInfosFonctionForm form;

@@ -187,7 +187,12 @@ TEST_F(PlanEditeurTest, InformationDialogInstalledForFunctions) {
     EXPECT_EQ(r.Icon, QMessageBox::Critical);
     return QMessageBox::Ok;
   };
-  f.SetFormula("x^x");
+  std::string nested;
+  for (int i = 0; i < 150; ++i)
+    nested += "sin(";
+  nested += "x";
+  nested += std::string(150, ')');
+  f.SetFormula(nested); // a derivative too large for the node table
   f.ShowInfo();
   messageHook() = nullptr;
   EXPECT_EQ(told, QStringList{QStringLiteral("Error in formula.")});
