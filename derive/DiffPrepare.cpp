@@ -4,6 +4,7 @@
 #include "CalcExpress.h"
 #include "FloatText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -115,6 +116,12 @@ std::string PrepareForDerive(const std::string& typed) {
   std::string s = RewriteFormula(CalcLowerCase(typed), invalid);
   if (invalid) return s;
   s = renameNames(s);
+  // Each power below scans its operands. A text with more powers than the
+  // node table could hold cannot be derived anyway; past that, or for huge
+  // texts, the powers are left for TDiffExpress to refuse.
+  const std::size_t powers = std::size_t(std::count(s.begin(), s.end(), '^'));
+  if (powers > std::size_t(TDiffExpress::kMaxNodes / 2) || powers * s.size() > 100'000'000)
+    return s;
   // Powers, left to right, so that bases are done before the powers around
   // them; exponents are done after the power that holds them.
   std::size_t from = 0;

@@ -268,6 +268,21 @@ TEST(DiffExpressHostile, DeepAndHugeInputFailsCleanly) {
   }
 }
 
+TEST(DiffExpressHostile, PreparingHugeFormulasStaysBounded) {
+  const std::string cases[] = {
+      "x^" + repeat("2^", 50000) + "2",
+      repeat("(", 100000) + "x" + repeat(")^2", 2000) + repeat(")", 98000),
+      repeat("e^", 3000) + "x",
+      repeat("t*", 200000) + "t",
+  };
+  for (const std::string& f : cases) {
+    TDiffExpress d;
+    d.SetFormula(PrepareForDerive(f));
+    EXPECT_EQ(d.Derive("x"), "");
+    EXPECT_TRUE(d.Error);
+  }
+}
+
 TEST(DiffExpressHostile, DerivativeTooLargeForTheTable) {
   // 150 nested sines: a formula of 151 nodes whose derivative repeats the
   // inner chains, about 11000 nodes.
