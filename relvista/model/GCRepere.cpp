@@ -656,7 +656,8 @@ void GCRepere::drawUnitVectors(Canvas& c) {
 
 void GCRepere::drawGraduations(Canvas& c) {
   const double s = Echelle;
-  c.setBrushStyle(BrushStyle::Clear);
+  // Labels stand on the background colour, so grid lines never cross their digits.
+  c.setBrush(Brush{CouleurFond, BrushStyle::Solid});
   auto labelFont = [&](const GCGrille& G, bool symbol) {
     Font f = G.FonteGrad;
     f.Size = std::max(1, roundPixel(f.Size * s));
@@ -728,7 +729,9 @@ void GCRepere::drawGraduations(Canvas& c) {
       const QSize ext = c.textExtent(text);
       int lx = col - gap - ext.width();
       if (lx < 2) lx = col + gap;
-      c.textOut(lx, y - ext.height() / 2, text);
+      // The labels of the end ticks are kept whole inside the window.
+      const int ly = std::clamp(y - ext.height() / 2, 0, std::max(0, HauteurClient - ext.height()));
+      c.textOut(lx, ly, text);
     }
   }
 }
