@@ -325,7 +325,7 @@ FrameWindow* TMainForm::newWindow() {
   connect(w, &FrameWindow::mouseAt, this, [this](int px, int py, double x, double y) {
     panels_[0]->setText(QStringLiteral("(%1;%2)").arg(px).arg(py));
     const int width = Options.DisplayWidth, digits = Options.DisplayDecimals;
-    auto g = [&](double v) { return QString::asprintf("%*.*g", width, digits, v).trimmed(); };
+    auto g = [&](double v) { return QString::asprintf("%*.*g", width, digits, v); };
     FrameWindow* f = activeWindow();
     if (f && f->frame().Polaire)
       panels_[1]->setText(QStringLiteral("(%1 ; %2°)").arg(g(std::hypot(x, y)), g(std::atan2(y, x) * 180 / M_PI)));
@@ -523,7 +523,6 @@ void TMainForm::writeHistories() {
   write(TempFolder + QStringLiteral("/Courbes.txt"), CurveHistory);
   SessionLog << QStringLiteral("Fin : ") + now();
   write(TempFolder + QStringLiteral("/Session.txt"), SessionLog);
-  historiesWritten_ = true;
 }
 
 void TMainForm::deleteTempPointFiles() {

@@ -100,5 +100,4 @@ private:
   QAction* configuration_ = nullptr;
   QAction* question_ = nullptr;
   bool closing_ = false;
-  bool historiesWritten_ = false;
 };

@@ -728,7 +728,8 @@ void GCRepere::drawGraduations(Canvas& c) {
       const QString text = shown(t);
       const QSize ext = c.textExtent(text);
       int lx = col - gap - ext.width();
-      if (lx < 2) lx = col + gap;
+      // On the right of the axis the tick would run into a minus sign: the label clears it.
+      if (lx < 2) lx = col + gap + bigHalf;
       // The labels of the end ticks are kept whole inside the window.
       const int ly = std::clamp(y - ext.height() / 2, 0, std::max(0, HauteurClient - ext.height()));
       c.textOut(lx, ly, text);
@@ -760,7 +761,21 @@ void GCRepere::drawNames(Canvas& c) {
     const int yt = GrV.Echelle == ScaleProj ? horizonRow() : YToPixel(xw, GrV.Xsup);
     const int col = ColonneAxeY;
     const int w = width(GrV.Nom);
-    const int x = col + 8 + w > plotRight() ? col - 8 - w : col + 8;
+    // Beside the arrowhead, past the labels when they stand on the right of the axis.
+    int labels = 0;
+    if (GrV.Graduation) {
+      const Font saved = c.font();
+      for (const Tick& t : ticks(false))
+        if (t.labelled) {
+          Font f = GrV.FonteGrad;
+          f.Size = std::max(1, roundPixel(f.Size * Echelle));
+          c.setFont(f);
+          const int lw = c.textWidth(QString::fromStdString(t.label));
+          if (col - roundPixel(5 * Echelle) - lw < 2) labels = std::max(labels, lw + roundPixel(5 * Echelle) + 4);
+        }
+      c.setFont(saved);
+    }
+    const int x = col + 8 + labels + w > plotRight() ? col - 8 - w : col + 8 + labels;
     GrV.Nom.draw(c, x, yt + 12, Echelle, none);
   }
 }
