@@ -4,6 +4,7 @@
 // graduations, grids and labels, and the coarse map of what was drawn where.
 #include "GCGrille.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,15 @@ public:
   std::vector<Tick> ticks(bool horizontal) const;
 
   void draw(Canvas& canvas);
+
+  // The frame record of a window file, one text per line (UTF-8). The ten
+  // parameter values travel with it.
+  std::vector<std::string> writeRecord(const std::array<double, 10>& params) const;
+  // Reads the record from lines[pos]; `withNames` is false for files of the
+  // older form, whose axes carry no name line. On success pos is past the
+  // record; on failure the frame is unchanged and `error` says why.
+  bool readRecord(const std::vector<std::string>& lines, std::size_t& pos, std::array<double, 10>& params,
+                  std::string& error, bool withNames = true);
 
 private:
   void computeUnits();
