@@ -3,6 +3,7 @@
 #include "GCTexte.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace relvista {
@@ -15,6 +16,9 @@ public:
   std::size_t size() const { return items_.size(); }
   GCTexte& at(std::size_t i) const { return *items_[i]; }
   void drawAll(Canvas& canvas, const GCRepere& frame, const TextLinks& links) const;
+  // The texts as PSTricks commands of a LaTeX picture whose origin is the lower
+  // bounds of the frame: a line holding one blank, then one "\rput" per text.
+  std::vector<std::string> writeLatex(const GCRepere& frame, const TextLinks& links) const;
 
 private:
   std::vector<std::unique_ptr<GCTexte>> items_;

@@ -1,6 +1,8 @@
 // Free texts: field codes, formula blocks, conditional templates and the label markup.
 #include "GCRepere.h"
+#include "GCListTextes.h"
 #include "GCTexte.h"
+#include "NumberFormat.h"
 #include "Formula.h"
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
@@ -249,4 +251,35 @@ TEST_F(TexteTest, DrawingReportsAnOpenConstruct) {
   text.Visible = 0;
   text.draw(c, 10, 40, 1.0, links);
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TexteTest, FreeTextsAsPicturePlacements) {
+  GCRepere frame(1, 401, 401);
+  ASSERT_TRUE(frame.setRanges("-2", "8", "-5", "5"));
+  GCListTextes list;
+  auto a = std::make_unique<GCTexte>();
+  a->Numero = 1;
+  a->Modele = "a = &a (50%)";
+  a->setWorldPosition("1", "2.5");
+  a->Orientation = "455";
+  a->Fonte.Color = clRed;
+  list.add(std::move(a));
+  auto b = std::make_unique<GCTexte>();
+  b->Numero = 2;
+  b->Modele = "B";
+  b->setPixelPosition("201", "201");
+  b->Fonte.Color = 0x123456; // not a named colour: no command
+  list.add(std::move(b));
+  ParamValues[0] = 0.5;
+  double x, y;
+  frame.pixelToWorld(201, 201, x, y);
+  const auto lines = list.writeLatex(frame, links);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], " ");
+  EXPECT_EQ(lines[1], "\\rput[l]{45}(3,7.5){\\red a = 0.5 (50\\%)}");
+  EXPECT_EQ(lines[2], "\\rput[l]{0}(" + FormatReal(x + 2) + "," + FormatReal(y + 5) + "){B}");
+  EXPECT_TRUE(list.remove(1));
+  EXPECT_FALSE(list.remove(1));
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.find(2)->Modele, "B");
 }
