@@ -22,6 +22,8 @@ public:
   // Keyboard zoom in place (factor > 1 zooms in).
   void zoom(double factor);
   void toggleOrtho();
+  // The window's menu bar items, which tool bar buttons follow (none until plot windows carry menus).
+  QList<QAction*> menuItems() const { return {}; }
 
   // Answers the close question; tests replace it.
   std::function<bool(const QString& question)> confirmClose;

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ModelMessages.h"
 #include "TBarOutils.h"
+#include "ToolBarDesignation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,50 +34,71 @@ struct ButtonSpec {
   const char* text;  // what the button shows
   const char* hint;  // short hint (tool tip)
   const char* longHint; // shown in the status bar
+  int group;         // with the tag, the menu item of the plot window it stands for
+  int tag;
 };
 
 // Standard bar, in the order of the bar.
 const ButtonSpec kStandard[] = {
-    {"Nouvelle fenêtre", "Nouvelle fenêtre", ""},
-    {"Ouvrir", "Ouvrir", "Ouvrir un ou plusieurs fichiers de courbes"},
-    {"Enregistrer", "Enregistrer", "Enregistrer les fenêtres de tracé"},
-    {"Couper", "Couper", ""},
-    {"Copier", "Copier", ""},
-    {"Coller", "Coller", ""},
-    {"Unités −", "Réduire les unités", ""},
-    {"Unités +", "Augmenter les unités", ""},
-    {"Zoom", "Zoom manuel", "Zoom manuel"},
-    {"Normé", "Repère normé", "Changer la normalité du repère"},
-    {"y=f(x)", "Courbe y=f(x)", "Représente une courbe d'équation y=f(x)"},
-    {"Régressions", "Régressions", ""},
-    {"Primitives", "Primitives/Orbites", ""},
-    {"Tangentes", "Tangentes", ""},
-    {"Main levée", "Main levée", "Tracer une courbe à \"main levée\""},
-    {"Point par point", "Point par point", "Définir une courbe point par point à la souris"},
-    {"Ligne brisée", "Ligne brisée", "Définir une ligne brisée à la souris"},
-    {"?", "Questions/Commentaires", ""},
+    {"Nouvelle fenêtre", "Nouvelle fenêtre", "", 1, 110},
+    {"Ouvrir", "Ouvrir", "Ouvrir un ou plusieurs fichiers de courbes", 1, 11},
+    {"Enregistrer", "Enregistrer", "Enregistrer les fenêtres de tracé", 1, 31},
+    {"Couper", "Couper", "", 2, 0},
+    {"Copier", "Copier", "", 2, 10},
+    {"Coller", "Coller", "", 2, 20},
+    {"Unités −", "Réduire les unités", "", 0, 0},
+    {"Unités +", "Augmenter les unités", "", 0, 0},
+    {"Zoom", "Zoom manuel", "Zoom manuel", 3, 52},
+    {"Normé", "Repère normé", "Changer la normalité du repère", 0, 0},
+    {"y=f(x)", "Courbe y=f(x)", "Représente une courbe d'équation y=f(x)", 0, 0},
+    {"Régressions", "Régressions", "", 6, 80},
+    {"Primitives", "Primitives/Orbites", "", 6, 60},
+    {"Tangentes", "Tangentes", "", 5, 90},
+    {"Point par point", "Point par point", "Définir une courbe point par point à la souris", 4, 12},
+    {"Ligne brisée", "Ligne brisée", "Définir une ligne brisée à la souris", 4, 13},
+    {"?", "Questions/Commentaires", "", 1, 0},
 };
 
 const ButtonSpec kGeometric[] = {
-    {"Aff. Ox", "Affinité d'axe Ox", ""},          {"Aff. Oy", "Affinité d'axe Oy", ""},
-    {"Homographie", "Homographie", ""},            {"Homothétie", "Homothétie", ""},
-    {"Inv. cplx", "Inversion complexe", ""},       {"Inv. géom.", "Inversion géométrique", ""},
-    {"Proj. H", "Projection sur un axe horizontal", ""}, {"Proj. O", "Projection sur un axe oblique", ""},
-    {"Proj. V", "Projection sur un axe vertical", ""},   {"Rotation", "Rotation", ""},
-    {"Similitude", "Similitude", ""},              {"Sym. H", "Symétrie d'axe horizontal", ""},
-    {"Sym. O", "Symétrie d'axe oblique", ""},      {"Sym. V", "Symétrie d'axe vertical", ""},
-    {"Sym. C", "Symétrie centrale", ""},           {"Translation", "Translation", ""},
-    {"Affine", "Affine", ""},
+    {"Aff. Ox", "Affinité d'axe Ox", "", 0, 1},
+    {"Aff. Oy", "Affinité d'axe Oy", "", 0, 2},
+    {"Homographie", "Homographie", "", 0, 10},
+    {"Homothétie", "Homothétie", "", 0, 20},
+    {"Inv. cplx", "Inversion complexe", "", 0, 31},
+    {"Inv. géom.", "Inversion géométrique", "", 0, 32},
+    {"Proj. H", "Projection sur un axe horizontal", "", 0, 41},
+    {"Proj. O", "Projection sur un axe oblique", "", 0, 42},
+    {"Proj. V", "Projection sur un axe vertical", "", 0, 43},
+    {"Rotation", "Rotation", "", 0, 50},
+    {"Similitude", "Similitude", "", 0, 60},
+    {"Sym. H", "Symétrie d'axe horizontal", "", 0, 71},
+    {"Sym. O", "Symétrie d'axe oblique", "", 0, 72},
+    {"Sym. V", "Symétrie d'axe vertical", "", 0, 73},
+    {"Sym. C", "Symétrie centrale", "", 0, 74},
+    {"Translation", "Translation", "", 0, 80},
+    {"Affine", "Affine", "", 0, 90},
 };
 
 const ButtonSpec kOneCurve[] = {
-    {"Déci", "Déci", ""}, {"Ecrêtement", "Ecrêtement", ""}, {"1/ f", "1/ f", ""}, {"r.f", "r.f", ""},
-    {"f°n", "f°n", ""},   {"- f", "- f", ""},               {"< 0", "< 0", ""},   {"> 0", "> 0", ""},
-    {"Pér", "Pér", ""},   {"f^n", "f^n", ""},               {"| f |", "| f |", ""}, {"||f||", "||f||", ""},
+    {"Déci", "Déci", "", 0, 0},
+    {"Ecrêtement", "Ecrêtement", "", 0, 10},
+    {"1/ f", "1/ f", "", 0, 20},
+    {"r.f", "r.f", "", 0, 30},
+    {"f°n", "f°n", "", 0, 40},
+    {"- f", "- f", "", 0, 50},
+    {"< 0", "< 0", "", 0, 60},
+    {"> 0", "> 0", "", 0, 70},
+    {"Pér", "Pér", "", 0, 80},
+    {"f^n", "f^n", "", 0, 90},
+    {"| f |", "| f |", "", 0, 100},
+    {"||f||", "||f||", "", 0, 0},
 };
 
 const ButtonSpec kFurther[] = {
-    {"Jouk", "Jouk", ""}, {"TFD", "TFD", ""}, {"TFr", "TFr", ""}, {"Qcq", "Qcq", ""},
+    {"Jouk", "Jouk", "", 0, 100},
+    {"TFD", "TFD", "", 0, 110},
+    {"TFr", "TFr", "", 0, 120},
+    {"Qcq", "Qcq", "", 0, 130},
 };
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -243,7 +265,8 @@ void TMainForm::createMenus() {
 }
 
 void TMainForm::createToolBars() {
-  auto makeBar = [this](const QString& title, Qt::ToolBarArea area, const ButtonSpec* specs, int count) {
+  auto makeBar = [this](const QString& title, Qt::ToolBarArea area, const ButtonSpec* specs, int count,
+                        const QString& barMenu) {
     auto* bar = new QToolBar(title, this);
     bar->setObjectName(title);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -253,19 +276,23 @@ void TMainForm::createToolBars() {
       QAction* a = bar->addAction(u(specs[i].text));
       a->setToolTip(u(specs[i].hint));
       a->setStatusTip(*specs[i].longHint ? u(specs[i].longHint) : u(specs[i].hint));
+      a->setProperty("group", specs[i].group);
+      a->setProperty("tag", specs[i].tag);
+      a->setProperty("barMenu", barMenu);
       // The commands behind these buttons are those of the plot windows.
       a->setEnabled(false);
     }
     return bar;
   };
-  standardBar_ = makeBar(QStringLiteral("Standard"), Qt::TopToolBarArea, kStandard, std::size(kStandard));
+  standardBar_ = makeBar(QStringLiteral("Standard"), Qt::TopToolBarArea, kStandard, std::size(kStandard),
+                         QStringLiteral("&Fichier"));
   addToolBarBreak(Qt::TopToolBarArea);
   geometricBar_ = makeBar(QStringLiteral("Transformations géométriques"), Qt::TopToolBarArea, kGeometric,
-                          std::size(kGeometric));
+                          std::size(kGeometric), QStringLiteral("&Transformées"));
   oneCurveBar_ = makeBar(QStringLiteral("Opérations sur 1 courbe"), Qt::RightToolBarArea, kOneCurve,
-                         std::size(kOneCurve));
+                         std::size(kOneCurve), QStringLiteral("&Opérations sur 1 courbe"));
   furtherBar_ = makeBar(QStringLiteral("Transformations supplémentaires"), Qt::RightToolBarArea, kFurther,
-                        std::size(kFurther));
+                        std::size(kFurther), QStringLiteral("&Transformées"));
   const auto actions = standardBar_->actions();
   actions[0]->setVisible(false); // "Nouvelle fenêtre" stays hidden
   question_ = actions.last();
@@ -373,6 +400,18 @@ void TMainForm::refreshMenuItems() {
   warnings_->setVisible(Settings.Bars.warnings && !warnings_->toPlainText().isEmpty());
 }
 
+void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
+  // Without the menus of a plot window there is nothing to follow: buttons keep their state.
+  if (windowMenus.isEmpty()) return;
+  for (QToolBar* bar : {standardBar_, geometricBar_, oneCurveBar_, furtherBar_})
+    for (QAction* a : bar->actions()) {
+      if (a == standardBar_->actions().first()) continue; // "Nouvelle fenêtre" stays hidden
+      const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
+                                           a->property("group").toInt(), a->property("tag").toInt());
+      a->setVisible(item && item->isEnabled());
+    }
+}
+
 void TMainForm::onActivated() {
   FrameWindow* w = activeWindow();
   if (!w) {
@@ -382,6 +421,7 @@ void TMainForm::onActivated() {
     const bool on = w->frame().Ortho != 0;
     normalise_->setChecked(on);
     normalise_->setToolTip(on ? QStringLiteral("Repère quelconque") : QStringLiteral("Repère normé"));
+    refreshToolButtons(w->menuItems());
   }
   refreshMenuItems();
 }

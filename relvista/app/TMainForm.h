@@ -58,6 +58,8 @@ public:
   void clearWarnings();
   void applyBars(const ToolBarVisibility& bars);
   void refreshMenuItems();
+  // Shows each button only while the item it designates is enabled in these menus.
+  void refreshToolButtons(const QList<QAction*>& windowMenus);
 
   QAction* actionNamed(const QString& caption) const;
   QToolButton* toolButton(const QString& hintShort) const;

@@ -1,5 +1,6 @@
 // Menu configuration files over a menu tree.
 #include "MenuConfig.h"
+#include "ToolBarDesignation.h"
 
 #include <QAction>
 #include <QFile>
@@ -91,4 +92,32 @@ TEST(MenuConfig, FilesRoundTripAndMissingFilesAreReported) {
   old.close();
   ASSERT_TRUE(readMenuConfigFile(old.fileName(), lines));
   EXPECT_EQ(lines, QStringList{QStringLiteral("+&Repérage")});
+}
+
+TEST(ToolBarDesignation, GroupAndTagDesignateAnItem) {
+  QMenuBar bar;
+  QMenu* file = bar.addMenu(QStringLiteral("&Fichier"));
+  file->addAction(QStringLiteral("&Nouvelle"));
+  QMenu* open = file->addMenu(QStringLiteral("&Ouvrir"));
+  QAction* curves = open->addAction(QStringLiteral("Fichier de &Courbes"));
+  file->addSeparator();
+  QMenu* save = file->addMenu(QStringLiteral("&Enregistrer"));
+  QAction* windows = save->addAction(QStringLiteral("&Fenêtres"));
+  QMenu* edit = bar.addMenu(QStringLiteral("&Edition"));
+  QAction* cut = edit->addAction(QStringLiteral("Couper"));
+  QAction* copy = edit->addAction(QStringLiteral("Copier"));
+  QMenu* ops = edit->addMenu(QStringLiteral("&Opérations sur 1 courbe"));
+  QAction* first = ops->addAction(QStringLiteral("&Opposée : - f  "));
+  QAction* second = ops->addAction(QStringLiteral("&Inverse : 1/f"));
+  const QList<QAction*> tops = bar.actions();
+  EXPECT_EQ(designatedItem(tops, {}, 1, 11), curves);
+  EXPECT_EQ(designatedItem(tops, {}, 1, 31), windows); // the separator counts as item 2
+  EXPECT_EQ(designatedItem(tops, {}, 2, 0), cut);
+  EXPECT_EQ(designatedItem(tops, {}, 2, 10), copy);
+  EXPECT_EQ(designatedItem(tops, QStringLiteral("&Opérations sur 1 courbe"), 0, 0), first);
+  EXPECT_EQ(designatedItem(tops, QStringLiteral("&Opérations sur 1 courbe"), 0, 10), second);
+  EXPECT_EQ(designatedItem(tops, {}, 1, 110), nullptr); // no such item
+  EXPECT_EQ(designatedItem(tops, {}, 1, 12), nullptr);  // no such sub-item
+  EXPECT_EQ(designatedItem(tops, {}, 9, 0), nullptr);   // no such top menu
+  EXPECT_EQ(designatedItem(tops, QStringLiteral("&Transformées"), 0, 0), nullptr);
 }

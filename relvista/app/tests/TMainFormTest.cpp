@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -236,4 +238,23 @@ TEST_F(MainFormTest, MissingFileOnTheCommandLineIsReported) {
   auto f = make();
   f->processArguments({"/nulle/part/mes", "courbes.rvc"});
   EXPECT_EQ(messages, QStringList{QStringLiteral("Fichier /nulle/part/mes courbes.rvc introuvable !")});
+}
+
+TEST_F(MainFormTest, ButtonsFollowTheItemsTheyDesignate) {
+  auto f = make();
+  QMenuBar menus;
+  QMenu* file = menus.addMenu(QStringLiteral("&Fichier"));
+  file->addAction(QStringLiteral("&Nouvelle"));
+  QMenu* open = file->addMenu(QStringLiteral("&Ouvrir"));
+  QAction* curves = open->addAction(QStringLiteral("Fichier de &Courbes"));
+  QMenu* edit = menus.addMenu(QStringLiteral("&Edition"));
+  QAction* cut = edit->addAction(QStringLiteral("Couper"));
+  cut->setEnabled(false);
+  f->refreshToolButtons(menus.actions());
+  EXPECT_TRUE(f->toolButton(QStringLiteral("Ouvrir"))->defaultAction()->isVisible());
+  EXPECT_FALSE(f->toolButton(QStringLiteral("Couper"))->defaultAction()->isVisible());
+  EXPECT_FALSE(f->toolButton(QStringLiteral("Copier"))->defaultAction()->isVisible()); // no such item
+  curves->setEnabled(false);
+  f->refreshToolButtons(menus.actions());
+  EXPECT_FALSE(f->toolButton(QStringLiteral("Ouvrir"))->defaultAction()->isVisible());
 }
