@@ -152,7 +152,7 @@ TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, 
   layout->addWidget(mdi_, 1);
   warnings_ = new QPlainTextEdit(central);
   warnings_->setReadOnly(true);
-  warnings_->setMaximumHeight(70);
+  warnings_->setMaximumHeight(52);
   warnings_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: red; background-color: silver; }"));
   layout->addWidget(warnings_);
   setCentralWidget(central);
