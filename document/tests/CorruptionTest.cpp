@@ -18,13 +18,26 @@ std::atomic<size_t> largest{0};
 // The largest single allocation while a load runs. The replacement pairs
 // malloc with free on both sides, which the compiler cannot see.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps its own allocator; the bound is checked in the
+// ordinary build.
+#define TRACK_ALLOCATIONS 0
+#else
+#define TRACK_ALLOCATIONS 1
+namespace {
+void* trackedAlloc(size_t n) {
   if (tracking && n > largest) largest = n;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+} // namespace
+void* operator new(size_t n) { return trackedAlloc(n); }
+void* operator new[](size_t n) { return trackedAlloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
