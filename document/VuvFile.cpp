@@ -121,7 +121,7 @@ bool TVuvFile::SaveFile(const std::filesystem::path& path) const {
 
 void TVuvFile::put(const std::string& key, const std::string& value) {
   for (size_t i = 0; i < OptionLines.size(); ++i)
-    if (OptionLines[i] == key) {
+    if (equalsNoCase(OptionLines[i], key)) {
       if (i + 1 < OptionLines.size()) OptionLines[i + 1] = value;
       else OptionLines.push_back(value);
       return;

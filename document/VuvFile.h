@@ -14,8 +14,8 @@ public:
   std::vector<std::string> OptionLines;     // the "lopt" lines, ANSI bytes
   std::vector<std::u16string> CommentLines; // the "cmnt" lines
 
-  // Reads a document; when reading fails in any way nothing is loaded and
-  // both lists stay empty. Returns whether the file was a readable container.
+  // Reads a document; when reading fails in any way nothing is loaded (both
+  // lists stay as they were). Returns whether the file was a readable container.
   bool LoadFile(const std::filesystem::path& path);
   // Writes a new compressed container through a temporary file renamed over
   // the target. Returns false on failure, leaving the previous file whole.

@@ -277,3 +277,44 @@ TEST(Lh5Coder, IndependentDecoderExtractsOurStreams) {
   EXPECT_NE(image.find("_S_Prog\r\nCourbalis\r\n//\r\n"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
+
+// ---- Streams from an independent encoder: the bodies of -lh5- entries that
+// Debian's jlha-utils (jLHA) wrote for the inputs below, taken out of their
+// archives. The inputs are rebuilt here; the stored CRC-16 confirms them.
+
+namespace {
+
+std::vector<uint8_t> readData(const char* name) {
+  std::ifstream f(std::string(DOCUMENT_TEST_DATA) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> keyLines(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i)
+    s += "_S_Grph" + std::to_string(i) + "_Frml\r\nx^" + std::to_string(i % 7) + "-" + std::to_string(i % 13) +
+         "*x+3\r\n//\r\n";
+  return bytesOf(s);
+}
+
+} // namespace
+
+TEST(Lh5Coder, DecodesStreamsOfAnIndependentEncoder) {
+  struct Case {
+    const char* file;
+    std::vector<uint8_t> original;
+    uint16_t crc;
+  };
+  const Case cases[] = {
+      {"text.lh5", keyLines(400), 0x28bd},
+      {"big.lh5", keyLines(6000), 0x96a0},
+      {"zeros.lh5", std::vector<uint8_t>(50000, 0), 0x0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto stream = readData(c.file);
+    ASSERT_FALSE(stream.empty());
+    ASSERT_EQ(crc16(c.original), c.crc) << "the rebuilt input is the archived one";
+    EXPECT_EQ(lh5::DecodeRaw(stream, c.original.size()), c.original);
+  }
+}
