@@ -1,6 +1,7 @@
 // The plotter's program entry.
 #include "FormCourbalis.h"
 #include "Translations.h"
+#include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,5 +15,7 @@ int main(int argc, char* argv[]) {
   installFrenchTranslations(app);
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
+  if (form.Upgrade())
+    if (auto* updates = form.findChild<TUpdateCheck*>()) updates->StartupCheck();
   return app.exec();
 }
