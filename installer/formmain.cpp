@@ -146,10 +146,16 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
   {
     auto* body = new QWidget;
     auto* v = new QVBoxLayout(body);
-    v->addWidget(label(lines(QStringLiteral("Appuyez sur Installer pour procéder à l’installation "
+    // The designed line breaks stand; the text is not wrapped again.
+    auto* hint = label(lines(QStringLiteral("Appuyez sur Installer pour procéder à l’installation "
                                             "ou sur Précédent pour revoir ou\r\nmodifier une "
                                             "option d’installation.\r\n")),
-                       body));
+                       body);
+    hint->setWordWrap(false);
+    QFont small = hint->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    hint->setFont(small);
+    v->addWidget(hint);
     InfoMemo = new QPlainTextEdit(body);
     InfoMemo->setReadOnly(true);
     v->addWidget(InfoMemo, 1);
@@ -196,7 +202,7 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
     v->addStretch(1);
     LabelArabe = label(QStringLiteral("شكرا لاستعمالكم هذا البرنامج، نتمنى لكم عملا موفقا"), body);
     LabelArabe->setLayoutDirection(Qt::RightToLeft);
-    LabelArabe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelArabe->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     QFont f = LabelArabe->font();
     f.setPointSizeF(f.pointSizeF() * 1.2);
     LabelArabe->setFont(f);
@@ -268,7 +274,7 @@ QWidget* Tformmain::buildPage(const QString& title, const QString& subtitle, QWi
   sep->setFrameShadow(QFrame::Sunken);
   v->addWidget(sep);
   body->setParent(page);
-  body->layout()->setContentsMargins(24, 10, 24, 6);
+  body->layout()->setContentsMargins(18, 10, 18, 6);
   v->addWidget(body, 1);
   return page;
 }

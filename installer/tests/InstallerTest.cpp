@@ -27,6 +27,15 @@
 
 namespace {
 
+// Pictures for a human when SUITE_SHOTS_DIR is set and a display exists.
+void shoot(const QString& name) {
+  const QString dir = qEnvironmentVariable("SUITE_SHOTS_DIR");
+  if (dir.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents();
+  QProcess::execute(QStringLiteral("import"), {"-window", "root", dir + "/" + name + ".png"});
+}
+
 QStringList filesUnder(const QString& root) {
   QStringList out;
   QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -107,8 +116,12 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
     return true;
   };
   std::vector<int> progress;
-  form.OnProgress = [&](int p) { progress.push_back(p); };
+  form.OnProgress = [&](int p) {
+    progress.push_back(p);
+    if (p >= 40 && progress.size() >= 2 && progress[progress.size() - 2] < 40) shoot("installer-page5");
+  };
   form.show();
+  shoot("installer-page1");
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Installation de Courbalis 1.71"));
   EXPECT_EQ(form.size(), QSize(492, 351));
 
@@ -126,7 +139,9 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
   form.BtnSuiv->click();
   form.RadioAccepte->click();
   EXPECT_TRUE(form.BtnSuiv->isEnabled());
+  shoot("installer-page2");
   form.BtnSuiv->click();
+  shoot("installer-page3");
   // 3. Folder: the default, then a folder whose parent exists.
   EXPECT_EQ(form.Page(), 3);
   EXPECT_EQ(form.Doss_Install->text(), at(".local/share/Dovrane"));
@@ -146,6 +161,7 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
             QStringLiteral("Dossier de destination :\n     ") + folder +
                 QStringLiteral("\n\nTâches supplémentaires :"));
   EXPECT_TRUE(messages.empty());
+  shoot("installer-page4");
   form.BtnSuiv->click();
   // 5 ran by itself; 6. Finish.
   ASSERT_EQ(form.Page(), 6) << (messages.empty() ? "" : messages.back().Text.toStdString());
@@ -159,6 +175,7 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
   EXPECT_TRUE(form.Check_Lancer->isChecked());
   EXPECT_FALSE(form.Check_quikview->isChecked());
   EXPECT_EQ(form.Check_Lancer->text(), QStringLiteral("Lancer Courbalis"));
+  shoot("installer-page6");
   form.Check_quikview->setChecked(true);
   form.BtnSuiv->click();
   EXPECT_TRUE(form.Ended());

@@ -240,13 +240,17 @@ TEST_F(UpdateTest, AnAcceptedUpdateDownloadsWithProgressIsCheckedAndRuns) {
   check->UpdateFrm->ElapsedMs = [] { return 2000; };
   bool mainHidden = false, windowShown = false;
   int progressCalls = 0;
+  bool shot = false;
   const auto progress = web->OnDownloadProgress;
   web->OnDownloadProgress = [&](qint64 total, qint64 done) {
     progress(total, done);
     ++progressCalls;
     mainHidden = !form->isVisible();
     windowShown = check->UpdateFrm->isVisible();
-    if (progressCalls == 4) shoot("update-download");
+    if (done * 2 >= total && !shot) {
+      shot = true;
+      shoot("update-download");
+    }
   };
   runCheck();
   ASSERT_EQ(asked.size(), 1u) << lastText().toStdString();
