@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -138,6 +139,14 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
     v->addLayout(grid);
     v->addStretch(1);
     connect(Doss_Install, &QLineEdit::editingFinished, this, [this] { RefreshSpace(); });
+    // A browse button that did nothing would look broken: it picks a folder.
+    connect(BtnParcourir, &QPushButton::clicked, this, [this] {
+      const QString chosen = QFileDialog::getExistingDirectory(
+          this, QStringLiteral("Dossier d’installation"), Doss_Install->text());
+      if (chosen.isEmpty()) return;
+      Doss_Install->setText(chosen);
+      RefreshSpace();
+    });
     PagePrinc->addWidget(buildPage(QStringLiteral("Choisissez le dossier d’installation"),
                                    QStringLiteral("Choisissez le dossier dans lequel installer ") + version,
                                    body));

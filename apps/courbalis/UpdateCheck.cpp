@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
@@ -63,7 +64,10 @@ TUpdateCheck::TUpdateCheck(TFormCourbalis* main) : QObject(main), Main_(main) {
   TrayMenu = new QMenu(main);
   Afficher1 = TrayMenu->addAction(QStringLiteral("Afficher"));
   Annulerletelechargement1 = TrayMenu->addAction(QStringLiteral("Annuler le téléchargement"));
-  TrayIcon = new QSystemTrayIcon(main->windowIcon(), this);
+  const QIcon icon = main->windowIcon().isNull()
+                        ? main->style()->standardIcon(QStyle::SP_ArrowDown)
+                        : main->windowIcon();
+  TrayIcon = new QSystemTrayIcon(icon, this);
   TrayIcon->setToolTip(QStringLiteral("Téléchargement de mise à jour"));
   TrayIcon->setContextMenu(TrayMenu);
   connect(Afficher1, &QAction::triggered, this, [this] { Afficher1Click(); });

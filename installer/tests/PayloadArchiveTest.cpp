@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -137,6 +139,35 @@ TEST(PayloadArchive, CorruptOrUnwritableExtractionsLeaveNothingBehind) {
     EXPECT_EQ(e.kind(), InstallError::CannotWrite);
   }
   EXPECT_EQ(filesUnder(other.path()), QStringList{"file"});
+}
+
+// A file-size limit stands in for a full disk: writes beyond it fail as
+// they would on a full one.
+TEST(PayloadArchive, ADiskThatFillsUpStopsTheExtractionAndRemovesWhatWasWritten) {
+  QTemporaryDir sandbox;
+  const fs::path base = fs::path(sandbox.path().toStdString()) / "inst";
+  const QByteArray zip = makeZip({{"a.txt", std::string(1000, 'a')},
+                                  {"Aide/gros.bin", std::string(400 * 1024, 'g')}});
+  PayloadArchive archive(bytesOf(zip));
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  InstallError::Kind kind = InstallError::CorruptArchive;
+  bool thrown = false;
+  try {
+    archive.ExtractAll(base);
+  } catch (const InstallError& e) {
+    thrown = true;
+    kind = e.kind();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(kind, InstallError::DiskFull);
+  EXPECT_EQ(filesUnder(sandbox.path()), QStringList());
 }
 
 TEST(DiskInfo, SizesAreShownInOctetsKoMoAndGo) {
