@@ -33,12 +33,17 @@ bool TUninstaller::ReadInfo() {
   }
   // The file must describe the folder it lies in: a copy moved elsewhere
   // must not remove another installation.
-  if (QDir::cleanPath(QString::fromStdString(Info_.Folder)) != Folder_) {
+  // Compared through their real paths: the uninstaller finds its folder with
+  // links resolved, while the file keeps the path as it was typed.
+  const QString recorded = QDir::cleanPath(QString::fromStdString(Info_.Folder));
+  const QString real = QFileInfo(Folder_).canonicalFilePath();
+  if (real.isEmpty() || QFileInfo(recorded).canonicalFilePath() != real) {
     Error_ = QStringLiteral("Le fichier d'informations « %1 » ne correspond pas à ce dossier.\r\n"
                             "La désinstallation est impossible, rien n'a été supprimé.")
                  .arg(file);
     return false;
   }
+  Folder_ = recorded;
   return true;
 }
 
@@ -67,7 +72,9 @@ QStringList TUninstaller::Run() {
   const QString quick = QString::fromStdString(Info_.QuickLaunchLink);
   if (!quick.isEmpty()) {
     const QFileInfo link(quick);
-    if (link.isSymLink() && QFileInfo(link.symLinkTarget()).absolutePath() == Folder_ &&
+    if (link.isSymLink() &&
+        QFileInfo(QFileInfo(link.symLinkTarget()).absolutePath()).canonicalFilePath() ==
+            QFileInfo(Folder_).canonicalFilePath() &&
         QFile::remove(quick))
       removed << quick;
   }

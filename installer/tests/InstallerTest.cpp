@@ -355,6 +355,22 @@ TEST_F(InstallerTest, ACorruptInfoFileStopsTheUninstallerBeforeAnythingIsRemoved
   EXPECT_TRUE(QFileInfo::exists(at("Vrai/courbalis")));
 }
 
+// The uninstaller finds its folder with links resolved, while the file keeps
+// the path as it was typed (a home folder reached through a link).
+TEST_F(InstallerTest, TheUninstallerRecognisesItsFolderThroughALink) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  QDir().mkpath(at("Reel"));
+  ASSERT_TRUE(QFile::link(at("Reel"), at("Lien")));
+  TInstallation installation(plotter(), bytesOf(zip));
+  installation.Install(at("Lien/Dovrane"));
+  installation.Finish(true, true, false, {});
+  TUninstaller u(at("Reel/Dovrane"));
+  ASSERT_TRUE(u.ReadInfo()) << u.Error().toStdString();
+  u.Run();
+  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_FALSE(QFileInfo(at(".local/bin/courbalis")).isSymLink());
+}
+
 TEST_F(InstallerTest, ASecondInstanceIsRefusedWhileTheFirstRuns) {
   const QString name = QStringLiteral("installer_test_%1").arg(QCoreApplication::applicationPid());
   {
