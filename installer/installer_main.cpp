@@ -2,6 +2,7 @@
 // product strings. "--unattended FOLDER" installs into FOLDER without any
 // window or question and prints what it did.
 #include "InstallerMessages.h"
+#include "Translations.h"
 #include "Installation.h"
 #include "UnPas2.h"
 #include "formmain.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Installation de .."));
+  installFrenchTranslations(app);
   TUnPas2 guard(exeName);
   if (guard.AlreadyRunning()) {
     showInstallerMessage(nullptr, {QMessageBox::Information, QStringLiteral("Installation de .."),

@@ -2,6 +2,7 @@
 // lies in after a confirmation; "uninstall --unattended [FOLDER]" does the
 // same without any window or question and prints what it did.
 #include "InstallerMessages.h"
+#include "Translations.h"
 #include "Uninstaller.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Désinstallation"));
+  installFrenchTranslations(app);
   const QString folder = args.isEmpty() ? QCoreApplication::applicationDirPath() : args.front();
   TUninstaller u(folder);
   if (!u.ReadInfo()) {
