@@ -5,13 +5,13 @@
 #include "DroiteEditeurForm.h"
 #include "FonctionEditeurForm.h"
 #include "CommentBox.h"
-#include "FormOptions.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "StepSpinBox.h"
 #include "ToolIcons.h"
 #include "Traceurfx.h"
+#include "UpdateCheck.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -203,8 +203,6 @@ void TFormCourbalis::buildActions() {
   Misejour1 = makeAction(this, QStringLiteral("Mise à jour"), QString());
   Apropos1 = makeAction(this, QStringLiteral("A propos..."), QString());
   Options1 = makeAction(this, QStringLiteral("Options"), QString());
-  connect(Options1, &QAction::triggered, this,
-          [this] { TFormOptions(Upgrade_, this).Execute(Upgrade_); });
 
   TBItem9 = makeAction(this, QStringLiteral("Initialiser le repère"), QString());
   TBItem9->setIcon(toolIcon(ToolIcon::ResetView));
@@ -301,12 +299,16 @@ void TFormCourbalis::buildActions() {
     MyTraceurfx->Redraw();
   });
 
-  // Document storage, export, printing and the update check are separate
+  auto* updates = new TUpdateCheck(this);
+  connect(Misejour1, &QAction::triggered, updates, &TUpdateCheck::Misejour1Click);
+  connect(Options1, &QAction::triggered, updates, &TUpdateCheck::Options1Click);
+
+  // Document storage, export and printing are separate
   // subsystems that this build does not carry yet. The editors' commands
   // follow whether their subsystem installed its editor (see
   // refreshCommandStates).
   for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Enregistrercommeimage1,
-                     PDF1, Imprimer1, Copiercommeimage1, Misejour1})
+                     PDF1, Imprimer1, Copiercommeimage1})
     notYetAvailable(a);
   for (QAction* a : Oldfile)
     notYetAvailable(a);

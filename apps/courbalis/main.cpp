@@ -2,6 +2,7 @@
 #include "CourbalisDialogs.h"
 #include "FormCourbalis.h"
 #include "Translations.h"
+#include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,5 +17,7 @@ int main(int argc, char* argv[]) {
   InstallCourbalisDialogs();
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
+  if (form.Upgrade())
+    if (auto* updates = form.findChild<TUpdateCheck*>()) updates->StartupCheck();
   return app.exec();
 }
