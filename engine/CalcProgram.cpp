@@ -103,7 +103,9 @@ inline int integerPower(long double a, int64_t n, long double& r) {
   if (!sound(result)) return kFault;
   if (n < 0) {
     if (result == 0) return kFault;
+    // The reciprocal of a subnormal power overflows in turn.
     result = 1 / result;
+    if (!sound(result)) return kFault;
   }
   r = result;
   return kOk;
@@ -145,9 +147,12 @@ inline int power(long double a, long double b, long double& r) {
   return sound(r) ? kOk : kFault;
 }
 
-// Below 2^63 the x87 unit's own sine and cosine are exact to its 66-bit pi
-// and several times faster than the library's long double versions.
-inline long double sine(long double a) {
+// The x87 unit's own sine and cosine reduce their argument with a 66-bit pi,
+// which is exact only while there is nothing to reduce: the error grows with
+// the argument (sin(1e6) is wrong in the 15th digit, sin(1e15) from the 6th)
+// and near every multiple of pi. They are used only on arguments of at most
+// about pi/4, after a reduction of our own.
+inline long double sineKernel(long double a) {
 #if CALC_X87
   long double r;
   asm("fsin" : "=t"(r) : "0"(a));
@@ -156,7 +161,7 @@ inline long double sine(long double a) {
   return std::sin(a);
 #endif
 }
-inline long double cosine(long double a) {
+inline long double cosineKernel(long double a) {
 #if CALC_X87
   long double r;
   asm("fcos" : "=t"(r) : "0"(a));
@@ -166,8 +171,101 @@ inline long double cosine(long double a) {
 #endif
 }
 
-inline long double sinCosArg(long double a, TAngleMode mode) {
-  return mode == radian ? a : a * toRadians(mode);
+constexpr long double kQuarterPi = kPi / 4;
+constexpr long double kTwoOverPi = 0.636619772367581343075535053490057448L;
+// pi/2 in three pieces. The first two hold 32 bits each, so that k * kPio2A
+// and k * kPio2B are exact for every k below 2^32; the three together are
+// within 3e-41 of pi/2.
+constexpr long double kPio2A = 0xC90FDAA200000000p-63L;
+constexpr long double kPio2B = 0x85A308D300000000p-97L;
+constexpr long double kPio2C = 0x98CC51701B839A25p-132L;
+constexpr long double kTwo32 = 4294967296.0L;
+// Below 2^32 the three-piece reduction is off by at most 1e-30; a remainder
+// of at least 2^-40 therefore keeps 18 correct digits. Smaller ones (the
+// argument lies that close to a multiple of pi/2) go to the library.
+constexpr long double kSmallestReduced = 0x1p-40L;
+
+// An angle as a count of quarter turns (modulo 4) and a remainder in radians
+// of at most about pi/4.
+struct Reduced {
+  long double R;
+  unsigned Q;
+};
+
+inline int64_t nearestInteger(long double v) {
+  // |v| stays below 2^31 here.
+#if CALC_X87
+  int64_t n;
+  const long double k = (v + kRoundShift) - kRoundShift;
+  asm("fistpll %0" : "=m"(n) : "t"(k) : "st");
+  return n;
+#else
+  return static_cast<int64_t>(std::nearbyint(v));
+#endif
+}
+
+// A radian argument with pi/4 < |a| < 2^32; false when the library must do it.
+[[gnu::always_inline]] inline bool reduceRadians(long double a, Reduced& out) {
+  const int64_t n = nearestInteger(a * kTwoOverPi);
+  const auto k = static_cast<long double>(n);
+  const long double r = ((a - k * kPio2A) - k * kPio2B) - k * kPio2C;
+  if (!(std::fabs(r) >= kSmallestReduced)) return false;
+  out.R = r;
+  out.Q = static_cast<unsigned>(n) & 3u;
+  return true;
+}
+
+// Degrees and grads reduce exactly: the remainder of a division by the full
+// turn is exact in floating point, and so is taking the nearest quarter turn
+// off it. Only the final small remainder is converted to radians.
+inline Reduced reduceUnits(long double a, TAngleMode mode) {
+  const long double quarter = mode == degree ? 90.0L : 100.0L;
+  long double r = std::fmod(a, 4 * quarter);
+  const long double k = std::nearbyint(r / quarter); // -4 to 4
+  r -= k * quarter;
+  const int q = static_cast<int>(k);
+  return {r * (mode == degree ? kPi / 180 : kPi / 200), static_cast<unsigned>(q + 4) & 3u};
+}
+
+// Sine or cosine of an angle in the given unit; 0 when the argument in
+// radians is 2^63 or more in magnitude.
+[[gnu::always_inline]] inline long double sinCos(long double a, TAngleMode mode, bool cosine) {
+  Reduced red;
+  if (mode == radian) {
+    const long double m = std::fabs(a);
+    if (m <= kQuarterPi) return cosine ? cosineKernel(a) : sineKernel(a);
+    if (m >= kTwo63) return 0;
+    if (m >= kTwo32 || !reduceRadians(a, red)) return cosine ? std::cos(a) : std::sin(a);
+  } else {
+    if (std::fabs(a * toRadians(mode)) >= kTwo63) return 0;
+    red = reduceUnits(a, mode);
+  }
+  // cos(r + q pi/2) is sin(r + (q + 1) pi/2).
+  const unsigned q = cosine ? (red.Q + 1) & 3u : red.Q;
+  const long double v = q & 1u ? cosineKernel(red.R) : sineKernel(red.R);
+  return q & 2u ? -v : v;
+}
+
+// Tangent, or cotangent, of an angle in the given unit. An exact pole (a
+// multiple of the quarter turn in degrees or grads) gives an infinity, which
+// the callers turn into their fault.
+inline long double tanCot(long double a, TAngleMode mode, bool cotangent) {
+  Reduced red;
+  if (mode == radian) {
+    const long double m = std::fabs(a);
+    if (m <= kQuarterPi) {
+      red = {a, 0};
+    } else if (m >= kTwo32 || !reduceRadians(a, red)) {
+      const long double t = std::tan(a);
+      return cotangent ? 1 / t : t;
+    }
+  } else {
+    red = reduceUnits(a, mode);
+  }
+  // tan(r + pi/2) = -1/tan(r); cot is 1/tan.
+  const long double t = std::tan(red.R);
+  if (red.Q & 1u) return cotangent ? -t : -1 / t;
+  return cotangent ? 1 / t : t;
 }
 
 // The program's interpreter. With Checked, every result that may overflow or
@@ -407,29 +505,24 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       acc = -acc;
       continue;
     case opCos:
-    case opSin: {
+    case opSin:
       CALC_INPUT(acc)
-      const long double a = sinCosArg(acc, mode);
-      acc = std::fabs(a) >= kTwo63 ? 0.0L : op->Code == opCos ? cosine(a) : sine(a);
+      acc = sinCos(acc, mode, op->Code == opCos);
       continue;
-    }
     case opTanPlot:
       CALC_INPUT(acc)
-      acc = std::tan(sinCosArg(acc, mode));
+      acc = tanCot(acc, mode, false);
       CALC_SOUND(acc)
       continue;
     case opCotanPlot: {
       CALC_INPUT(acc)
-      const long double t = std::tan(sinCosArg(acc, mode));
-      if (t == 0) {
+      // cotan(0) divides by zero: the fault of its node in either run.
+      const long double c = tanCot(acc, mode, true);
+      if (!sound(c)) {
         code = kFault;
         break;
       }
-      acc = 1 / t;
-      if (Checked && (!sound(t) || !sound(acc))) {
-        code = kFault;
-        break;
-      }
+      acc = c;
       continue;
     }
     case opTanCalc: {
@@ -443,7 +536,7 @@ run(Program& program, const long double& xIn, TAngleMode mode,
         acc = 0;
         continue;
       }
-      acc = std::tan(sinCosArg(acc, mode));
+      acc = tanCot(acc, mode, false);
       CALC_SOUND(acc)
       continue;
     }
@@ -454,16 +547,12 @@ run(Program& program, const long double& xIn, TAngleMode mode,
         code = _cotan;
         break;
       }
-      const long double t = std::tan(sinCosArg(acc, mode));
-      if (t == 0) {
+      const long double c = tanCot(acc, mode, true);
+      if (!sound(c)) {
         code = kFault;
         break;
       }
-      acc = 1 / t;
-      if (Checked && (!sound(t) || !sound(acc))) {
-        code = kFault;
-        break;
-      }
+      acc = c;
       continue;
     }
     case opAbs:
@@ -569,6 +658,12 @@ run(Program& program, const long double& xIn, TAngleMode mode,
       continue;
     case opEnd:
       CALC_INPUT(acc)
+      // Every operation that can make an infinity or a NaN is meant to catch
+      // it; this is the last guard should one ever slip through.
+      if (Checked && !sound(acc)) {
+        code = kFault;
+        break;
+      }
       return acc;
     }
     // Only failures leave the switch: the first one ends the evaluation.

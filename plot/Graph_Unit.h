@@ -6,6 +6,7 @@
 #include "CalcExpress.h"
 #include "Canvas.h"
 #include "Colors.h"
+#include "Intervalle.h"
 
 #include <QImage>
 #include <QPoint>
@@ -105,10 +106,6 @@ private:
 // ---------------------------------------------------------------------------
 // Plotted objects
 // ---------------------------------------------------------------------------
-
-// Domain kind of a function; stored in documents as its ordinal. `MInf_a`
-// uses the upper bound B, `b_PInf` the lower bound A.
-enum TIntervalle : uint8_t { IR = 0, a_b = 1, MInf_a = 2, b_PInf = 3 };
 
 constexpr uint8_t GraphKindFonction = 0;
 constexpr uint8_t GraphKindDroite = 1;

@@ -60,10 +60,6 @@ bool tickIndices(double lo, double hi, double step, bool strict, double& first, 
   return true;
 }
 
-QString labelText(double v) {
-  return QString::fromStdString(formatGeneral(v, 1));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,11 +89,58 @@ TTraceurfx::TTraceurfx(QWidget* parent) : QWidget(parent), Graphes_(&Plane_) {
 
 TTraceurfx::~TTraceurfx() = default;
 
+// The share of the range that the size allows (a tenth from 400 pixels, a
+// fifth from 200, a half from 100, else the whole range), taken up to the
+// next 1, 2 or 5 times a power of ten: the labels of such a step are short
+// and exact, and never denser than that share allows.
 double TTraceurfx::AutoStep(double range, int pixels) {
-  if (pixels >= 400) return range / 10;
-  if (pixels >= 200) return range / 5;
-  if (pixels >= 100) return range / 2;
-  return range;
+  const double share = pixels >= 400   ? range / 10
+                       : pixels >= 200 ? range / 5
+                       : pixels >= 100 ? range / 2
+                                       : range;
+  if (!(share > 0) || !std::isfinite(share)) return share;
+  double power = std::pow(10.0, std::floor(std::log10(share)));
+  // log10 may land a hair off an exact power of ten.
+  if (power > share * (1 + 1e-9)) power /= 10;
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * power >= share * (1 - 1e-9)) return m * power;
+  return 10 * power;
+}
+
+int TTraceurfx::StepResolution(double step) {
+  if (!(step > 0) || !std::isfinite(step)) return 0;
+  const int lead = static_cast<int>(std::floor(std::log10(step)));
+  // The coarsest power of ten that the step is a whole multiple of, within
+  // the rounding of its decimal text; at most MaxStepDigits digits.
+  for (int e = lead + 1; e > lead + 1 - MaxStepDigits; --e) {
+    const double q = step / std::pow(10.0, e);
+    if (q >= 0.5 && std::fabs(q - std::round(q)) <= 1e-9 * q) return e;
+  }
+  return lead + 1 - MaxStepDigits;
+}
+
+QString TTraceurfx::LabelText(double position, double step) {
+  const int e = StepResolution(step);
+  const double unit = std::pow(10.0, e);
+  const double m = std::round(position / unit);
+  if (m == 0 || !std::isfinite(m)) return QStringLiteral("0");
+  // As many significant digits as the position has down to the step's
+  // resolution: neighbouring labels always differ and each one is its
+  // position to the last digit shown.
+  const int digits = static_cast<int>(std::floor(std::log10(std::fabs(m)))) + 1;
+  return QString::fromStdString(formatGeneral(static_cast<long double>(m) * unit, digits));
+}
+
+std::vector<TTraceurfx::Label> TTraceurfx::Labels(double lo, double hi, double step) {
+  std::vector<Label> labels;
+  const bool inside = lo < 0 && 0 < hi;
+  double k0, k1;
+  if (!tickIndices(lo, hi, step, inside, k0, k1)) return labels;
+  for (double k = k0; k <= k1; ++k) {
+    if (inside && k == 0) continue; // the origin carries no label
+    labels.push_back({k * step, LabelText(k * step, step)});
+  }
+  return labels;
 }
 
 TColor TTraceurfx::GridColorFor(TColor background) {
@@ -373,16 +416,19 @@ void TTraceurfx::DrawFrame(TMyPlan& plan) const {
   const int w = c->pen().Width;
   c->setBrush(Brush{CouleurFond_, BrushStyle::Solid});
   c->fillRect(QRect(plan.OffsetX, plan.OffsetY, plan.Width(), plan.Height()));
-  c->setBrushStyle(BrushStyle::Clear); // labels without a background
+  c->setBrushStyle(BrushStyle::Clear);
 
   if (ShowAxes_) {
     c->setPenStyle(PenStyle::Solid);
     drawGraduation(plan, w, true);
     plan.DrawHLine(0, true, false);
-    drawLabelsX(plan);
     drawGraduation(plan, w, false);
     plan.DrawVLine(0, true, false);
+    // The labels come last, each on a patch of the background: a grid line
+    // through a label's middle would make it unreadable.
+    drawLabelsX(plan);
     drawLabelsY(plan);
+    c->setBrushStyle(BrushStyle::Clear);
   } else if (ShowGrille_) {
     drawGraduation(plan, w, true);
     drawGraduation(plan, w, false);
@@ -458,42 +504,29 @@ void TTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const {
 
 void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
   ::Canvas& c = *plan.Canvas;
-  const double lo = plan.Xmin(), hi = plan.Xmax();
-  const bool inside = lo < 0 && 0 < hi;
   const double step = PasGraduX_;
-  double k0, k1;
-  if (!tickIndices(lo, hi, step, inside, k0, k1)) return;
   const bool vertical = step < 0.1;
   const ::Font saved = c.font();
   if (vertical) TMyPlan::SetTextAngle(c, 90);
-  for (double k = k0; k <= k1; ++k) {
-    if (inside && k == 0) continue; // the origin carries no label
-    const double x = k * step;
-    const QString text = labelText(x);
-    const QSize e = c.textExtent(text);
-    const QPoint p = plan.WorldToPixel(x, 0);
+  c.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
+  for (const Label& l : Labels(plan.Xmin(), plan.Xmax(), step)) {
+    const QSize e = c.textExtent(l.Text);
+    const QPoint p = plan.WorldToPixel(l.Position, 0);
     if (vertical)
-      c.textOut(p.x() - e.height() / 2, p.y() + e.width() + 2 * plan.DotsPerMmY + 6, text);
+      c.textOut(p.x() - e.height() / 2, p.y() + e.width() + 2 * plan.DotsPerMmY + 6, l.Text);
     else
-      c.textOut(p.x() - e.width() / 2, p.y() + 2 * plan.DotsPerMmX + 6, text);
+      c.textOut(p.x() - e.width() / 2, p.y() + 2 * plan.DotsPerMmX + 6, l.Text);
   }
   c.setFont(saved);
 }
 
 void TTraceurfx::drawLabelsY(TMyPlan& plan) const {
   ::Canvas& c = *plan.Canvas;
-  const double lo = plan.Ymin(), hi = plan.Ymax();
-  const bool inside = lo < 0 && 0 < hi;
-  const double step = PasGraduY_;
-  double k0, k1;
-  if (!tickIndices(lo, hi, step, inside, k0, k1)) return;
-  for (double k = k0; k <= k1; ++k) {
-    if (inside && k == 0) continue;
-    const double y = k * step;
-    const QString text = labelText(y);
-    const QSize e = c.textExtent(text);
-    const QPoint p = plan.WorldToPixel(0, y);
-    c.textOut(p.x() - e.width() - 2 * plan.DotsPerMmY - 6, p.y() - e.height() / 2, text);
+  c.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
+  for (const Label& l : Labels(plan.Ymin(), plan.Ymax(), PasGraduY_)) {
+    const QSize e = c.textExtent(l.Text);
+    const QPoint p = plan.WorldToPixel(0, l.Position);
+    c.textOut(p.x() - e.width() - 2 * plan.DotsPerMmY - 6, p.y() - e.height() / 2, l.Text);
   }
 }
 
@@ -544,10 +577,14 @@ void TTraceurfx::mousePressEvent(QMouseEvent* event) {
 
 void TTraceurfx::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) drag(p);
+  // Reported once the drag is applied: while panning, the readout names the
+  // point held under the cursor, not where it was one motion step before.
   const QPointF world = Plane_.PixelToWorld(p.x(), p.y());
   if (OnCursChange) OnCursChange(this, world.x(), world.y());
-  if (event->buttons() != Qt::LeftButton || event->modifiers() != Qt::NoModifier) return;
+}
 
+void TTraceurfx::drag(QPoint p) {
   const int w = Plane_.Width(), h = Plane_.Height();
   switch (Tool_) {
   case Tool::None:

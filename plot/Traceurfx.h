@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // How the bounds follow size changes.
 enum TOptionRepere : uint8_t {
@@ -186,8 +187,22 @@ public:
   TBounds InitialBounds() const { return InitialBounds_; }
   QPoint LastMouse() const { return LastMouse_; }
 
-  // The automatic step for a range shown on `pixels` pixels.
+  // The automatic step for a range shown on `pixels` pixels: 1, 2 or 5 times
+  // a power of ten.
   static double AutoStep(double range, int pixels);
+  // The decimal exponent of the last digit a step needs (2.5 gives -1, 20
+  // gives 1), at most MaxStepDigits significant digits.
+  static int StepResolution(double step);
+  static constexpr int MaxStepDigits = 6;
+  // A graduation label: the position written in the general format with the
+  // digits that the step needs ("2.5", "7.5", "1E1" for the step 2.5).
+  static QString LabelText(double position, double step);
+  struct Label {
+    double Position;
+    QString Text;
+  };
+  // The labels of one axis on [lo, hi] with this step, in increasing order.
+  static std::vector<Label> Labels(double lo, double hi, double step);
   static TColor GridColorFor(TColor background);
   // Whether [lo, hi] can be shown: finite, ordered, within +-1E100, and wide
   // enough for its magnitude that one pixel's step still moves x.
@@ -219,6 +234,8 @@ private:
   bool setPlaneY(double lo, double hi);
   void fireBounds();
   void showMessage(const QString& text);
+  // What a move with the left button alone does with the current tool.
+  void drag(QPoint p);
   void boxZoomRelease(QPoint p);
   void drawGraduation(TMyPlan& plan, int w, bool alongX) const;
   void drawLabelsX(TMyPlan& plan) const;

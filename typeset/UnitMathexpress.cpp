@@ -874,12 +874,17 @@ void draw(const TFormulaBox* b, Canvas& c) {
     horizontalRule(c, x + s, x + b->width, y + t / 2, t, line);
     // The strokes of the radical sign are slanted: smoothing them keeps them
     // from looking like stairs without moving any straight rule.
+    // A stroke spreads half its width around its ends: the corners are
+    // pulled in by that much (the hook's pen is the wider one), so that the
+    // whole sign stays inside the box instead of half of the hook and of the
+    // bottom corner falling outside the picture.
+    const int inset = (t + 2) / 2;
     c.setAntialiasing(true);
     c.setPen(Pen{line, t, PenStyle::Solid});
-    c.moveTo(x + s, y + t / 2);
-    c.lineTo(x + s * 9 / 21, y + b->height);
+    c.moveTo(x + s, y + (t + 1) / 2);
+    c.lineTo(x + s * 9 / 21, y + b->height - inset);
     c.setPen(Pen{line, t + 1, PenStyle::Solid});
-    c.lineTo(x, y + b->height * 3 / 5);
+    c.lineTo(x + inset, y + b->height * 3 / 5);
     c.setAntialiasing(false);
     return;
   }

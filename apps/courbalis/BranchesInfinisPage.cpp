@@ -10,7 +10,8 @@ const std::vector<TBranchesInfinisPage::Case>& TBranchesInfinisPage::Cases() {
   static const std::vector<Case> cases = {
       {0, "{\\lim}_{x\\rightarrow\\pm\\infty}f(x)=a",
        "المستقيم ذو المعادلة y=a مقارب أفقي للمنحنى بجوار اللانهاية"},
-      {0, "{\\lim}_{x\\rightarrow a}f(x)=\\pm\\infty",
+      // A subscript no wider than "lim" leaves no room before what follows.
+      {0, "{\\lim}_{x\\rightarrow a} f(x)=\\pm\\infty",
        "المستقيم ذو المعادلة x=a مقارب عمودي للمنحنى"},
       {0, "{\\lim}_{x\\rightarrow\\pm\\infty}f(x)=\\pm\\infty",
        "ندرس نهاية خارج f(x) على x بجوار اللانهاية"},
@@ -65,10 +66,11 @@ TBranchesInfinisPage::TBranchesInfinisPage(QWidget* parent) : QScrollArea(parent
     formula->setFontSise(18);
     formula->setScript(QString::fromUtf8(c.Markup));
     Formulas_.push_back(formula);
+    // Every formula starts at the same left edge; the rules between the
+    // cases show which ones follow from another.
     auto* holder = new QWidget;
     auto* hl = new QHBoxLayout(holder);
-    // Cases that follow from another are indented under it.
-    hl->setContentsMargins(c.Level * 36, 0, 0, 0);
+    hl->setContentsMargins(0, 0, 0, 0);
     hl->addWidget(formula);
     hl->addStretch(1);
     grid->addWidget(holder, row, 0);

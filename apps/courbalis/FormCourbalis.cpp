@@ -1,7 +1,9 @@
 #include "FormCourbalis.h"
 
 #include "BranchesInfinisPage.h"
-#include "ColorField.h"
+#include "CalculatriceBox.h"
+#include "DroiteEditeurForm.h"
+#include "FonctionEditeurForm.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -89,6 +91,7 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   MyTraceurfx->SetAutoGrad(true);
   MyTraceurfx->SetSuspended(false);
 
+  installEditors();
   buildActions();
   buildMenus();
   buildToolBars();
@@ -109,7 +112,34 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TFormCourbalis::~TFormCourbalis() = default;
+namespace {
+// The window whose editors the plotted objects open; one at a time.
+TFormCourbalis* EditorsOwner = nullptr;
+} // namespace
+
+TFormCourbalis::~TFormCourbalis() {
+  if (EditorsOwner == this) {
+    TFonction::EditorHook = nullptr;
+    TDroite::EditorHook = nullptr;
+    EditorsOwner = nullptr;
+  }
+}
+
+void TFormCourbalis::installEditors() {
+  EditorsOwner = this;
+  TFonction::EditorHook = [this](TFonction& f) { return FonctionEditeurForm().EditFonction(f); };
+  TDroite::EditorHook = [this](TDroite& d) { return DroiteEditeurForm().EditDroite(d); };
+}
+
+TFonctionEditeurForm& TFormCourbalis::FonctionEditeurForm() {
+  if (!FonctionEditeur_) FonctionEditeur_ = new TFonctionEditeurForm(this);
+  return *FonctionEditeur_;
+}
+
+TDroiteEditeurForm& TFormCourbalis::DroiteEditeurForm() {
+  if (!DroiteEditeur_) DroiteEditeur_ = new TDroiteEditeurForm(this);
+  return *DroiteEditeur_;
+}
 
 // ---------------------------------------------------------------------------
 // Commands, menus and tool bars
@@ -119,14 +149,14 @@ void TFormCourbalis::buildActions() {
   QStyle* st = style();
   Nouveau1 = makeAction(this, QStringLiteral("&Nouveau"), QStringLiteral("Nouvelle Graphe"),
                         QKeySequence(Qt::CTRL | Qt::Key_N));
-  Nouveau1->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  Nouveau1->setIcon(toolIcon(ToolIcon::New));
   Ouvrire1 = makeAction(this, QStringLiteral("&Ouvrire..."), QStringLiteral("Ouvrire une Graphe"),
                         QKeySequence(Qt::CTRL | Qt::Key_O));
-  Ouvrire1->setIcon(st->standardIcon(QStyle::SP_DirOpenIcon));
+  Ouvrire1->setIcon(toolIcon(ToolIcon::Open));
   Enregistrer1 = makeAction(this, QStringLiteral("Enregistrer"),
                             QStringLiteral("Enregistrer la graphe active"),
                             QKeySequence(Qt::CTRL | Qt::Key_S));
-  Enregistrer1->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+  Enregistrer1->setIcon(toolIcon(ToolIcon::Save));
   Enregistrersous1 = makeAction(this, QStringLiteral("Enregistrer sous..."),
                                 QStringLiteral("Enregistrer sous ..."));
   Enregistrersous1->setIcon(toolIcon(ToolIcon::SaveAs));
@@ -401,11 +431,9 @@ void TFormCourbalis::buildPages() {
   SidePanel->setObjectName(QStringLiteral("SidePanel"));
   SidePanel->addItem(buildAxesBox(), QStringLiteral(" Axes"));
   SidePanel->addItem(buildObjectsBox(), QStringLiteral(" Courbes..."));
-  // The calculator input control and the commentary view are subsystems of
-  // their own; their boxes are in place, empty and closed, until they land.
-  auto* calc = new QWidget;
-  SidePanel->addItem(calc, QStringLiteral(" Calculatrice"));
-  SidePanel->setItemEnabled(2, false);
+  SidePanel->addItem(new TCalculatriceBox, QStringLiteral(" Calculatrice"));
+  // The commentary view is a subsystem of its own; its box is in place,
+  // empty and closed, until it lands.
   auto* comment = new QWidget;
   SidePanel->addItem(comment, QStringLiteral(" Commentaire"));
   SidePanel->setItemEnabled(3, false);

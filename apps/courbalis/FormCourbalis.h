@@ -27,8 +27,10 @@ class QToolBar;
 class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TColorField;
+class TDroiteEditeurForm;
+class TFonctionEditeurForm;
 class TFormulaPanel;
+class TMyComboColor;
 class TStepSpinBox;
 class TTraceurfx;
 class TGraphe;
@@ -66,8 +68,13 @@ public:
   void MenuVisibleClick();
   void MenuSupprimerClick();
   void ToolButton13Click(); // show or hide all objects
-  void Edition1Click();     // enables the "Edition" items for the selection
-  void PopupMenu2Popup();   // the same for the tree's context menu
+
+  // The object editors, created on first use and kept. The window installs
+  // them as the editors of every function and line while it lives.
+  TFonctionEditeurForm& FonctionEditeurForm();
+  TDroiteEditeurForm& DroiteEditeurForm();
+  void Edition1Click();   // enables the "Edition" items for the selection
+  void PopupMenu2Popup(); // the same for the tree's context menu
 
   // Floating formula panel over the plot.
   bool FormulaPanelVisible() const;
@@ -84,8 +91,8 @@ public:
   QCheckBox* CheckAxes = nullptr;
   QCheckBox* CheckGrille = nullptr;
   QCheckBox* CheckGradSec = nullptr;
-  TColorField* PanelAxesColor = nullptr;
-  TColorField* PanelPlanColor = nullptr;
+  TMyComboColor* PanelAxesColor = nullptr;
+  TMyComboColor* PanelPlanColor = nullptr;
   TStepSpinBox* GradOx = nullptr;
   TStepSpinBox* GradOy = nullptr;
   QLineEdit* EditXmin = nullptr;
@@ -164,7 +171,7 @@ private:
   void refreshSteps();
   void refreshBounds();
   void boundEntered(QLineEdit* edit);
-  void stepChanged(TStepSpinBox* box, int units);
+  void stepChanged(TStepSpinBox* box, double units);
   void TreeViewChange();
   void checkListChanged(QListWidgetItem* item);
   void appendNode(const TGraphe& g, bool visible);
@@ -173,6 +180,9 @@ private:
   void refreshCommandStates();
   void setFormulaPanelBackground(TColor c);
   void hideFormulaPanel();
+  void installEditors();
+  void axesColourPicked();
+  void backgroundColourPicked();
 
   TMyPage MyPage_;
   TRecentFiles Recent_;
@@ -180,6 +190,8 @@ private:
   bool Upgrade_ = true;
   QAction* CurrentTool_ = nullptr;
   TFormulaPanel* FormulaPanel_ = nullptr;
+  TFonctionEditeurForm* FonctionEditeur_ = nullptr;
+  TDroiteEditeurForm* DroiteEditeur_ = nullptr;
   bool Syncing_ = false;      // while the window writes its own controls
   QStringList CommentHolder_; // the commentary's text, returns kept
 };

@@ -2,28 +2,27 @@
 
 #include "FloatText.h"
 
-#include <climits>
 #include <cmath>
 
-TStepSpinBox::TStepSpinBox(QWidget* parent) : QSpinBox(parent) {
-  setRange(0, INT_MAX);
+TStepSpinBox::TStepSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
+  setDecimals(0); // whole units
+  setRange(0, MaxUnits);
   setSingleStep(Units / 10); // 0.1
   setKeyboardTracking(false);
   setAccelerated(true);
 }
 
-int TStepSpinBox::toUnits(double step) {
+double TStepSpinBox::toUnits(double step) {
   const double v = std::round(step * Units);
   if (!(v > 0)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(v);
+  return std::min(v, MaxUnits);
 }
 
-QString TStepSpinBox::textFromValue(int value) const {
+QString TStepSpinBox::textFromValue(double value) const {
   return QString::fromStdString(formatGeneral(fromUnits(value), 15));
 }
 
-int TStepSpinBox::valueFromText(const QString& text) const {
+double TStepSpinBox::valueFromText(const QString& text) const {
   double v = 0;
   if (!parseFloat(text.toStdString(), v)) return value();
   return toUnits(v);

@@ -1,7 +1,9 @@
 #pragma once
-// The view tool bar's pictures, drawn here at run time so that the program
-// carries no image files.
+// The tool bars' pictures, drawn here at run time so that the program
+// carries no image files. Each icon has its own greyed picture for the
+// disabled state, so that an enabled command always looks the more vivid.
 #include <QIcon>
+#include <QImage>
 
 enum class ToolIcon {
   ResetView,
@@ -23,6 +25,11 @@ enum class ToolIcon {
   ExportPdf,
   SaveAs,
   Print,
+  New,
+  Open,
+  Save,
 };
 
 QIcon toolIcon(ToolIcon which);
+// The disabled look of a picture: its grey levels, lightened and faded.
+QImage disabledPicture(const QImage& picture);

@@ -1,5 +1,6 @@
 // The plotter's program entry.
 #include "FormCourbalis.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
   // Numbers are written and read with "." whatever the user's locale.
   QLocale::setDefault(QLocale::c());
+  installFrenchTranslations(app);
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
   return app.exec();

@@ -1,5 +1,6 @@
 #include "CalcExpress.h"
 #include "CalcProgram.h"
+#include "FloatText.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         // would underflow; an underflow alone is not
         EvalCase{"10^(-5000)", 0, _puiss3}, EvalCase{"2^(-16400)", 0, _puiss3},
         EvalCase{"0.1^5000", 0}, EvalCase{"0.1^(-5000)", 0, _puiss3},
+        // the reciprocal of a subnormal power overflows too
+        EvalCase{"(0.1^4940)^(-1)", 0, _puiss3}, EvalCase{"(1/10^4000/10^940)^(-1)", 0, _puiss3},
+        EvalCase{"(0.1^4940)^(-2)", 0, _puiss3}, EvalCase{"(0.1^4930)^(-1)", 1e4930L},
         // angle units
         EvalCase{"arcsin(1)", 90, _Nine, degree}, EvalCase{"arccotan(1)", 45, _Nine, degree},
         EvalCase{"arctan(1)", 50, _Nine, gradian}, EvalCase{"arccotan(1)", 50, _Nine, gradian},
@@ -446,6 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{EvalCase{"x^x", 0, _puiss1}, 0.0L},
         std::pair{EvalCase{"2^x", 0, _puiss3}, 20000.0L},
         std::pair{EvalCase{"x^(-5000)", 0, _puiss3}, 10.0L},
+        std::pair{EvalCase{"x^(-1)", 0, _puiss3}, 1e-4940L},
+        std::pair{EvalCase{"x^(-3)", 0, _puiss3}, 1e-4940L},
+        std::pair{EvalCase{"1/x", 0, _inconue}, 1e-4940L},
         std::pair{EvalCase{"10^x", 0, _puiss3}, -5000.0L},
         std::pair{EvalCase{"x^2.5", std::pow(3.0L, 2.5L)}, 3.0L},
         std::pair{EvalCase{"racc(x)", 3}, 27.0L},
@@ -547,6 +554,137 @@ TEST(EngineMathTest, LnAndExpStayWithinAFewUlpsOfTheLibrary) {
   EXPECT_EQ(CalcExp(0), 1);
   EXPECT_TRUE(std::isinf(CalcExp(20000)));
   EXPECT_EQ(CalcExp(-20000), 0);
+}
+
+// Sine, cosine and tangent against values computed with 300-bit arithmetic
+// from the exact long double argument, up to 2^63 in each unit: every digit
+// the calculator shows must be right, also near the multiples of pi/2 and for
+// arguments the processor's own reduction gets wrong. The plotter's evaluator
+// is used because it has no half-turn test.
+struct TrigCase {
+  TAngleMode Mode;
+  const char* Argument; // an exact long double, or one that reads as it
+  long double Sin, Cos, Tan;
+};
+
+void PrintTo(const TrigCase& c, std::ostream* os) {
+  *os << c.Argument << (c.Mode == radian ? " rad" : c.Mode == degree ? " deg" : " grad");
+}
+
+class TrigTest : public ::testing::TestWithParam<TrigCase> {};
+
+void expectCorrectDigits(const char* text, long double x, TAngleMode mode, long double expected) {
+  TCalcfx f;
+  f.AngleMode = mode;
+  f.Compile(text);
+  const long double v = f.EvalX(x);
+  ASSERT_FALSE(f.Error) << text;
+  if (expected == 0) {
+    EXPECT_EQ(v, 0) << text;
+  } else {
+    // about ten units in the last place of long double
+    EXPECT_LE(std::fabs((v - expected) / expected), 1e-18L)
+        << text << " = " << static_cast<double>(v) << ", not " << static_cast<double>(expected);
+  }
+}
+
+TEST_P(TrigTest, EveryDigitIsRight) {
+  const TrigCase& c = GetParam();
+  long double x = 0;
+  ASSERT_TRUE(parseFloat(c.Argument, x));
+  expectCorrectDigits("sin(x)", x, c.Mode, c.Sin);
+  expectCorrectDigits("cos(x)", x, c.Mode, c.Cos);
+  expectCorrectDigits("tan(x)", x, c.Mode, c.Tan);
+  if (c.Tan != 0) expectCorrectDigits("cotan(x)", x, c.Mode, 1 / c.Tan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighPrecisionValues, TrigTest,
+    ::testing::Values(
+        TrigCase{radian, "0.5", 0.4794255386042030002732879L,
+                 0.8775825618903727161162816L, 0.5463024898437905132551795L},
+        TrigCase{radian, "3", 0.1411200080598672221007448L,
+                 -0.9899924966004454572715728L, -0.1425465430742778052956354L},
+        TrigCase{radian, "355", -0.00003014435335948844921433028L,
+                 -0.9999999995456589801659358L, 0.00003014435337318426546814123L},
+        TrigCase{radian, "103993", -0.0000191293357784237502243072L,
+                 0.9999999998170342563214203L, -0.00001912933578192376337172415L},
+        TrigCase{radian, "1000000", -0.3499935021712929521176525L,
+                 0.9367521275331447869385325L, -0.3736244539875990291734971L},
+        TrigCase{radian, "3.14159265358979", 3.238461723638075061060026e-15L,
+                 -1.0L, -3.238461723638075061060026e-15L},
+        TrigCase{radian, "1.5707963267949", 1.0L,
+                 -3.380784297032363267782157e-15L, -295789353043847.0591252663L},
+        TrigCase{radian, "4294967295", 0.4966771917532881925291809L,
+                 -0.8679353473572022872961999L, -0.5722513701805472086532099L},
+        TrigCase{radian, "4294967296", -0.4619865795138349446673032L,
+                 -0.8868869151978210701089423L, 0.5209081018077579220336955L},
+        TrigCase{radian, "10000000000", -0.4875060250875106915277943L,
+                 0.8731196226768560011761913L, -0.5583496378112418465618934L},
+        TrigCase{radian, "1000000000000000", 0.8582727931702358355238864L,
+                 -0.5131937377869702522345361L, -1.672414782127583042955521L},
+        TrigCase{radian, "9000000000000000000", -0.4820076435744805270901614L,
+                 0.8761670112117760742768198L, -0.5501321522113044947333602L},
+        TrigCase{radian, "9223372036854775807", 0.5303352662202237992215657L,
+                 0.8477880073480187828081561L, 0.6255517436241817971623633L},
+        TrigCase{radian, "-1000000", 0.3499935021712929521176525L,
+                 0.9367521275331447869385325L, 0.3736244539875990291734971L},
+        TrigCase{radian, "3141592.65358979323855237453245", 8.973114916676233644492044e-14L,
+                 1.0L, 8.973114916676233644492044e-14L},
+        TrigCase{degree, "30", 0.5L,
+                 0.8660254037844386467637232L, 0.5773502691896257645091488L},
+        TrigCase{degree, "1000000", -0.984807753012208059366743L,
+                 0.1736481776669303488517166L, -5.671281819617709530994418L},
+        TrigCase{degree, "89.9999999999", 0.9999999999999999999999985L,
+                 1.745329275296974332755248e-12L, 572957787481.0162932526875L},
+        TrigCase{degree, "180.000000001", -1.745329251075665318806328e-11L,
+                 -0.9999999999999999999998477L, 1.745329251075665318806594e-11L},
+        TrigCase{degree, "1000000000000000", -0.984807753012208059366743L,
+                 0.1736481776669303488517166L, -5.671281819617709530994418L},
+        TrigCase{degree, "9000000000000000000", 0,
+                 1.0L, 0},
+        TrigCase{degree, "9223372036854775807", 0.1218693434051474811128939L,
+                 0.9925461516413220349800616L, 0.1227845609029045911342311L},
+        TrigCase{degree, "500000000000000000000", -0.6427876096865393263226434L,
+                 0.7660444431189780352023927L, -0.8390996311772800117631273L},
+        TrigCase{degree, "-123456789.123456789", 0.1585622994241136143969336L,
+                 -0.9873489743759993086328956L, -0.1605939779542733284042693L},
+        TrigCase{degree, "359.99999999", -1.745329251075665318797555e-10L,
+                 0.9999999999999999999847691L, -1.745329251075665318824138e-10L},
+        TrigCase{gradian, "50", 0.7071067811865475244008444L,
+                 0.7071067811865475244008444L, 1.0L},
+        TrigCase{gradian, "1000000", 0,
+                 1.0L, 0},
+        TrigCase{gradian, "99.9999999999", 0.9999999999999999999999988L,
+                 1.570796347767276899479723e-12L, 636619763867.7958813918751L},
+        TrigCase{gradian, "1000000000000000", 0,
+                 1.0L, 0},
+        TrigCase{gradian, "9000000000000000000", 0,
+                 1.0L, 0},
+        TrigCase{gradian, "9223372036854775807", -0.1097343110910452680244775L,
+                 -0.9939609554551796877532123L, 0.1104010278158189449762032L},
+        TrigCase{gradian, "500000000000000000000", 0,
+                 1.0L, 0},
+        TrigCase{gradian, "-123456789.123456789", 0.170018400291835002203259L,
+                 0.9854408879086585575233915L, 0.1725302880953668806857897L},
+        // pi/2 is 2^-40 or nearer: the reduction is left to the library
+        TrigCase{radian, "1.57079632679489661926", 1.0L, -2.508278806334166011778664e-20L,
+                 -39867976298117107067.23243L}));
+
+// The calculator's own path, with the cases as a user types them.
+TEST(TrigTest, CalculatorShowsTheRightSines) {
+  const std::pair<const char*, long double> cases[] = {
+      {"sin(1000000)", -0.3499935021712929521176525L},
+      {"sin(10000000000)", -0.4875060250875106915277943L},
+      {"sin(1000000000000000)", 0.8582727931702358355238864L},
+      {"sin(9000000000000000000)", -0.4820076435744805270901614L},
+  };
+  for (const auto& [text, expected] : cases) {
+    TCalc calc;
+    const long double v = calc.Calc(text);
+    ASSERT_FALSE(calc.Error) << text;
+    EXPECT_LE(std::fabs((v - expected) / expected), 1e-18L) << text;
+  }
 }
 
 TEST(PlotterTest, XKeepsFullPrecision) {

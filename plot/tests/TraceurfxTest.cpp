@@ -1,6 +1,7 @@
 // The plot view driven headless: bounds, events and mouse tools through QTest
 // mouse events, and the frame checked on the pixels of the off-screen picture.
 #include "Traceurfx.h"
+#include "FloatText.h"
 
 #include <QApplication>
 #include <QTest>
@@ -105,8 +106,25 @@ TEST(TraceurfxRules, AutomaticStepsFollowTheSize) {
     double range;
     int pixels;
     double step;
-  } cases[] = {{26.74, 400, 2.674}, {26.74, 1920, 2.674}, {20, 399, 4}, {20, 200, 4},
-               {20, 199, 10},       {20, 100, 10},        {20, 99, 20}, {20, 1, 20}};
+  } cases[] = {// The share of the range the size allows, taken up to 1, 2 or 5 times
+               // a power of ten.
+               {26.74, 400, 5},
+               {26.74, 1920, 5},
+               {20, 399, 5},
+               {20, 200, 5},
+               {20, 199, 10},
+               {20, 100, 10},
+               {20, 99, 20},
+               {20, 1, 20},
+               {20, 400, 2},
+               {10, 400, 1},
+               {12, 400, 2},
+               {5, 800, 0.5},
+               {7.4, 800, 1},
+               {6e6, 1200, 1e6},
+               {0.003, 400, 0.0005},
+               {0.3, 400, 0.05},
+               {1.0000000001, 400, 0.1}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(TTraceurfx::AutoStep(c.range, c.pixels), c.step)
         << c.range << " on " << c.pixels;
@@ -175,8 +193,8 @@ TEST_F(PlotTest, BoundSettersFireTheirEventAndRefuseBadValues) {
   plot->SetYmax(30);
   EXPECT_EQ(events, (std::vector<std::string>{"Xmin -20.000000", "Ymax 30.000000"}));
   EXPECT_EQ(gradChanges, 2);
-  EXPECT_DOUBLE_EQ(plot->PasGraduX(), 3); // 30 / 10
-  EXPECT_DOUBLE_EQ(plot->PasGraduY(), 4);
+  EXPECT_DOUBLE_EQ(plot->PasGraduX(), 5); // 30 / 10, taken up to 5
+  EXPECT_DOUBLE_EQ(plot->PasGraduY(), 5); // 40 / 10
 }
 
 TEST_F(PlotTest, StepsAreRefusedWhileAutomaticOrNotPositive) {
@@ -439,6 +457,46 @@ TEST_F(PlotTest, OtherButtonsAndModifiersOnlyReportThePosition) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The readout follows the view the user sees: while panning the point held
+// under the cursor stays where it was grabbed, so that is what is reported;
+// with an elastic unit, the point under the cursor in the new scale.
+TEST_F(PlotTest, PositionIsReportedAfterTheDragIsApplied) {
+  std::vector<QPointF> reported;
+  plot->OnCursChange = [&](TTraceurfx*, double x, double y) { reported.emplace_back(x, y); };
+  const double free = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    void (TTraceurfx::*tool)(bool);
+    double heldX, heldY; // the grabbed point's coordinates that stay under the cursor
+  } cases[] = {
+      {&TTraceurfx::SetMoveXY, -5, 5}, // the point grabbed at (100, 100)
+      {&TTraceurfx::SetMoveX, -5, free},
+      {&TTraceurfx::SetMoveY, free, 5},
+      {&TTraceurfx::SetZoomAxeX, free, free},
+  };
+  for (const Case& c : cases) {
+    plot->ApplyBounds({-10, 10, -10, 10});
+    (plot.get()->*c.tool)(true);
+    reported.clear();
+    QTest::mousePress(plot.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(plot.get(), QPoint(200, 120));
+    QTest::mouseMove(plot.get(), QPoint(300, 140));
+    QTest::mouseRelease(plot.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 140));
+    ASSERT_GE(reported.size(), 2u);
+    const QPointF now = plot->Plane().PixelToWorld(300, 140);
+    EXPECT_NEAR(reported.back().x(), now.x(), 1e-9);
+    EXPECT_NEAR(reported.back().y(), now.y(), 1e-9);
+    for (const QPointF& r : reported) {
+      if (!std::isnan(c.heldX)) {
+        EXPECT_NEAR(r.x(), c.heldX, 1e-9);
+      }
+      if (!std::isnan(c.heldY)) {
+        EXPECT_NEAR(r.y(), c.heldY, 1e-9);
+      }
+    }
+  }
+  plot->SetZoomAxeX(false);
+}
+
 TEST_F(PlotTest, ElasticZoomRefusesToCloseTheRange) {
   plot->SetZoomAxeX(true);
   // 400 pixels to the right would take 20 units off each side of a 20-wide range.
@@ -549,6 +607,44 @@ TEST_F(PlotTest, AxesGridAndBackgroundPixels) {
   EXPECT_FALSE(anyPixel(QRect(0, 0, 400, 400), rgbColor(111, 111, 111)));
 }
 
+// Grid lines run through the middle of every label (x labels are centred on
+// their column, y labels on their row): each label sits on a patch of the
+// background instead, whatever the label's direction.
+TEST_F(PlotTest, LabelsStayReadableOverTheGrid) {
+  const TColor grid = rgbColor(111, 111, 111);
+  plot->SetShowGrille(true);
+  plot->SetAutoGrad(false);
+  plot->SetPasGraduY(2);
+  // The ink of one label, found near where it is written, must not be
+  // crossed by the grid line of its tick; that line goes on beyond it.
+  auto expectClear = [&](QRect search, bool vertical, const char* what) {
+    const QRect ink = boundingBox(search, kNavy);
+    ASSERT_FALSE(ink.isEmpty()) << what;
+    EXPECT_FALSE(anyPixel(ink, grid)) << what;
+    if (vertical)
+      EXPECT_TRUE(anyPixel(QRect(ink.left(), ink.bottom() + 4, ink.width(), 4), grid)) << what;
+    else
+      EXPECT_TRUE(anyPixel(QRect(ink.left() - 14, ink.top(), 4, ink.height()), grid)) << what;
+  };
+  struct Case {
+    double stepX;
+    QRect search; // around one x label, crossed by its vertical grid line
+  } cases[] = {
+      {2, QRect(272, 205, 17, 14)},  // "4" at column 280
+      {0.5, QRect(39, 205, 23, 14)}, // "-7.5" at column 50
+  };
+  for (const Case& c : cases) {
+    plot->SetPasGraduX(c.stepX);
+    expectClear(c.search, true, "x label");
+  }
+  // "4" on the y axis at row 119, crossed by its horizontal grid line.
+  expectClear(QRect(178, 111, 14, 16), false, "y label");
+  // Upward labels of small steps.
+  plot->ApplyBounds({-0.5, 0.5, -10, 10});
+  plot->SetPasGraduX(0.05);
+  expectClear(QRect(291, 202, 19, 40), true, "upward x label");
+}
+
 TEST_F(PlotTest, SubdivisionsFollowThePixelsPerStep) {
   plot->SetAutoGrad(false);
   plot->SetPasGraduY(100); // keep the y ticks out of the way
@@ -580,6 +676,123 @@ TEST_F(PlotTest, LabelsSitBesideTheirPositions) {
   EXPECT_FALSE(anyPixel(QRect(0, 207, 6, 14), kNavy));
 }
 
+// Checks what a reader of the axis sees: every label is its tick's
+// position to the last digit it shows, and the labels read in increasing
+// order, none twice.
+void expectLabelsReadRight(const std::vector<TTraceurfx::Label>& labels, const std::string& what) {
+  double previous = -std::numeric_limits<double>::infinity();
+  for (const TTraceurfx::Label& l : labels) {
+    const std::string text = l.Text.toStdString();
+    double shown = 0;
+    ASSERT_TRUE(parseFloat(text, shown)) << what << ": " << text;
+    // The unit of the last digit shown: "2.96" -> 0.01, "2E1" -> 10.
+    const size_t e = text.find('E');
+    const std::string mantissa = text.substr(0, e);
+    const size_t dot = mantissa.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const double unit = std::pow(10.0, exponent - decimals);
+    EXPECT_LE(std::fabs(shown - l.Position), unit / 2 * (1 + 1e-9))
+        << what << ": " << text << " at " << l.Position;
+    EXPECT_GT(shown, previous) << what << ": " << text << " after " << previous;
+    previous = shown;
+  }
+}
+
+bool isRoundStep(double step) {
+  const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (std::fabs(step - m * power) <= 1e-9 * step) return true;
+  return false;
+}
+
+TEST(TraceurfxLabels, AutomaticStepsAreRoundAndTheirLabelsExact) {
+  struct Case {
+    double lo, hi;
+    int pixels;
+  } cases[] = {
+      {-2.5, 2.5, 790},     // "Initialiser le repère"
+      {-3, 3, 790},         // "Zoom plus" on -5...5: once read 0.6, 1, 2, 2
+      {-7.23, -3.61, 1180}, // a box zoom: once read -7, -6, -6, -5, -5, -4
+      {-3.7, 3.7, 790},     // steps of 0.74 once read 0.7, 1, 2, 3
+      {-10, 10, 1180},      {0.3, 10, 400},          {-26.74, 0, 400},
+      {-3e6, 3e6, 1180},    {1e6, 1e6 + 3, 500},     {-1e-3, 2e-3, 400},
+      {-1e-7, 1e-7, 200},   {123.456, 123.789, 800}, {-1e90, 1e90, 600},
+  };
+  for (const Case& c : cases) {
+    const double step = TTraceurfx::AutoStep(c.hi - c.lo, c.pixels);
+    const std::string what = std::to_string(c.lo) + "..." + std::to_string(c.hi);
+    EXPECT_TRUE(isRoundStep(step)) << what << ": " << step;
+    const auto labels = TTraceurfx::Labels(c.lo, c.hi, step);
+    EXPECT_GE(labels.size(), 2u) << what;
+    expectLabelsReadRight(labels, what);
+    // A round step needs no rounding at all: each label is its position.
+    for (const auto& l : labels) {
+      double shown = 0;
+      ASSERT_TRUE(parseFloat(l.Text.toStdString(), shown));
+      EXPECT_NEAR(shown, l.Position, 1e-9 * step) << what << ": " << l.Text.toStdString();
+    }
+  }
+}
+
+TEST(TraceurfxLabels, TypedStepsKeepTheirDigits) {
+  struct Case {
+    double lo, hi, step;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {0, 10.5, 2.5, {"0", "2.5", "5", "7.5", "10"}},
+      {-1, 3, 0.74, {"-0.74", "0.74", "1.48", "2.22", "2.96"}},
+      {0.1, 1.1, 0.3333, {"0.3333", "0.6666", "0.9999"}},
+      {0.1, 1.1, 1.0 / 3, {"0.333333", "0.666667", "1"}}, // no more than six digits
+      {-45, 45, 20, {"-4E1", "-2E1", "2E1", "4E1"}},
+      {0, 30, 5, {"0", "5", "10", "15", "20", "25", "30"}},
+      {-0.00031, 0.00025, 0.0001, {"-0.0003", "-0.0002", "-0.0001", "0.0001", "0.0002"}},
+      {0.5, 2.5, 0.7, {"0.7", "1.4", "2.1"}},
+      {1e6, 1e6 + 3, 1.5, {"1000000.5", "1000002"}},
+  };
+  for (const Case& c : cases) {
+    const auto labels = TTraceurfx::Labels(c.lo, c.hi, c.step);
+    std::vector<std::string> texts;
+    for (const auto& l : labels)
+      texts.push_back(l.Text.toStdString());
+    EXPECT_EQ(texts, c.texts) << "step " << c.step;
+    expectLabelsReadRight(labels, "step " + std::to_string(c.step));
+  }
+}
+
+// The views a teacher reaches with the tool bar, on a plot of the main
+// window's size, read right on both axes whatever the order of the commands.
+TEST_F(PlotTest, ViewCommandsLeaveLabelsThatReadRight) {
+  plot->resize(1180, 790);
+  QCoreApplication::processEvents();
+  plot->ApplyBounds({-10, 10, -5, 5});
+  auto check = [&](const std::string& what) {
+    expectLabelsReadRight(TTraceurfx::Labels(plot->Xmin(), plot->Xmax(), plot->PasGraduX()),
+                          what + ", x");
+    expectLabelsReadRight(TTraceurfx::Labels(plot->Ymin(), plot->Ymax(), plot->PasGraduY()),
+                          what + ", y");
+    EXPECT_TRUE(isRoundStep(plot->PasGraduX())) << what << ": " << plot->PasGraduX();
+    EXPECT_TRUE(isRoundStep(plot->PasGraduY())) << what << ": " << plot->PasGraduY();
+  };
+  plot->ResetView();
+  check("reset");
+  plot->ZoomIn();
+  check("zoom in");
+  plot->ZoomIn();
+  check("zoom in twice");
+  plot->SetBoxZoom(true);
+  drag(Qt::LeftButton, QPoint(137, 90), QPoint(503, 611));
+  check("box zoom");
+  plot->ZoomOut();
+  check("zoom out");
+  plot->MakeOrthonormal();
+  check("orthonormal");
+  EXPECT_EQ(plot->PasGraduX(), plot->PasGraduY());
+  plot->SetAutoGrad(true);
+  plot->ApplyBounds({-3000000, 3000000, -5, 5});
+  check("millions");
+}
+
 TEST_F(PlotTest, LabelsWhenTheOriginIsOutside) {
   plot->ApplyBounds({0.3, 10, -1, 9});
   plot->SetAutoGrad(false);
@@ -602,7 +815,8 @@ TEST_F(PlotTest, SmallStepsWriteXLabelsUpwards) {
   const QRect box = boundingBox(QRect(291, 202, 19, 80), kNavy);
   ASSERT_FALSE(box.isEmpty());
   EXPECT_GT(box.height(), box.width());
-  EXPECT_GE(box.top(), 199 + 8);
+  // Turned glyphs may reach one pixel beyond their advance.
+  EXPECT_GE(box.top(), 199 + 8 - 1);
   plot->SetPasGraduX(0.1);
   const QRect flat = boundingBox(QRect(270, 202, 60, 80), kNavy);
   EXPECT_GT(flat.width(), flat.height());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -873,6 +874,9 @@ double ApplyUnary(std::uint8_t op, double a) {
   case 23:
     return std::atan(a);
   case 24:
+    // pi/2 - arctan x cancels for large x; arctan(1/x) keeps every digit there.
+    if (a > 1.0) return std::atan(1.0 / a);
+    if (a < -1.0) return Pi + std::atan(1.0 / a);
     return Pi / 2 - std::atan(a);
   // The hyperbolic functions are computed by the library rather than through e^x,
   // which would overflow (and fail) long before the result does.
@@ -894,7 +898,8 @@ double ApplyUnary(std::uint8_t op, double a) {
     if (a <= -1.0 || a >= 1.0) return fail("argth d'un réel > ou = -1 en valeur absolue");
     return std::atanh(a);
   case 32:
-    if (a < -1.0 || a > 1.0) return checked(std::log((a + 1.0) / (a - 1.0)) / 2.0);
+    // (x+1)/(x-1) is 1 + 2/(x-1): log1p keeps the digits that the quotient near 1 loses.
+    if (a < -1.0 || a > 1.0) return checked(std::log1p(2.0 / (a - 1.0)) / 2.0);
     return fail("argcoth d'un réel < ou = -1 en valeur absolue");
   case 33:
     return std::fabs(a);
@@ -927,7 +932,8 @@ double ApplyUnary(std::uint8_t op, double a) {
     return std::log(a);
   case 43:
     if (a <= 0.0) return fail("logarithme d'un réel négatif ou nul!");
-    return std::log(a) / std::log(10.0);
+    // The library's base-10 logarithm is exact on powers of ten, so INT(LOG(1000)) is 3.
+    return std::log10(a);
   case 44:
     return std::cbrt(a);
   case 45:
@@ -1053,7 +1059,14 @@ double ApplyBinary(std::uint8_t op, double a, double b) {
     if (bad) return 0.0;
     const double d = std::log(a);
     if (d == 0.0) return fault();
-    return checked(std::log(b) / d);
+    const double r = std::log(b) / d;
+    // The quotient of two rounded logarithms can miss an exact power by an ulp
+    // (LOGA(10,1000) = 2.9999999999999996): an integer that the base really
+    // raises to b is the answer.
+    const double n = std::nearbyint(r);
+    if (n != r && std::fabs(r - n) <= 4.0 * DBL_EPSILON * std::fabs(n) && std::pow(a, n) == b)
+      return n;
+    return checked(r);
   }
   case OpBinom: {
     if (!(a >= 0 && b >= 0 && b <= 1)) return fail("paramètres incorrects");

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace relvista {
 
@@ -107,7 +108,8 @@ std::string FormatRealAs(int format, double x) {
       grouped += integer[i];
     }
     s = trimFixedZeros(grouped + rest);
-    return x < 0 ? "-" + s : s;
+    // A value that rounds to zero at the display decimals has no sign to show.
+    return x < 0 && s.find_first_of("123456789") != std::string::npos ? "-" + s : s;
   }
   case FormatScientific: {
     std::string s = trimMantissaZeros(scientific15(x));
@@ -117,17 +119,20 @@ std::string FormatRealAs(int format, double x) {
     return s;
   }
   case FormatEngineering: {
-    double m = std::fabs(x);
-    int steps = 0;
-    while (m >= 1000.0) {
-      m /= 1000.0;
-      ++steps;
-    }
-    while (m < 1.0) {
-      m *= 1000.0;
-      --steps;
-    }
-    return (x < 0 ? "-" : "") + FormatReal(m) + "E" + std::to_string(3 * steps);
+    // The mantissa is scaled by one power of ten rather than by repeated steps of
+    // 1000, whose roundings add up (1e300 read 999.99999...E297), and it is the
+    // written mantissa that must lie in [1, 1000): 999.9999999 is 1E3.
+    const double ax = std::fabs(x);
+    int steps = static_cast<int>(std::floor(std::log10(ax) / 3.0));
+    auto mantissa = [ax](int k) {
+      return k >= 0 ? ax / std::pow(10.0, 3 * k) : ax * std::pow(10.0, -3 * k);
+    };
+    double m = mantissa(steps);
+    if (m >= 1000.0) m = mantissa(++steps);
+    if (m < 1.0) m = mantissa(--steps);
+    std::string text = FormatReal(m);
+    if (std::strtod(text.c_str(), nullptr) >= 1000.0) text = FormatReal(mantissa(++steps));
+    return (x < 0 ? "-" : "") + text + "E" + std::to_string(3 * steps);
   }
   case FormatPercent:
     return FormatReal(100.0 * x) + "%";

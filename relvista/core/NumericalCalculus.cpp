@@ -442,8 +442,19 @@ void ConicAnalysis::pointAt(double t, double& x, double& y) const {
 
 namespace {
 
+// Values below the zero threshold are rounding residue of the rotation (cos of
+// pi/2 is 6.1E-17): the description shows them as 0.
+std::string shown(double v) {
+  return FormatRealAs(FormatGeneral, v);
+}
+
 std::string pointText(double x, double y) {
-  return "(" + FormatReal(x) + " ; " + FormatReal(y) + ")";
+  std::string text = "(";
+  text += shown(x);
+  text += " ; ";
+  text += shown(y);
+  text += ')';
+  return text;
 }
 
 void describe(ConicAnalysis& c) {
@@ -455,15 +466,15 @@ void describe(ConicAnalysis& c) {
     line("Centre : " + pointText(c.centreX, c.centreY));
     line("Direction du grand axe : " + pointText(c.ux, c.uy));
     line("Direction du petit axe : " + pointText(c.vx, c.vy));
-    line("Demi-grand axe : " + FormatReal(c.a));
-    line("Demi-petit axe : " + FormatReal(c.b));
+    line("Demi-grand axe : " + shown(c.a));
+    line("Demi-petit axe : " + shown(c.b));
     line("Foyers : " + pointText(c.focus1X, c.focus1Y) + " et " + pointText(c.focus2X, c.focus2Y));
-    line("Excentricité : " + FormatReal(c.eccentricity));
+    line("Excentricité : " + shown(c.eccentricity));
     break;
   case ConicKind::Circle:
     line("C'est un cercle");
     line("Centre : " + pointText(c.centreX, c.centreY));
-    line("Rayon : " + FormatReal(c.a));
+    line("Rayon : " + shown(c.a));
     break;
   case ConicKind::Hyperbola:
   case ConicKind::EquilateralHyperbola:
@@ -471,19 +482,19 @@ void describe(ConicAnalysis& c) {
     line("Centre : " + pointText(c.centreX, c.centreY));
     line("Direction de l'axe focal : " + pointText(c.ux, c.uy));
     line("Direction de l'axe non focal : " + pointText(c.vx, c.vy));
-    line("Demi-axe focal : " + FormatReal(c.a));
-    line("Demi-axe non focal : " + FormatReal(c.b));
+    line("Demi-axe focal : " + shown(c.a));
+    line("Demi-axe non focal : " + shown(c.b));
     line("Sommets : " + pointText(c.centreX + c.a * c.ux, c.centreY + c.a * c.uy) + " et " +
          pointText(c.centreX - c.a * c.ux, c.centreY - c.a * c.uy));
     line("Foyers : " + pointText(c.focus1X, c.focus1Y) + " et " + pointText(c.focus2X, c.focus2Y));
-    line("Excentricité : " + FormatReal(c.eccentricity));
+    line("Excentricité : " + shown(c.eccentricity));
     break;
   case ConicKind::Parabola:
     line("C'est une parabole");
     line("Sommet : " + pointText(c.centreX, c.centreY));
     line("Direction de l'axe : " + pointText(c.ux, c.uy));
     line("Foyer : " + pointText(c.focus1X, c.focus1Y));
-    line("Paramètre p : " + FormatReal(c.p));
+    line("Paramètre p : " + shown(c.p));
     break;
   case ConicKind::Line:
     line("C'est une droite (conique dégénérée)");

@@ -433,6 +433,46 @@ TEST_F(LayoutTest, RootAndRowFollowTheirRules) {
   EXPECT_EQ(f.root->width, a->width + root->width);
 }
 
+// The radical sign, hook included, lies wholly inside its box: drawn from
+// the box's left edge with a pen wider than one pixel, half the hook used to
+// fall outside the picture. Text to the left and a subscript to the right
+// leave room around the box where any stray stroke would show.
+TEST_F(LayoutTest, RadicalSignStaysInsideItsBox) {
+  for (int size : {10, 16, 24, 40, 60}) {
+    mathSettings().BaseFontSize = size;
+    Formula f(QStringLiteral("a{\\sqrt{x}}_{2}"));
+    const TFormulaBox* root = nullptr;
+    std::vector<const TFormulaBox*> todo{f.root.get()};
+    while (!todo.empty() && !root) {
+      const TFormulaBox* b = todo.back();
+      todo.pop_back();
+      if (b->shape == TBoxShape::Root) root = b;
+      for (const TFormulaBox* c = b->first; c; c = c->next)
+        todo.push_back(c);
+      for (const auto& op : b->operands)
+        if (op) todo.push_back(op.get());
+    }
+    ASSERT_NE(root, nullptr) << size;
+    const QRect box(root->x, root->y, root->width, root->height);
+    const QImage& img = f.image();
+    ASSERT_GT(img.height(), box.bottom() + 1) << "room below the box";
+    // Text is drawn in grey levels; the radical's line colour is a blue.
+    auto lineInk = [&](int x, int y) {
+      const QColor c = img.pixelColor(x, y);
+      return c.blue() - c.red() > 24;
+    };
+    int outside = 0, hook = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        if (!lineInk(x, y)) continue;
+        if (!box.contains(x, y)) ++outside;
+        if (x < box.left() + 3 && box.contains(x, y)) ++hook;
+      }
+    EXPECT_EQ(outside, 0) << "font size " << size;
+    EXPECT_GT(hook, 0) << "the hook reaches the box's left edge, font size " << size;
+  }
+}
+
 TEST_F(LayoutTest, ParseReturnsTheFirstConstruct) {
   struct Case {
     const char* markup;

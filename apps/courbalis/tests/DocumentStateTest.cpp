@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 std::vector<QString> entries(const TRecentFiles& r) {
@@ -75,11 +76,23 @@ TEST(MyPage, CaptionFollowsTheFileNameWheneverModifiedIsSet) {
 }
 
 TEST(StepSpinBox, UnitsAreTenThousandthsRoundedAndBounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double step;
-    int units;
-  } cases[] = {{2, 20000}, {0.25, 2500}, {2.674, 26740},   {0.00004, 0},          {0.00005, 1},
-               {0, 0},     {-3, 0},      {1e300, INT_MAX}, {214748.3647, INT_MAX}};
+    double units;
+  } cases[] = {{2, 20000},
+               {0.25, 2500},
+               {2.674, 26740},
+               {0.00004, 0},
+               {0.00005, 1},
+               {0, 0},
+               {-3, 0},
+               {nan, 0},
+               {214748.3647, 2147483647},
+               {214748.3648, 2147483648}, // beyond a 32-bit count
+               {600000, 6e9},
+               {2e99, 2e103},
+               {1e300, TStepSpinBox::MaxUnits}};
   for (const auto& c : cases)
     EXPECT_EQ(TStepSpinBox::toUnits(c.step), c.units) << c.step;
 }
@@ -93,4 +106,15 @@ TEST(StepSpinBox, ShowsAndReadsDecimalSteps) {
   box.stepUp(); // increment 0.1
   EXPECT_EQ(box.value(), 21000);
   EXPECT_EQ(box.text(), QStringLiteral("2.1"));
+  // Steps of wide views are shown as they are, not cut at 214748.3647.
+  struct Shown {
+    double step;
+    const char* text;
+  } shown[] = {
+      {600000, "600000"}, {214748.3648, "214748.3648"}, {2e20, "2E20"}, {0.0001, "0.0001"}};
+  for (const Shown& c : shown) {
+    box.setValue(TStepSpinBox::toUnits(c.step));
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(TStepSpinBox::fromUnits(box.value()), c.step);
+  }
 }

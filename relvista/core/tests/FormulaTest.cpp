@@ -298,6 +298,51 @@ TEST_F(FormulaTest, DomainErrorsWriteTheirMessages) {
   }
 }
 
+// Exact powers of the base give exact integers, so INT and ENT of a logarithm
+// count digits right; the inverse cotangents keep their digits far out.
+TEST_F(FormulaTest, LogarithmsOfExactPowersAndFarOutInverseCotangents) {
+  struct Exact {
+    const char* text;
+    double value;
+  };
+  const Exact exact[] = {
+      {"LOG(1000)", 3},        {"LOG(1E15)", 15},        {"LOG(0.001)", -3},
+      {"LOG(1E-300)", -300},   {"INT(LOG(1000))", 3},    {"ENT(LOG(1E15))", 15},
+      {"LOGA(10,1000)", 3},    {"LOGA(10,1E15)", 15},    {"LOGA(10,0.001)", -3},
+      {"LOGA(3,243)", 5},      {"LOGA(2,2^50)", 50},     {"LOGA(0.5,0.125)", 3},
+      {"INT(LOGA(10,1000))", 3},
+  };
+  for (const auto& c : exact) {
+    EXPECT_EQ(eval(c.text), c.value) << c.text;
+    EXPECT_FALSE(EvalFailed) << c.text;
+  }
+  // Near an exact power but not on it: no snapping.
+  EXPECT_LT(eval("LOGA(10,999.999999999995)"), 3.0);
+  EXPECT_GT(eval("LOGA(10,1000.000000000005)"), 3.0);
+  EXPECT_NEAR(eval("LOGA(1000,10)"), 1.0 / 3.0, 1e-16);
+
+  struct Far {
+    const char* text;
+    double x;
+    double value; // closed form at full precision
+  };
+  const Far far[] = {
+      {"ARCCOT(X)", 9e7, std::atan(1.0 / 9e7)},
+      {"ARCCOT(X)", 1e300, 1e-300},
+      {"ARCCOT(X)", -9e7, Pi - 1.0 / 9e7},
+      {"ARCCOT(X)", 0.5, Pi / 2 - std::atan(0.5)},
+      {"ARCCOT(X)", 0, Pi / 2},
+      {"ARGCOTH(X)", 9e9, std::atanh(1.0 / 9e9)},
+      {"ARGCOTH(X)", -9e9, std::atanh(-1.0 / 9e9)},
+      {"ARGCOTH(X)", 1e200, 1e-200},
+      {"ARGCOTH(X)", 1.5, std::atanh(1.0 / 1.5)},
+  };
+  for (const auto& c : far) {
+    const double v = eval(c.text, c.x);
+    EXPECT_NEAR(v, c.value, 4e-16 * std::fabs(c.value)) << c.text << " at " << c.x;
+  }
+}
+
 TEST_F(FormulaTest, LogGammaSeries) {
   // Below 1 the series is taken at x + 1, where it is only good to about 1e-5.
   EXPECT_NEAR(eval("LOGAMMA(0.5)"), std::log(std::sqrt(Pi)), 2e-5);

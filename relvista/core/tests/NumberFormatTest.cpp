@@ -108,6 +108,42 @@ TEST_F(NumberFormatTest, DisplayFormats) {
   }
 }
 
+// What rounds to zero has no sign, and the written engineering mantissa stays in
+// [1, 1000) even when rounding or repeated scaling would carry it to 1000.
+TEST_F(NumberFormatTest, DisplayFormatsAtTheirRoundingEdges) {
+  const FormatCase cases[] = {
+      {FormatGrouped, -2.5e-8, "0"},
+      {FormatGrouped, -0.000004, "0"},
+      {FormatGrouped, -0.000006, "-0.00001"},
+      {FormatGrouped, -1000.000001, "-1 000"},
+      {FormatEngineering, 999.9999999, "1E3"},
+      {FormatEngineering, -999.9999999, "-1E3"},
+      {FormatEngineering, 999.99, "999.99"  "E0"},
+      {FormatEngineering, 1e300, "1E300"},
+      {FormatEngineering, 1e-9, "1E-9"},
+      {FormatEngineering, 0.0009999999999, "1E-3"},
+      {FormatEngineering, 1000, "1E3"},
+      {FormatEngineering, 1e-11, "10E-12"},
+      {FormatEngineering, 1.7976931348623157e308, "179.76931E306"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatRealAs(c.format, c.x), c.text) << c.format << " " << c.x;
+  // Every engineering text over a sweep of magnitudes has a mantissa in [1, 1000)
+  // and an exponent that is a multiple of 3.
+  for (int e = -11; e <= 305; ++e) {
+    for (double m : {1.0, 9.999999999, 99.99999999, 999.9999999, 5.5}) {
+      const double x = m * std::pow(10.0, e);
+      const std::string s = FormatRealAs(FormatEngineering, x);
+      const auto E = s.find('E');
+      ASSERT_NE(E, std::string::npos) << x << " " << s;
+      const double mantissa = std::stod(s.substr(0, E));
+      EXPECT_GE(mantissa, 1.0) << x << " " << s;
+      EXPECT_LT(mantissa, 1000.0) << x << " " << s;
+      EXPECT_EQ(std::stoi(s.substr(E + 1)) % 3, 0) << s;
+    }
+  }
+}
+
 TEST_F(NumberFormatTest, NearestFraction) {
   Fraction f = NearestFraction(0.125);
   EXPECT_EQ(f.numerator, 1);

@@ -277,6 +277,26 @@ void expectOnConic(const double k[6], const ConicAnalysis& c, std::initializer_l
   }
 }
 
+// The rotation that reduces a conic leaves residues such as cos(pi/2) = 6.1E-17
+// in its elements; the description shows them as 0.
+TEST(NumericalCalculus, ConicDescriptionShowsRoundingResidueAsZero) {
+  const ConicAnalysis c = AnalyseConic(-2, -2, -2, -2, -1, 0);
+  ASSERT_EQ(c.kind, ConicKind::Ellipse);
+  ASSERT_NE(c.centreY, 0.0); // the residue itself is there
+  EXPECT_LT(std::fabs(c.centreY), 1e-11);
+  EXPECT_EQ(c.description[1], "Centre : (-0.5 ; 0)");
+  // No description of a small integer conic prints a residue.
+  for (int A = -2; A <= 2; ++A)
+    for (int B = -2; B <= 2; ++B)
+      for (int C = -2; C <= 2; ++C)
+        for (int D = -2; D <= 2; D += 2)
+          for (int E = -2; E <= 2; ++E)
+            for (int F = -2; F <= 2; F += 2)
+              for (const auto& line : AnalyseConic(A, B, C, D, E, F).description)
+                EXPECT_EQ(line.find("E-"), std::string::npos)
+                    << A << B << C << D << E << F << ": " << line;
+}
+
 TEST(NumericalCalculus, ConicElementsAndParametrisation) {
   const double circle[6] = {1, 0, 1, 0, 0, -4};
   ConicAnalysis c = AnalyseConic(1, 0, 1, 0, 0, -4);

@@ -1,0 +1,50 @@
+#include "CalculatriceBox.h"
+#include "FormCourbalis.h"
+#include "MCalc.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolBox>
+#include <gtest/gtest.h>
+
+namespace {
+bool isArabic(const QString& s) {
+  for (const QChar c : s)
+    if (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF) return true;
+  return false;
+}
+} // namespace
+
+TEST(CalculatriceBoxTest, ResultLineShowsTheValueOrAnArabicMessage) {
+  TCalculatriceBox box;
+  QTest::keyClicks(box.MCalc1, "2+3");
+  QTest::keyClick(box.MCalc1, Qt::Key_Return);
+  EXPECT_EQ(box.LabelResult->text(), "5");
+  // the next expression continues from the answer
+  QTest::keyClicks(box.MCalc1, "/4");
+  QTest::keyClick(box.MCalc1, Qt::Key_Return);
+  EXPECT_EQ(box.MCalc1->toPlainText(), "ans/4");
+  EXPECT_EQ(box.LabelResult->text(), "1.25");
+
+  box.MCalc1->CalcText("2*(3");
+  EXPECT_EQ(box.LabelResult->text(), TCalculatriceBox::ExpressionErrorMessage());
+  EXPECT_EQ(box.LabelResult->layoutDirection(), Qt::RightToLeft);
+  box.MCalc1->CalcText("ln(0)");
+  EXPECT_EQ(box.LabelResult->text(), TCalculatriceBox::CalcErrorMessage());
+  box.MCalc1->CalcText("1/3");
+  EXPECT_EQ(box.LabelResult->text(), "0.333333333333333");
+  EXPECT_EQ(box.LabelResult->layoutDirection(), Qt::LeftToRight);
+
+  EXPECT_TRUE(isArabic(TCalculatriceBox::ExpressionErrorMessage()));
+  EXPECT_TRUE(isArabic(TCalculatriceBox::CalcErrorMessage()));
+  EXPECT_NE(TCalculatriceBox::ExpressionErrorMessage(), TCalculatriceBox::CalcErrorMessage());
+}
+
+TEST(CalculatriceBoxTest, TheSidePanelHoldsIt) {
+  TFormCourbalis form;
+  auto* panel = form.findChild<QToolBox*>(QStringLiteral("SidePanel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->itemText(2), " Calculatrice");
+  EXPECT_TRUE(panel->isItemEnabled(2));
+  EXPECT_NE(form.findChild<TMCalc*>(QStringLiteral("MCalc1")), nullptr);
+}
