@@ -95,7 +95,7 @@ TEST(ToolIcons, EnabledCommandsStandOutFromDisabledOnesOnTheToolBars) {
       }
     }
   ASSERT_TRUE(form.Nouveau1->isEnabled());
-  ASSERT_FALSE(form.Enregistrersous1->isEnabled());
+  ASSERT_FALSE(form.Imprimer1->isEnabled());
   ASSERT_GT(enabled, 0);
   ASSERT_GT(disabled, 0);
   EXPECT_GE(weakestEnabled, 20);
