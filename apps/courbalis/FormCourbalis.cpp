@@ -568,9 +568,8 @@ bool TFormCourbalis::Enregistrersous1Click() {
   return saveTo(path);
 }
 
-// The commentary's alignment is the plot's own until the commentary view
-// lands; saving goes through a temporary file, so a failure leaves the
-// previous document whole and is said, not taken for a success.
+// Saving goes through a temporary file, so a failure leaves the previous
+// document whole and is said, not taken for a success.
 bool TFormCourbalis::saveTo(const QString& path) {
   if (!MyTraceurfx->SaveToFile(path)) {
     showMessage(this, {QMessageBox::Warning, AppTitle,

@@ -190,6 +190,28 @@ TEST_F(WindowTest, ALoadedDocumentShowsItsCommentary) {
   EXPECT_FALSE(form->MyPage().Modified());
 }
 
+TEST_F(WindowTest, ACommentaryTypedInTheEditorComesBackWithItsDocument) {
+  const QString text = QStringLiteral("الدالة <$>f(x)=x^2</$> paire");
+  whenShown<TFormComentaire>([text](TFormComentaire& f) {
+    f.ButtonLeftToRight->click();
+    f.Memo1->setPlainText(text);
+    f.ButtonOk->click();
+  });
+  form->CommentBox->Ajouter->trigger();
+  const QString path = dir.filePath(QStringLiteral("comment.cbl"));
+  form->SaveDialogHook = [path](const QString&) { return path; };
+  ASSERT_TRUE(form->Enregistrersous1Click());
+  form->Nouveau1Click();
+  ASSERT_TRUE(form->MyTraceurfx->Commentaire.isEmpty());
+
+  ASSERT_TRUE(form->Open(path));
+  EXPECT_EQ(form->MyTraceurfx->Commentaire, QStringList{text});
+  EXPECT_FALSE(form->MyTraceurfx->CommentRightAligned);
+  EXPECT_EQ(form->CommentBox->MathArabView1->AlignView(), Gauche);
+  EXPECT_GT(form->CommentBox->MathArabView1->BoxCount(), 1);
+  EXPECT_FALSE(form->MyPage().Modified());
+}
+
 TEST_F(WindowTest, OptionsStoreTheUpdateChoice) {
   TFormOptions dialog(true);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
