@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -25,30 +26,41 @@ void IniFile::reload() {
 
 void IniFile::parse(const QString& text) {
   sections_.clear();
-  Section* current = nullptr;
+  // Sections and keys found so far, by case-folded name, so that a file of
+  // many keys or sections reads in linear time.
+  QHash<QString, size_t> sectionIndex;
+  std::vector<QHash<QString, size_t>> keyIndex;
+  size_t current = 0;
+  bool inSection = false;
   for (QString line : text.split(QLatin1Char('\n'))) {
     line = line.trimmed();
     if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
     if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
       const QString name = line.mid(1, line.size() - 2);
-      current = find(name);
-      if (!current) {
+      const QString folded = name.toCaseFolded();
+      auto it = sectionIndex.constFind(folded);
+      if (it == sectionIndex.constEnd()) {
         sections_.push_back({name, {}});
-        current = &sections_.back();
+        keyIndex.emplace_back();
+        it = sectionIndex.insert(folded, sections_.size() - 1);
       }
+      current = *it;
+      inSection = true;
       continue;
     }
     const int eq = line.indexOf(QLatin1Char('='));
-    if (!current || eq <= 0) continue;
+    if (!inSection || eq <= 0) continue;
     const QString key = line.left(eq).trimmed();
     const QString value = line.mid(eq + 1);
-    bool replaced = false;
-    for (auto& e : current->entries)
-      if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-        e.value = value;
-        replaced = true;
-      }
-    if (!replaced) current->entries.push_back({key, value});
+    auto& entries = sections_[current].entries;
+    const QString folded = key.toCaseFolded();
+    const auto found = keyIndex[current].constFind(folded);
+    if (found != keyIndex[current].constEnd()) {
+      entries[*found].value = value;
+    } else {
+      keyIndex[current].insert(folded, entries.size());
+      entries.push_back({key, value});
+    }
   }
 }
 

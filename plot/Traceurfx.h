@@ -169,6 +169,14 @@ public:
   // Opens the view editor through AxesEditorHook; false when none is installed.
   bool EditAxes();
 
+  // The document (".cbl"): view, objects and commentary. Saving goes through
+  // a temporary file renamed over the target and returns false on failure,
+  // the previous file then being whole. Loading returns false for a file
+  // that is not a plotter document, leaving the view as it was (only the
+  // commentary is emptied). In TraceurfxFile.cpp.
+  bool SaveToFile(const QString& path) const;
+  bool LoadFromFile(const QString& path);
+
   // ---- Access for printing, export, documents and tests.
   TMyPlan& Plane() { return Plane_; }
   const TMyPlan& Plane() const { return Plane_; }

@@ -46,3 +46,31 @@ TEST(IniFile, ReadsAnsiFiles) {
   IniFile ini(path);
   EXPECT_EQ(ini.readString("Oldfiles", "1"), QString::fromUtf8("C:\\Mes documents\\été.cbl"));
 }
+
+// Large files once took seconds to read because every key and section
+// header looked through all those before it. The cases also fix the merging
+// rules: a repeated key keeps its first spelling and place with the last
+// value; a repeated section header (in any case) continues that section.
+TEST(IniFile, ReadsManyKeysAndSectionsWithTheirMergingRules) {
+  constexpr int n = 16000;
+  QString keys = "[Big]\n", sections;
+  for (int i = 0; i < n; ++i) {
+    keys += QStringLiteral("Key%1=%1\n").arg(i);
+    sections += QStringLiteral("[S%1]\nk=%1\n").arg(i);
+  }
+  keys += "KEY7=again\n[big]\nkey8=later\n";
+  sections += "[s5]\nextra=1\n";
+
+  IniFile ini({});
+  ini.parse(keys);
+  ASSERT_EQ(ini.keys("Big").size(), n);
+  EXPECT_EQ(ini.keys("Big")[7], "Key7");
+  EXPECT_EQ(ini.readString("Big", "key7"), "again");
+  EXPECT_EQ(ini.readString("Big", "Key8"), "later");
+  EXPECT_EQ(ini.readString("Big", "Key15999"), "15999");
+
+  ini.parse(sections);
+  ASSERT_EQ(ini.sections().size(), n);
+  EXPECT_EQ(ini.keys("S5"), QStringList({"k", "extra"}));
+  EXPECT_EQ(ini.readInteger("s15999", "K", -1), 15999);
+}

@@ -1,0 +1,211 @@
+#include "HKStreamCol.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr uint8_t kMagic[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+// Documents are small; anything this large is not one of ours.
+constexpr size_t kFileLimit = size_t{256} * 1024 * 1024;
+
+int compareNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// Reads the inner image; every length is checked against what remains.
+class Reader {
+public:
+  explicit Reader(std::span<const uint8_t> s) : s_(s) {}
+  bool take(size_t n, std::span<const uint8_t>& out) {
+    if (n > s_.size() - pos_) return false;
+    out = s_.subspan(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  bool u16(uint32_t& v) {
+    std::span<const uint8_t> b;
+    if (!take(2, b)) return false;
+    v = b[0] | (b[1] << 8);
+    return true;
+  }
+  bool i32(int32_t& v) {
+    std::span<const uint8_t> b;
+    if (!take(4, b)) return false;
+    v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                             (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    return true;
+  }
+
+private:
+  std::span<const uint8_t> s_;
+  size_t pos_ = 0;
+};
+
+} // namespace
+
+void TCustomHKStreams::AddStream(const std::string& name, std::span<const uint8_t> source) {
+  if (name.empty()) return;
+  auto it = std::lower_bound(Streams_.begin(), Streams_.end(), name,
+                             [](const Entry& e, const std::string& n) { return compareNoCase(e.Name, n) < 0; });
+  if (it != Streams_.end() && compareNoCase(it->Name, name) == 0) return;
+  Streams_.insert(it, Entry{name, std::vector<uint8_t>(source.begin(), source.end())});
+}
+
+bool TCustomHKStreams::GetStream(const std::string& name, std::vector<uint8_t>& target) const {
+  auto it = std::lower_bound(Streams_.begin(), Streams_.end(), name,
+                             [](const Entry& e, const std::string& n) { return compareNoCase(e.Name, n) < 0; });
+  if (it == Streams_.end() || compareNoCase(it->Name, name) != 0) return false;
+  target.insert(target.end(), it->Data.begin(), it->Data.end());
+  return true;
+}
+
+bool THKStreams::GetStreamAt(int index, std::vector<uint8_t>& target) const {
+  if (index < 0 || static_cast<size_t>(index) >= Streams().size()) return false;
+  const auto& d = Streams()[static_cast<size_t>(index)].Data;
+  target.insert(target.end(), d.begin(), d.end());
+  return true;
+}
+
+void TCustomHKStreams::corrupt() {
+  if (OnCorrupt) OnCorrupt(*this);
+  throw ECorruptFile("File is corrupt.");
+}
+
+std::vector<uint8_t> TCustomHKStreams::SaveToBytes() const {
+  // The method of encryption is not one the documents use; rather than
+  // write a file that claims it and cannot be read, refuse.
+  if (Encrypted && !Key.empty()) throw std::runtime_error("encrypted containers are not supported");
+  std::vector<uint8_t> inner(std::begin(kMagic), std::end(kMagic));
+  putU32(inner, static_cast<uint32_t>(Streams_.size()));
+  for (const auto& e : Streams_) {
+    if (e.Name.size() > 0xFFFF || e.Data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+      throw std::length_error("stream too large for the container");
+    inner.push_back(static_cast<uint8_t>(e.Name.size()));
+    inner.push_back(static_cast<uint8_t>(e.Name.size() >> 8));
+    inner.insert(inner.end(), e.Name.begin(), e.Name.end());
+    putU32(inner, static_cast<uint32_t>(e.Data.size()));
+    inner.insert(inner.end(), e.Data.begin(), e.Data.end());
+  }
+  std::vector<uint8_t> file;
+  file.reserve(inner.size() + 2);
+  file.push_back(static_cast<uint8_t>(Compressed ? '&' : ' '));
+  file.push_back(static_cast<uint8_t>(' '));
+  if (Compressed) lh5::Compress(inner, file);
+  else file.insert(file.end(), inner.begin(), inner.end());
+  return file;
+}
+
+void TCustomHKStreams::LoadFromBytes(std::span<const uint8_t> file) {
+  if (file.size() < 2) corrupt();
+  const bool compressed = file[0] == '&';
+  // Encrypted bodies are refused: no document of ours is written that way.
+  if (file[1] == '*') corrupt();
+  const auto body = file.subspan(2);
+  std::vector<uint8_t> expanded;
+  std::span<const uint8_t> inner = body;
+  if (compressed) {
+    try {
+      lh5::Decompress(body, expanded);
+    } catch (const ECorruptFile&) {
+      corrupt();
+    }
+    inner = expanded;
+  }
+  if (inner.size() < sizeof kMagic || !std::equal(std::begin(kMagic), std::end(kMagic), inner.begin())) corrupt();
+
+  Reader r(inner.subspan(sizeof kMagic));
+  int32_t count = 0;
+  if (!r.i32(count) || count < 0) corrupt();
+  std::vector<Entry> entries;
+  // The count is not trusted: every entry must be present in full, so a
+  // huge count ends at the end of the data.
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t nameLen = 0;
+    std::span<const uint8_t> name, data;
+    int32_t size = 0;
+    if (!r.u16(nameLen) || !r.take(nameLen, name) || !r.i32(size) || size < 0 ||
+        !r.take(static_cast<size_t>(size), data))
+      corrupt();
+    entries.push_back(Entry{std::string(name.begin(), name.end()), std::vector<uint8_t>(data.begin(), data.end())});
+  }
+  Streams_.clear();
+  for (auto& e : entries) AddStream(e.Name, e.Data);
+  Compressed = compressed;
+  Encrypted = false;
+}
+
+void TCustomHKStreams::LoadFromFile(const std::filesystem::path& path) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = readWholeFile(path, kFileLimit);
+  } catch (const std::length_error&) {
+    corrupt();
+  }
+  LoadFromBytes(bytes);
+}
+
+void TCustomHKStreams::SaveToFile(const std::filesystem::path& path) const {
+  writeFileReplacing(path, SaveToBytes());
+}
+
+std::vector<uint8_t> readWholeFile(const std::filesystem::path& path, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::filesystem::filesystem_error("cannot open file", path,
+                                            std::make_error_code(std::errc::no_such_file_or_directory));
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0)
+    throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+  if (static_cast<uint64_t>(size) > limit) throw std::length_error("file too large");
+  in.seekg(0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+    throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+  return bytes;
+}
+
+void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  static std::atomic<unsigned> serial{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::filesystem::path tmp = path;
+  tmp += ".~" + std::to_string(stamp) + "-" + std::to_string(serial++) + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out)
+      throw std::filesystem::filesystem_error("cannot create file", tmp,
+                                              std::make_error_code(std::errc::permission_denied));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(tmp, ignored);
+      throw std::filesystem::filesystem_error("cannot write file", tmp, std::make_error_code(std::errc::io_error));
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    throw std::filesystem::filesystem_error("cannot replace file", path, ec);
+  }
+}

@@ -1,0 +1,96 @@
+#include "HKStreamCol.h"
+#include "VuvFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+TEST(VuvFile, PutsEntriesOfThreeLinesAndReplacesValues) {
+  TVuvFile f;
+  f.PutText("Prog", "Courbalis");
+  f.PutBool("Axes_Show", true);
+  f.PutInt("Coleurs_Fond", -16);
+  f.PutFloat("Axes_Xmin", 1e-6);
+  f.PutText("Grph0_Frml", "");
+  f.PutInt("Coleurs_Fond", 255);
+  EXPECT_EQ(f.OptionLines, (std::vector<std::string>{"_S_Prog", "Courbalis", "//", "_B_Axes_Show", "T", "//",
+                                                     "_I_Coleurs_Fond", "255", "//", "_D_Axes_Xmin", "1E-6", "//",
+                                                     "_S_Grph0_Frml", " ", "//"}));
+  EXPECT_EQ(f.GetText("grph0_frml", "x"), " ");
+  EXPECT_EQ(f.GetInt("COLEURS_FOND", 0), 255);
+}
+
+TEST(VuvFile, ReadsValuesOrTheirDefaults) {
+  TVuvFile f;
+  f.OptionLines = {"_B_t1", "T", "//", "_B_t2", "t", "//", "_B_t3", "True", "//", "_B_open", "T", "",
+                   "_D_comma", "2,5", "//", "_D_dot", "-2.5E3", "//", "_D_huge", "1E400", "//",
+                   "_I_neg", "-42", "//", "_I_bad", "12a", "//", "_I_big", "99999999999", "//", "_S_blank", " ", "//"};
+  EXPECT_TRUE(f.GetBool("t1", false));
+  EXPECT_FALSE(f.GetBool("t2", true));
+  EXPECT_FALSE(f.GetBool("t3", true));
+  EXPECT_TRUE(f.GetBool("open", true)) << "no terminator: the default";
+  EXPECT_TRUE(f.GetBool("absent", true));
+  EXPECT_EQ(f.GetFloat("comma", 7), 7);
+  EXPECT_EQ(f.GetFloat("dot", 7), -2500);
+  EXPECT_EQ(f.GetFloat("huge", 7), 7);
+  EXPECT_EQ(f.GetInt("neg", 0), -42);
+  EXPECT_EQ(f.GetInt("bad", 3), 3);
+  EXPECT_EQ(f.GetInt("big", 3), 3);
+  EXPECT_EQ(f.GetText("blank", "d"), " ");
+  EXPECT_EQ(f.GetText("t1", "d"), "d") << "the type prefix is part of the key";
+}
+
+TEST(VuvFile, FloatsKeepFifteenDigits) {
+  TVuvFile f;
+  const double values[] = {0.1, -10, 15, 1.0 / 3, 2.674, 1e-6, 123456789012345.0, 1e300};
+  for (double v : values) {
+    f.PutFloat("v", v);
+    EXPECT_NEAR(f.GetFloat("v", 0), v, std::abs(v) * 1e-14) << f.OptionLines[1];
+  }
+  f.PutFloat("v", 1.0 / 3);
+  EXPECT_EQ(f.OptionLines[1], "0.333333333333333");
+}
+
+TEST(VuvFile, CommentaryIsUtf16WithMarkAndCrLf) {
+  const std::vector<std::u16string> lines{u"الدالة f", u"", u"x\\geq 0"};
+  const auto bytes = TVuvFile::EncodeComment(lines);
+  ASSERT_GE(bytes.size(), 6u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xFE);
+  EXPECT_EQ(bytes[2], 0x27); // U+0627, low byte first
+  EXPECT_EQ(bytes[3], 0x06);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{13, 0, 10, 0}));
+  EXPECT_EQ(TVuvFile::DecodeComment(bytes), lines);
+  EXPECT_TRUE(TVuvFile::DecodeComment({}).empty());
+  EXPECT_EQ(TVuvFile::DecodeComment(std::vector<uint8_t>{0xFF, 0xFE, 'a', 0, 'b'}), std::vector<std::u16string>{u"a"});
+}
+
+TEST(VuvFile, SavesAndLoadsBothStreams) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vuv-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  TVuvFile f;
+  f.SetComment({u"commentaire", u"\\frac{1}{x}"});
+  f.PutText("Prog", "Courbalis");
+  f.PutFloat("Axes_Xmin", -10);
+  ASSERT_TRUE(f.SaveFile(dir / "a.cbl"));
+
+  THKStreams raw;
+  raw.LoadFromFile(dir / "a.cbl");
+  ASSERT_EQ(raw.Streams().size(), 2u);
+  EXPECT_EQ(raw.Streams()[0].Name, "cmnt");
+  EXPECT_EQ(raw.Streams()[1].Name, "lopt");
+  EXPECT_EQ(raw.Streams()[1].Data, TVuvFile::EncodeLines(f.OptionLines));
+
+  TVuvFile back;
+  EXPECT_TRUE(back.LoadFile(dir / "a.cbl"));
+  EXPECT_EQ(back.CommentLines, f.CommentLines);
+  EXPECT_EQ(back.OptionLines, f.OptionLines);
+
+  TVuvFile none;
+  EXPECT_FALSE(none.LoadFile(dir / "missing.cbl"));
+  EXPECT_FALSE(none.LoadFile(dir)); // a folder
+  EXPECT_TRUE(none.OptionLines.empty());
+  EXPECT_FALSE(f.SaveFile(dir / "no" / "such" / "folder.cbl"));
+  std::filesystem::remove_all(dir);
+}
