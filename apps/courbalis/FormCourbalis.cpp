@@ -6,6 +6,7 @@
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "PrintForm.h"
 #include "StepSpinBox.h"
 #include "ToolIcons.h"
 #include "Traceurfx.h"
@@ -97,6 +98,8 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   connectPlot();
   refreshAxesBox();
   refreshCommandStates();
+
+  PrintForm1 = new TPrintForm(this);
 
   readSettings();
   refreshRecentMenu();
@@ -269,12 +272,15 @@ void TFormCourbalis::buildActions() {
     MyTraceurfx->Redraw();
   });
 
-  // Document storage, export, printing and the update check are separate
+  // Document storage and the update check are separate
   // subsystems that this build does not carry yet. The editors' commands
   // follow whether their subsystem installed its editor (see
   // refreshCommandStates).
-  for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Enregistrercommeimage1,
-                     PDF1, Imprimer1, Copiercommeimage1, Misejour1, Options1})
+  connect(Enregistrercommeimage1, &QAction::triggered, this, [this] { Enregistrercommeimage1Click(); });
+  connect(PDF1, &QAction::triggered, this, [this] { PDF1Click(); });
+  connect(Imprimer1, &QAction::triggered, this, [this] { Imprimer1Click(); });
+  connect(Copiercommeimage1, &QAction::triggered, this, [this] { Copiercommeimage1Click(); });
+  for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Misejour1, Options1})
     notYetAvailable(a);
   for (QAction* a : Oldfile)
     notYetAvailable(a);

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -30,6 +31,7 @@ class QTreeWidgetItem;
 class TColorField;
 class TFormulaPanel;
 class TStepSpinBox;
+class TPrintForm;
 class TTraceurfx;
 class TGraphe;
 
@@ -55,6 +57,15 @@ public:
   bool Open(const QString& path);
   void Quitter1Click();
   void WriteSettings();
+
+  // Export and print (in FormCourbalisExport.cpp).
+  void Enregistrercommeimage1Click();
+  void PDF1Click();
+  void Imprimer1Click();
+  void Copiercommeimage1Click();
+  TPrintForm* PrintForm1 = nullptr; // kept with its choices for the program's lifetime
+  // Shows the print dialog; true when confirmed. A modal dialog when unset.
+  static std::function<bool(TPrintForm&)> PrintDialogHook;
 
   // Objects.
   int SelectedIndex() const;

@@ -1,4 +1,5 @@
 // The plotter's program entry.
+#include "ExportCommandLine.h"
 #include "FormCourbalis.h"
 #include "Translations.h"
 
@@ -6,6 +7,8 @@
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
+  // The export mode runs before any window system is asked for.
+  if (argc > 1 && QByteArray(argv[1]) == "--export") return exportCommandMain(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Courbalis"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
