@@ -2,6 +2,8 @@
 #include "ImageWriters.h"
 #include "PlotExport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -285,4 +287,18 @@ TEST(SaveImage, NothingIsWrittenForAnEmptyPictureOrAnUnwritablePlace) {
   EXPECT_FALSE(SaveImage(plotPicture(50, 40), dir.filePath("missing/plot.png"), TImageFormat::Png, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(SaveImage(plotPicture(50, 40), dir.filePath("plot.PNG"), TImageFormat::Unknown, &error));
+}
+
+TEST(Clipboard, CopyPlacesTheBitmapOrShowsTheErrorBox) {
+  std::vector<QString> shown;
+  ClipboardMessageHook = [&](const QString& text) { shown.push_back(text); };
+  const QImage picture = plotPicture(120, 80);
+  EXPECT_TRUE(CopyToClipboard(picture));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(samePixels(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture));
+  // Nothing to copy is a failure the user is told about.
+  EXPECT_FALSE(CopyToClipboard(QImage()));
+  ClipboardMessageHook = nullptr;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], QString::fromUtf8("erreur inconue .\r\nle programme ne peut pas copier l'image !"));
 }
