@@ -160,12 +160,53 @@ QFont Canvas::currentQFont() {
   return qfont_;
 }
 
-void Canvas::moveTo(int x, int y) { pos_ = QPoint(x, y); }
+namespace {
+// Whether a one-pixel pen of a styled kind draws the pixel `run` pixels into
+// its line; the dashes and gaps are those set on the painter's pen.
+bool patternOn(PenStyle style, int run) {
+  static constexpr int dash[] = {18, 6};
+  static constexpr int dot[] = {3, 3};
+  static constexpr int dashDot[] = {9, 6, 3, 6};
+  static constexpr int dashDotDot[] = {9, 3, 3, 3, 3, 3};
+  const int* pattern = dash;
+  int n = 2;
+  switch (style) {
+  case PenStyle::Dot: pattern = dot; break;
+  case PenStyle::DashDot: pattern = dashDot; n = 4; break;
+  case PenStyle::DashDotDot: pattern = dashDotDot; n = 6; break;
+  default: break;
+  }
+  int period = 0;
+  for (int i = 0; i < n; ++i)
+    period += pattern[i];
+  int at = run % period;
+  for (int i = 0; i < n; ++i) {
+    if (at < pattern[i]) return i % 2 == 0;
+    at -= pattern[i];
+  }
+  return true;
+}
+} // namespace
+
+void Canvas::moveTo(int x, int y) {
+  pos_ = QPoint(x, y);
+  dashRun_ = 0;
+}
 
 void Canvas::lineTo(int x, int y) {
   applyPen();
   const QPoint to(x, y);
   if (pen_.Style != PenStyle::Clear && pen_.Color != clNone && to != pos_) {
+    const bool styled = pen_.Style == PenStyle::Dash || pen_.Style == PenStyle::Dot ||
+                        pen_.Style == PenStyle::DashDot || pen_.Style == PenStyle::DashDotDot;
+    const int run = dashRun_;
+    if (styled) {
+      // Joined segments carry the pattern on, as GDI's styled pens do.
+      QPen p = painter_->pen();
+      p.setDashOffset(double(run) / std::max(1, pen_.Width));
+      painter_->setPen(p);
+      dashRun_ += std::max(std::abs(x - pos_.x()), std::abs(y - pos_.y()));
+    }
     if (pen_.Width > 1) {
       painter_->drawLine(pos_, to);
     } else {
@@ -175,8 +216,13 @@ void Canvas::lineTo(int x, int y) {
       const int n = std::max(std::abs(dx), std::abs(dy));
       const QPoint last(pos_.x() + static_cast<int>(std::lround(double(dx) * (n - 1) / n)),
                         pos_.y() + static_cast<int>(std::lround(double(dy) * (n - 1) / n)));
-      if (last == pos_) painter_->drawPoint(pos_);
-      else painter_->drawLine(pos_, last);
+      // A single pixel knows no pattern: it is drawn only where the
+      // pattern is on.
+      if (last == pos_) {
+        if (!styled || patternOn(pen_.Style, run)) painter_->drawPoint(pos_);
+      } else {
+        painter_->drawLine(pos_, last);
+      }
     }
   }
   pos_ = to;

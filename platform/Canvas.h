@@ -116,6 +116,9 @@ private:
   Brush brush_;
   Font font_;
   QPoint pos_;
+  // Pixels drawn since the last moveTo: where a styled pen's pattern goes on,
+  // so that a curve drawn in one-pixel steps still shows its dashes.
+  int dashRun_ = 0;
   QPoint offset_;
   bool penDirty_ = true;
   bool brushDirty_ = true;

@@ -2,7 +2,8 @@
 
 #include "BranchesInfinisPage.h"
 #include "CalculatriceBox.h"
-#include "ColorField.h"
+#include "DroiteEditeurForm.h"
+#include "FonctionEditeurForm.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -91,6 +92,7 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   MyTraceurfx->SetAutoGrad(true);
   MyTraceurfx->SetSuspended(false);
 
+  installEditors();
   buildActions();
   buildMenus();
   buildToolBars();
@@ -113,7 +115,34 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TFormCourbalis::~TFormCourbalis() = default;
+namespace {
+// The window whose editors the plotted objects open; one at a time.
+TFormCourbalis* EditorsOwner = nullptr;
+} // namespace
+
+TFormCourbalis::~TFormCourbalis() {
+  if (EditorsOwner == this) {
+    TFonction::EditorHook = nullptr;
+    TDroite::EditorHook = nullptr;
+    EditorsOwner = nullptr;
+  }
+}
+
+void TFormCourbalis::installEditors() {
+  EditorsOwner = this;
+  TFonction::EditorHook = [this](TFonction& f) { return FonctionEditeurForm().EditFonction(f); };
+  TDroite::EditorHook = [this](TDroite& d) { return DroiteEditeurForm().EditDroite(d); };
+}
+
+TFonctionEditeurForm& TFormCourbalis::FonctionEditeurForm() {
+  if (!FonctionEditeur_) FonctionEditeur_ = new TFonctionEditeurForm(this);
+  return *FonctionEditeur_;
+}
+
+TDroiteEditeurForm& TFormCourbalis::DroiteEditeurForm() {
+  if (!DroiteEditeur_) DroiteEditeur_ = new TDroiteEditeurForm(this);
+  return *DroiteEditeur_;
+}
 
 // ---------------------------------------------------------------------------
 // Commands, menus and tool bars

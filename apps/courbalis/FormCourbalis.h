@@ -28,8 +28,10 @@ class QToolBar;
 class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TColorField;
+class TDroiteEditeurForm;
+class TFonctionEditeurForm;
 class TFormulaPanel;
+class TMyComboColor;
 class TStepSpinBox;
 class TPrintForm;
 class TTraceurfx;
@@ -77,8 +79,13 @@ public:
   void MenuVisibleClick();
   void MenuSupprimerClick();
   void ToolButton13Click(); // show or hide all objects
-  void Edition1Click();     // enables the "Edition" items for the selection
-  void PopupMenu2Popup();   // the same for the tree's context menu
+
+  // The object editors, created on first use and kept. The window installs
+  // them as the editors of every function and line while it lives.
+  TFonctionEditeurForm& FonctionEditeurForm();
+  TDroiteEditeurForm& DroiteEditeurForm();
+  void Edition1Click();   // enables the "Edition" items for the selection
+  void PopupMenu2Popup(); // the same for the tree's context menu
 
   // Floating formula panel over the plot.
   bool FormulaPanelVisible() const;
@@ -95,8 +102,8 @@ public:
   QCheckBox* CheckAxes = nullptr;
   QCheckBox* CheckGrille = nullptr;
   QCheckBox* CheckGradSec = nullptr;
-  TColorField* PanelAxesColor = nullptr;
-  TColorField* PanelPlanColor = nullptr;
+  TMyComboColor* PanelAxesColor = nullptr;
+  TMyComboColor* PanelPlanColor = nullptr;
   TStepSpinBox* GradOx = nullptr;
   TStepSpinBox* GradOy = nullptr;
   QLineEdit* EditXmin = nullptr;
@@ -184,6 +191,9 @@ private:
   void refreshCommandStates();
   void setFormulaPanelBackground(TColor c);
   void hideFormulaPanel();
+  void installEditors();
+  void axesColourPicked();
+  void backgroundColourPicked();
 
   TMyPage MyPage_;
   TRecentFiles Recent_;
@@ -191,6 +201,8 @@ private:
   bool Upgrade_ = true;
   QAction* CurrentTool_ = nullptr;
   TFormulaPanel* FormulaPanel_ = nullptr;
+  TFonctionEditeurForm* FonctionEditeur_ = nullptr;
+  TDroiteEditeurForm* DroiteEditeur_ = nullptr;
   bool Syncing_ = false;      // while the window writes its own controls
   QStringList CommentHolder_; // the commentary's text, returns kept
 };

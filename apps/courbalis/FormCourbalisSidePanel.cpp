@@ -1,10 +1,10 @@
 // The main window's side panel (axes box and object list) and its link with
 // the plot's events.
-#include "ColorField.h"
 #include "FloatText.h"
 #include "FormCourbalis.h"
 #include "FormulaPanel.h"
 #include "MessageBox.h"
+#include "MyComboColorUnit.h"
 #include "StepSpinBox.h"
 #include "Traceurfx.h"
 
@@ -31,6 +31,8 @@ QString twoDecimals(double v) {
 QString fromUtf8(const std::string& s) {
   return QString::fromStdString(s);
 }
+// The plot's background colour of construction.
+constexpr TColor DefaultBackground = 15724527;
 } // namespace
 
 QWidget* TFormCourbalis::buildAxesBox() {
@@ -48,9 +50,9 @@ QWidget* TFormCourbalis::buildAxesBox() {
 
   auto* colours = new QFormLayout;
   colours->setContentsMargins(0, 4, 0, 4);
-  PanelAxesColor = new TColorField;
+  PanelAxesColor = new TMyComboColor;
   PanelAxesColor->setObjectName(QStringLiteral("PanelAxesColor"));
-  PanelPlanColor = new TColorField;
+  PanelPlanColor = new TMyComboColor;
   PanelPlanColor->setObjectName(QStringLiteral("PanelPlanColor"));
   colours->addRow(QStringLiteral("Aaxes"), PanelAxesColor);
   colours->addRow(QStringLiteral("Ariere plan"), PanelPlanColor);
@@ -97,12 +99,8 @@ QWidget* TFormCourbalis::buildAxesBox() {
   connect(CheckGradSec, &QCheckBox::toggled, this, [this](bool on) {
     if (!Syncing_) MyTraceurfx->SetShowGradSec(on);
   });
-  connect(PanelAxesColor, &TColorField::colorChanged, this,
-          [this](TColor c) { MyTraceurfx->SetAxesColor(c); });
-  connect(PanelPlanColor, &TColorField::colorChanged, this, [this](TColor c) {
-    MyTraceurfx->SetCouleurFond(c);
-    setFormulaPanelBackground(c);
-  });
+  PanelAxesColor->OnColorChange = [this](QObject*) { axesColourPicked(); };
+  PanelPlanColor->OnColorChange = [this](QObject*) { backgroundColourPicked(); };
   connect(GradOx, &QDoubleSpinBox::valueChanged, this,
           [this](double u) { stepChanged(GradOx, u); });
   connect(GradOy, &QDoubleSpinBox::valueChanged, this,
@@ -178,12 +176,39 @@ void TFormCourbalis::refreshAxesBox() {
   CheckAxes->setChecked(MyTraceurfx->ShowAxes());
   CheckGrille->setChecked(MyTraceurfx->ShowGrille());
   CheckGradSec->setChecked(MyTraceurfx->ShowGradSec());
-  PanelAxesColor->SetColor(MyTraceurfx->AxesColor());
-  PanelPlanColor->SetColor(MyTraceurfx->CouleurFond());
+  PanelAxesColor->setSelectedColor(MyTraceurfx->AxesColor());
+  PanelPlanColor->setSelectedColor(MyTraceurfx->CouleurFond());
   Syncing_ = false;
   setFormulaPanelBackground(MyTraceurfx->CouleurFond());
   refreshSteps();
   refreshBounds();
+}
+
+// The picker's "Auto" is no colour at all: axes or a background of no colour
+// would vanish, so "Auto" brings back the plot's own default instead.
+void TFormCourbalis::axesColourPicked() {
+  if (Syncing_) return;
+  TColor c = PanelAxesColor->SelectedColor();
+  if (c == clNone) {
+    c = clBlack;
+    Syncing_ = true;
+    PanelAxesColor->setSelectedColor(c);
+    Syncing_ = false;
+  }
+  MyTraceurfx->SetAxesColor(c);
+}
+
+void TFormCourbalis::backgroundColourPicked() {
+  if (Syncing_) return;
+  TColor c = PanelPlanColor->SelectedColor();
+  if (c == clNone) {
+    c = DefaultBackground;
+    Syncing_ = true;
+    PanelPlanColor->setSelectedColor(c);
+    Syncing_ = false;
+  }
+  MyTraceurfx->SetCouleurFond(c);
+  setFormulaPanelBackground(c);
 }
 
 void TFormCourbalis::refreshSteps() {

@@ -35,6 +35,26 @@ TEST(Canvas, LineToLeavesOutEndPixel) {
   }
 }
 
+TEST(Canvas, StyledPensCarryTheirPatternOverJoinedSegments) {
+  // A dashed curve drawn one pixel column at a time, as functions are drawn:
+  // the gaps of the pattern must show, not only its first pixel each time.
+  for (PenStyle style : {PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot}) {
+    QImage img = whiteImage(200, 10);
+    {
+      Canvas cv(&img);
+      cv.setPen(Pen{clBlack, 1, style});
+      cv.moveTo(0, 5);
+      for (int x = 1; x < 200; ++x)
+        cv.lineTo(x, 5);
+    }
+    int black = 0;
+    for (int x = 0; x < 199; ++x)
+      black += isBlack(img, x, 5);
+    EXPECT_GT(black, 40) << int(style);
+    EXPECT_LT(black, 160) << int(style);
+  }
+}
+
 TEST(Canvas, RectangleExcludesRightAndBottom) {
   QImage img = whiteImage();
   {

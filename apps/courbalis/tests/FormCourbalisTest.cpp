@@ -1,10 +1,14 @@
 // The main window driven as a user would, headless: message boxes and the
 // colour dialog are answered by the tests.
 #include "FormCourbalis.h"
-#include "ColorField.h"
+#include "DroiteEditeurForm.h"
+#include "FonctionEditeurForm.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "MyComboColorUnit.h"
+#include "MyText.h"
+#include "PenCombos.h"
 #include "StepSpinBox.h"
 #include "Traceurfx.h"
 
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -32,6 +37,7 @@ class FormTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    savedChooser = TMyComboColor::colorChooser();
     settings = dir.filePath(QStringLiteral("courbalis.ini"));
     messageHook() = [this](QWidget*, const MessageRequest& r) {
       asked.push_back(r);
@@ -44,7 +50,7 @@ protected:
   void TearDown() override {
     form.reset();
     messageHook() = nullptr;
-    TColorField::chooser() = nullptr;
+    TMyComboColor::colorChooser() = savedChooser;
     TFonction::EditorHook = nullptr;
     TDroite::EditorHook = nullptr;
     TFonction::InfoHook = nullptr;
@@ -94,7 +100,28 @@ protected:
   std::unique_ptr<TFormCourbalis> form;
   std::vector<MessageRequest> asked;
   std::deque<QMessageBox::StandardButton> answers;
+  std::function<bool(QWidget*, TColor&)> savedChooser;
 };
+
+// Picks a colour in a picker's palette as a user does: drop it down and
+// click the cell (-1 for "Auto").
+void pickFromPalette(TMyComboColor* picker, int cell) {
+  picker->DropDown();
+  QTest::mouseClick(picker->XLColorBox1, Qt::LeftButton, {},
+                    picker->XLColorBox1->ItemRect(cell).center());
+  QApplication::processEvents();
+}
+
+// Picks a colour through "Autres couleurs..." with the dialog answered.
+void pickOtherColour(TMyComboColor* picker, TColor colour) {
+  TMyComboColor::colorChooser() = [colour](QWidget*, TColor& c) {
+    c = colour;
+    return true;
+  };
+  picker->DropDown();
+  picker->MoreColorsButton->click();
+  QApplication::processEvents();
+}
 
 TEST_F(FormTest, StartsUntitledWithTheMainPlotDefaultsInTheAxesBox) {
   auto& f = make();
@@ -110,7 +137,7 @@ TEST_F(FormTest, StartsUntitledWithTheMainPlotDefaultsInTheAxesBox) {
   EXPECT_TRUE(f.CheckAxes->isChecked());
   EXPECT_FALSE(f.CheckGrille->isChecked());
   EXPECT_TRUE(f.CheckGradSec->isChecked());
-  EXPECT_EQ(f.PanelPlanColor->Color(), 15724527u);
+  EXPECT_EQ(f.PanelPlanColor->SelectedColor(), 15724527u);
   EXPECT_EQ(f.CurrentTool(), nullptr);
   EXPECT_EQ(f.PageControl->count(), 3);
   EXPECT_EQ(f.PageControl->currentIndex(), 0);
@@ -131,8 +158,8 @@ TEST_F(FormTest, CommandsKeepTheirCaptionsShortcutsAndLaterOnesAreDisabled) {
       {f.Enregistrersous1, "Enregistrer sous...", "", false},
       {f.Imprimer1, "Imprimer", "Ctrl+P", true},
       {f.Quitter1, "Quitter", "Ctrl+F4", true},
-      {f.InsertFonction1, "Insérer une fonction", "Ctrl+F", false},
-      {f.InsertDroite1, "Insérer une droite", "Ctrl+D", false},
+      {f.InsertFonction1, "Insérer une fonction", "Ctrl+F", true},
+      {f.InsertDroite1, "Insérer une droite", "Ctrl+D", true},
       {f.Copiercommeimage1, "Copier comme image", "Ctrl+C", true},
       {f.TBItem9, "Initialiser le repère", "", true},
       {f.TBItem13, "Zoom précédent", "", true},
@@ -237,17 +264,23 @@ TEST_F(FormTest, AxesBoxChecksColoursAndStepsReachThePlot) {
   QTest::mouseClick(f.CheckGradSec, Qt::LeftButton);
   EXPECT_FALSE(p.ShowGradSec());
 
-  TColorField::chooser() = [](QWidget*, TColor& c) {
-    c = c == 15724527 ? rgbColor(255, 255, 200) : clRed;
-    return true;
-  };
-  f.PanelAxesColor->click();
+  pickFromPalette(f.PanelAxesColor, 16); // (255,0,0)
   EXPECT_EQ(p.AxesColor(), clRed);
-  f.PanelPlanColor->click();
+  pickOtherColour(f.PanelPlanColor, rgbColor(255, 255, 200));
   EXPECT_EQ(p.CouleurFond(), rgbColor(255, 255, 200));
-  TColorField::chooser() = [](QWidget*, TColor&) { return false; }; // cancelled
-  f.PanelPlanColor->click();
+  TMyComboColor::colorChooser() = [](QWidget*, TColor&) { return false; }; // cancelled
+  f.PanelPlanColor->DropDown();
+  f.PanelPlanColor->MoreColorsButton->click();
+  QApplication::processEvents();
   EXPECT_EQ(p.CouleurFond(), rgbColor(255, 255, 200));
+  // "Auto" is no colour: the axes and the background take their defaults
+  // instead of vanishing.
+  pickFromPalette(f.PanelAxesColor, -1);
+  EXPECT_EQ(p.AxesColor(), clBlack);
+  EXPECT_EQ(f.PanelAxesColor->SelectedColor(), clBlack);
+  pickFromPalette(f.PanelPlanColor, -1);
+  EXPECT_EQ(p.CouleurFond(), 15724527u);
+  EXPECT_EQ(f.PanelPlanColor->SelectedColor(), 15724527u);
 
   QTest::mouseClick(f.CheckGrad, Qt::LeftButton);
   EXPECT_FALSE(p.AutoGrad());
@@ -367,18 +400,14 @@ TEST_F(FormTest, CheckListTreeAndPlotListStayInStep) {
   EXPECT_EQ(f.FormulaPanel()->size(), f.FormulaPanel()->FormulaSize() + QSize(6, 6));
   EXPECT_GT(f.FormulaPanel()->FormulaSize().width(), 20);
   EXPECT_EQ(f.FormulaPanel()->Background(), f.MyTraceurfx->CouleurFond());
-  TColorField::chooser() = [](QWidget*, TColor& c) {
-    c = clYellow;
-    return true;
-  };
-  f.PanelPlanColor->click();
+  pickFromPalette(f.PanelPlanColor, 26); // (255,255,0)
   EXPECT_EQ(f.FormulaPanel()->Background(), clYellow);
 
   f.Edition1Click();
   EXPECT_TRUE(f.MenuVisible->isEnabled());
   EXPECT_TRUE(f.MenuVisible->isChecked());
-  EXPECT_FALSE(f.MenuEditer->isEnabled()); // no editor installed
-  f.MenuVisible->trigger();                // unchecks: hides object 2
+  EXPECT_TRUE(f.MenuEditer->isEnabled());
+  f.MenuVisible->trigger(); // unchecks: hides object 2
   EXPECT_FALSE(f.MyTraceurfx->Graphes().Graph(2)->Visible);
   EXPECT_EQ(f.CheckList->item(2)->checkState(), Qt::Unchecked);
 
@@ -499,12 +528,13 @@ TEST_F(FormTest, DeletingAsksFirstAndRemovesTheSameObjectEverywhere) {
 }
 
 TEST_F(FormTest, InsertingThroughTheEditorAppendsACheckedNode) {
+  auto& f = make();
+  // The window installs its own editors; these stand in for the user.
   TFonction::EditorHook = [](TFonction& fn) {
     fn.SetFormula("2*x");
     return true;
   };
   TDroite::EditorHook = [](TDroite&) { return false; }; // cancelled
-  auto& f = make();
   f.show();
   EXPECT_TRUE(f.InsertFonction1->isEnabled());
   f.InsertFonction1->trigger();
@@ -730,3 +760,163 @@ TEST_F(FormTest, CloseQueryKeepsModifiedWorkUnlessTheUserSaysNo) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The object editors, reached through the window's commands
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Runs `act` once the dialog's modal loop runs; cancels what is left open.
+void whileModal(QDialog& dialog, std::function<void()> act) {
+  QTimer::singleShot(0, &dialog, [&dialog, act] {
+    act();
+    if (dialog.isVisible()) dialog.reject();
+  });
+}
+
+void retype(TMyText* field, const QString& text) {
+  field->edit()->selectAll();
+  QTest::keyClick(field->edit(), Qt::Key_Backspace);
+  QTest::keyClicks(field->edit(), text);
+}
+
+// Pixels of `colour` in the plot's drawing within `radius` of (x, y).
+int pixelsNear(const TTraceurfx& plot, double x, double y, TColor colour, int radius = 2) {
+  const QPoint p = plot.Plane().WorldToPixel(x, y);
+  const QImage& img = plot.Drawing();
+  const QRgb want = toQColor(colour).rgb();
+  int n = 0;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const QPoint q = p + QPoint(dx, dy);
+      if (img.rect().contains(q) && (img.pixel(q) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+    }
+  return n;
+}
+
+} // namespace
+
+TEST_F(FormTest, InsertCommandsOpenTheEditorsAndThePlotFollows) {
+  auto& f = make();
+  f.show();
+  TTraceurfx& plot = *f.MyTraceurfx;
+  ASSERT_TRUE(f.InsertFonction1->isEnabled());
+  ASSERT_TRUE(f.InsertDroite1->isEnabled());
+
+  TFonctionEditeurForm& fe = f.FonctionEditeurForm();
+  whileModal(fe, [&] {
+    retype(fe.FonctionFormule, QStringLiteral("x^2-1"));
+    fe.MyComboColor1->setSelectedColor(clRed);
+    fe.FonctionWidth->setLineWidth(2);
+    fe.BtnOk->click();
+  });
+  f.InsertFonction1->trigger();
+  ASSERT_EQ(plot.Graphes().Count(), 1);
+  ASSERT_EQ(f.TreeView->topLevelItemCount(), 1);
+  EXPECT_EQ(f.TreeView->topLevelItem(0)->text(0), QStringLiteral("f(x)= x^2-1"));
+  ASSERT_EQ(f.CheckList->count(), 1);
+  EXPECT_EQ(f.CheckList->item(0)->checkState(), Qt::Checked);
+  EXPECT_TRUE(f.MyPage().Modified());
+  EXPECT_EQ(f.FormulaPanelText(), QStringLiteral("f(x)= x^2-1  ; x\\in IR"));
+  EXPECT_GT(pixelsNear(plot, 1.5, 1.25, clRed), 0);
+  EXPECT_GT(pixelsNear(plot, -2, 3, clRed), 0);
+  EXPECT_EQ(pixelsNear(plot, 1.5, -1, clRed, 3), 0);
+
+  TDroiteEditeurForm& de = f.DroiteEditeurForm();
+  whileModal(de, [&] {
+    retype(de.DroiteFormule, QStringLiteral("2x=3"));
+    de.MyComboColor1->setSelectedColor(clBlue);
+    QTest::keyClick(de.DroiteFormule->edit(), Qt::Key_Return);
+  });
+  f.InsertDroite1->trigger();
+  ASSERT_EQ(plot.Graphes().Count(), 2);
+  EXPECT_EQ(f.TreeView->topLevelItem(1)->text(0), QStringLiteral("(D): 2x=3"));
+  EXPECT_EQ(f.CheckList->item(1)->text(), QStringLiteral("(D): 2x=3"));
+  EXPECT_EQ(f.SelectedIndex(), 1);
+  for (double y : {-4.0, 0.5, 4.0})
+    EXPECT_GT(pixelsNear(plot, 1.5, y, clBlue, 1), 0) << y;
+
+  // Cancelled: nothing joins.
+  whileModal(fe, [&] { fe.BtnAnnuler->click(); });
+  f.InsertFonction1->trigger();
+  EXPECT_EQ(plot.Graphes().Count(), 2);
+  EXPECT_EQ(f.TreeView->topLevelItemCount(), 2);
+  EXPECT_EQ(f.CheckList->count(), 2);
+}
+
+TEST_F(FormTest, DoubleClickInTheTreeEditsTheObjectUnderIt) {
+  auto& f = make();
+  f.show();
+  addObjects({"x", "2"});
+  TTraceurfx& plot = *f.MyTraceurfx;
+  f.MyPage().SetModified(false);
+
+  TFonctionEditeurForm& fe = f.FonctionEditeurForm();
+  QString shown;
+  whileModal(fe, [&] {
+    shown = fe.FonctionFormule->MyEditText();
+    retype(fe.FonctionFormule, QStringLiteral("-x/2"));
+    fe.FonctionCaption->setEditText(QStringLiteral("g"));
+    fe.MyComboColor1->setSelectedColor(clRed);
+    fe.BtnOk->click();
+  });
+  QTreeWidgetItem* node = f.TreeView->topLevelItem(1);
+  const QPoint at = f.TreeView->visualItemRect(node).center();
+  QTest::mouseClick(f.TreeView->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(f.TreeView->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(shown, QStringLiteral("2"));
+  EXPECT_EQ(node->text(0), QStringLiteral("g(x)= -x/2"));
+  EXPECT_EQ(f.CheckList->item(1)->text(), QStringLiteral("g(x)= -x/2"));
+  EXPECT_EQ(f.TreeView->topLevelItem(0)->text(0), QStringLiteral("f(x)= x"));
+  EXPECT_EQ(f.FormulaPanelText(), QStringLiteral("g(x)= -x/2  ; x\\in IR"));
+  EXPECT_TRUE(f.MyPage().Modified());
+  EXPECT_GT(pixelsNear(plot, 4, -2, clRed), 0);
+
+  // "Editer" on a line, cancelled: nothing changes, the document included.
+  auto d = std::make_unique<TDroite>();
+  d->Equation = "x-y=0";
+  plot.Graphes().AddDroite(std::move(d));
+  f.RebuildObjectList();
+  f.MyPage().SetModified(false);
+  f.SelectIndex(2);
+  f.Edition1Click();
+  ASSERT_TRUE(f.MenuEditer->isEnabled());
+  TDroiteEditeurForm& de = f.DroiteEditeurForm();
+  whileModal(de, [&] {
+    EXPECT_EQ(de.DroiteFormule->MyEditText(), QStringLiteral("x-y=0"));
+    retype(de.DroiteFormule, QStringLiteral("y=5"));
+    QTest::keyClick(de.DroiteFormule->edit(), Qt::Key_Escape);
+  });
+  f.MenuEditer->trigger();
+  EXPECT_EQ(f.TreeView->topLevelItem(2)->text(0), QStringLiteral("(D): x-y=0"));
+  EXPECT_FALSE(f.MyPage().Modified());
+}
+
+TEST_F(FormTest, ShortcutsReachTheInsertCommands) {
+  auto& f = make();
+  f.show();
+  TFonctionEditeurForm& fe = f.FonctionEditeurForm();
+  TDroiteEditeurForm& de = f.DroiteEditeurForm();
+  struct Case {
+    Qt::Key key;
+    QDialog* editor;
+  } cases[] = {{Qt::Key_F, &fe}, {Qt::Key_D, &de}};
+  for (const Case& c : cases) {
+    // Without a window manager nobody gives the window back its activation
+    // when a dialog closes.
+    // Also while the caret is in one of the axes box's edits.
+    for (QWidget* focus : {static_cast<QWidget*>(f.TreeView), static_cast<QWidget*>(f.EditXmin)}) {
+      QApplication::setActiveWindow(&f);
+      focus->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), focus);
+      bool opened = false;
+      whileModal(*c.editor, [&] { opened = true; });
+      QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+      EXPECT_TRUE(opened) << c.editor->windowTitle().toStdString() << " "
+                          << focus->metaObject()->className();
+      if (!opened) QApplication::processEvents(); // lets the pending cancel run
+    }
+  }
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 0);
+}

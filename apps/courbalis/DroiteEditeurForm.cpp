@@ -1,0 +1,151 @@
+#include "DroiteEditeurForm.h"
+
+#include "EditorIndicator.h"
+#include "EditorLayout.h"
+#include "Graph_Unit.h"
+#include "MathExpress.h"
+#include "MessageBox.h"
+#include "MyComboColorUnit.h"
+#include "MyText.h"
+#include "PenCombos.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+QString captionFor(const QString& name) {
+  return QStringLiteral("(") + name + QStringLiteral(") :");
+}
+} // namespace
+
+TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("DroiteEditeurForm"));
+  setWindowTitle(QStringLiteral("Editer une droite"));
+  setModal(true);
+
+  DroiteCaption =
+      makeNameCombo({QStringLiteral("D"), QStringLiteral("\\Delta"), QStringLiteral("L"),
+                     QStringLiteral("K"), QStringLiteral("H"), QStringLiteral("P")});
+  DroiteCaption->setObjectName(QStringLiteral("DroiteCaption"));
+
+  DroiteFormule = new TMyText;
+  DroiteFormule->setObjectName(QStringLiteral("DroiteFormule"));
+  DroiteFormule->setTextSTyle(_Equation);
+  DroiteFormule->setMyEditCaption(captionFor(QStringLiteral("D")));
+
+  Image1 = makeIndicator();
+  ScrollBox1 = makeFormulaScrollBox(MathExpress1);
+
+  DroiteStyle = new TPenstyleCombo;
+  DroiteStyle->setObjectName(QStringLiteral("DroiteStyle"));
+  DroiteWidth = new TPenWidthCombo;
+  DroiteWidth->setObjectName(QStringLiteral("DroiteWidth"));
+  MyComboColor1 = new TMyComboColor;
+  MyComboColor1->setObjectName(QStringLiteral("MyComboColor1"));
+
+  PenFields_ = std::make_unique<TPenFields>(DroiteStyle, DroiteWidth, MyComboColor1);
+
+  BtnOk = new QPushButton(QStringLiteral("Ok"));
+  BtnAnnuler = new QPushButton(QStringLiteral("Annuler"));
+
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(10, 10, 10, 10);
+  v->setSpacing(8);
+  v->addLayout(nameRow(DroiteCaption, DroiteFormule, QStringLiteral("(\\Delta) :")));
+  v->addLayout(formulaRow(DroiteFormule, Image1));
+  v->addWidget(ScrollBox1);
+  v->addWidget(penBox(DroiteStyle, DroiteWidth, MyComboColor1));
+  v->addLayout(buttonRow(BtnOk, BtnAnnuler));
+
+  connect(BtnOk, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(BtnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+  connect(DroiteCaption, &QComboBox::editTextChanged, this, [this] { nameChanged(); });
+  DroiteFormule->OnTextChange = [this](QObject*) { equationChanged(); };
+  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+}
+
+TDroiteEditeurForm::~TDroiteEditeurForm() = default;
+
+void TDroiteEditeurForm::setIndicator(int index) {
+  IndicatorIndex_ = index;
+  Image1->setPixmap(editorIndicatorPicture(index));
+}
+
+void TDroiteEditeurForm::nameChanged() {
+  DroiteFormule->setMyEditCaption(captionFor(DroiteCaption->currentText()));
+  equationChanged();
+}
+
+void TDroiteEditeurForm::equationChanged() {
+  MathExpress1->setFormule(DroiteFormule->MyEditCaption() + DroiteFormule->MyEditText());
+  // The display keeps its previous picture when the text cannot be laid out;
+  // laying out again tells which case this is.
+  setIndicator(MathExpress1->Relayout() ? 0 : 1);
+}
+
+void TDroiteEditeurForm::LoadFrom(const TDroite& d) {
+  const QString name = QString::fromStdString(d.Name);
+  showName(DroiteCaption, name);
+  DroiteFormule->setMyEditCaption(captionFor(name));
+  DroiteFormule->setMyEditText(QString::fromStdString(d.Equation));
+  PenFields_->Show(d.Pen);
+  Read_ = LineEquation{};
+  equationChanged();
+}
+
+void TDroiteEditeurForm::SaveTo(TDroite& d) const {
+  d.Name = DroiteCaption->currentText().toStdString();
+  PenFields_->Read(d.Pen);
+  d.AutoEquation = false;
+  d.SetA(Read_.A);
+  d.SetB(Read_.B);
+  d.SetC(Read_.C);
+  d.AutoEquation = true;
+  d.Equation = DroiteFormule->MyEditText().toStdString();
+}
+
+void TDroiteEditeurForm::selectEquation() {
+  QLineEdit* edit = DroiteFormule->edit();
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
+void TDroiteEditeurForm::refuse(const QString& text) {
+  showMessage(this, {QMessageBox::Warning, QStringLiteral("Erreur"), text,
+                     QMessageBox::Ok | QMessageBox::Help, QMessageBox::Ok});
+  selectEquation();
+}
+
+void TDroiteEditeurForm::OkClick() {
+  const LineEquation r = readLineEquation(DroiteFormule->MyEditText().toStdString());
+  switch (r.Status) {
+  case LineEquationStatus::NoEqualSign:
+    refuse(QStringLiteral("Symbole d'égalité absent !"));
+    return;
+  case LineEquationStatus::Malformed:
+    refuse(QStringLiteral("Equation male ecrite !"));
+    return;
+  case LineEquationStatus::Ok:
+    break;
+  }
+  Read_ = r;
+  accept();
+}
+
+bool TDroiteEditeurForm::EditDroite(TDroite& d) {
+  LoadFrom(d);
+  if (exec() != QDialog::Accepted) return false;
+  SaveTo(d);
+  return true;
+}
+
+void TDroiteEditeurForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  selectEquation();
+}

@@ -1,0 +1,179 @@
+#include "FonctionEditeurForm.h"
+
+#include "BoundSpinBox.h"
+#include "CalcExpress.h"
+#include "EditorIndicator.h"
+#include "EditorLayout.h"
+#include "Graph_Unit.h"
+#include "MathExpress.h"
+#include "MessageBox.h"
+#include "MyComboColorUnit.h"
+#include "MyText.h"
+#include "PenCombos.h"
+#include "utilscript.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FonctionEditeurForm"));
+  setWindowTitle(QStringLiteral("Editer une fonction"));
+  setModal(true);
+
+  FonctionCaption = makeNameCombo({QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h"),
+                                   QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("m")});
+  FonctionCaption->setObjectName(QStringLiteral("FonctionCaption"));
+
+  FonctionFormule = new TMyText;
+  FonctionFormule->setObjectName(QStringLiteral("FonctionFormule"));
+  FonctionFormule->setTextSTyle(_Normal);
+  FonctionFormule->setMyEditCaption(QStringLiteral("f(x)="));
+
+  Image1 = makeIndicator();
+  ScrollBox1 = makeFormulaScrollBox(MathExpress1);
+
+  FonctionInterval = new TPenIntervalsCombo;
+  FonctionInterval->setObjectName(QStringLiteral("FonctionInterval"));
+  Fonction_a = new TBoundSpinBox;
+  Fonction_a->setObjectName(QStringLiteral("Fonction_a"));
+  Fonction_b = new TBoundSpinBox;
+  Fonction_b->setObjectName(QStringLiteral("Fonction_b"));
+
+  FonctionStyle = new TPenstyleCombo;
+  FonctionStyle->setObjectName(QStringLiteral("FonctionStyle"));
+  FonctionWidth = new TPenWidthCombo;
+  FonctionWidth->setObjectName(QStringLiteral("FonctionWidth"));
+  MyComboColor1 = new TMyComboColor;
+  MyComboColor1->setObjectName(QStringLiteral("MyComboColor1"));
+
+  PenFields_ = std::make_unique<TPenFields>(FonctionStyle, FonctionWidth, MyComboColor1);
+
+  BtnOk = new QPushButton(QStringLiteral("Ok"));
+  BtnAnnuler = new QPushButton(QStringLiteral("Annuler"));
+
+  // Layout, top to bottom: name, formula with its indicator, the typeset
+  // formula, the domain, the pen, the buttons.
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(10, 10, 10, 10);
+  v->setSpacing(8);
+  v->addLayout(nameRow(FonctionCaption, FonctionFormule, QStringLiteral("m(x)=")));
+  v->addLayout(formulaRow(FonctionFormule, Image1));
+  v->addWidget(ScrollBox1);
+
+  auto* domain = new QGroupBox;
+  auto* dg = new QGridLayout(domain);
+  dg->setContentsMargins(8, 6, 8, 6);
+  dg->setHorizontalSpacing(6);
+  dg->addWidget(new QLabel(QStringLiteral("Definie sur :")), 0, 0);
+  dg->addWidget(FonctionInterval, 0, 1);
+  dg->setColumnMinimumWidth(2, 8);
+  dg->addWidget(new QLabel(QStringLiteral("a=")), 0, 3, Qt::AlignRight);
+  dg->addWidget(Fonction_a, 0, 4);
+  dg->addWidget(new QLabel(QStringLiteral("b=")), 0, 5, Qt::AlignRight);
+  dg->addWidget(Fonction_b, 0, 6);
+  dg->setColumnStretch(4, 1);
+  dg->setColumnStretch(6, 1);
+  v->addWidget(domain);
+
+  v->addWidget(penBox(FonctionStyle, FonctionWidth, MyComboColor1));
+  v->addLayout(buttonRow(BtnOk, BtnAnnuler));
+
+  connect(BtnOk, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(BtnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+  connect(FonctionCaption, &QComboBox::editTextChanged, this, [this] { nameChanged(); });
+  FonctionFormule->OnTextChange = [this](QObject*) { formulaChanged(); };
+  connect(FonctionInterval, &QComboBox::currentIndexChanged, this, [this] { intervalChanged(); });
+  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+}
+
+TFonctionEditeurForm::~TFonctionEditeurForm() = default;
+
+void TFonctionEditeurForm::setIndicator(int index) {
+  IndicatorIndex_ = index;
+  Image1->setPixmap(editorIndicatorPicture(index));
+}
+
+void TFonctionEditeurForm::nameChanged() {
+  FonctionFormule->setMyEditCaption(FonctionCaption->currentText() + QStringLiteral("(x)="));
+  formulaChanged();
+}
+
+void TFonctionEditeurForm::formulaChanged() {
+  const QString text = FonctionFormule->MyEditText();
+  if (SyntaxCode(text.toStdString()) != TErr_express::_ok) {
+    setIndicator(1);
+    return;
+  }
+  setIndicator(0);
+  MathExpress1->setFormule(FonctionFormule->MyEditCaption() + text);
+}
+
+void TFonctionEditeurForm::intervalChanged() {
+  const TIntervalle kind = FonctionInterval->IntervalType();
+  Fonction_a->setEnabled(kind == a_b || kind == b_PInf);
+  Fonction_b->setEnabled(kind == a_b || kind == MInf_a);
+}
+
+void TFonctionEditeurForm::LoadFrom(const TFonction& f) {
+  const QString name = QString::fromStdString(f.Name);
+  showName(FonctionCaption, name);
+  FonctionFormule->setMyEditCaption(name + QStringLiteral("(x)="));
+  FonctionFormule->setMyEditText(QString::fromStdString(ParamsText(f)));
+  PenFields_->Show(f.Pen);
+  FonctionInterval->setIntervalType(f.Domain);
+  Fonction_a->SetUnits(TBoundSpinBox::toUnits(f.A));
+  Fonction_b->SetUnits(TBoundSpinBox::toUnits(f.B));
+  intervalChanged();
+  formulaChanged();
+}
+
+void TFonctionEditeurForm::SaveTo(TFonction& f) const {
+  f.Name = FonctionCaption->currentText().toStdString();
+  // The formula is kept as the check on "Ok" read it, in lower case: as
+  // typed, "Sin(x)" would have been compiled as a product and "X^2" not at
+  // all, so the plot would have drawn something else than what was accepted.
+  f.SetFormula(CalcLowerCase(FonctionFormule->MyEditText().toStdString()));
+  f.Domain = FonctionInterval->IntervalType();
+  f.A = TBoundSpinBox::fromUnits(Fonction_a->Units());
+  f.B = TBoundSpinBox::fromUnits(Fonction_b->Units());
+  PenFields_->Read(f.Pen);
+}
+
+void TFonctionEditeurForm::selectFormula() {
+  QLineEdit* edit = FonctionFormule->edit();
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
+void TFonctionEditeurForm::OkClick() {
+  TCalcfx calc;
+  calc.Compile(CalcLowerCase(FonctionFormule->MyEditText().toStdString()));
+  if (calc.Error) {
+    showMessage(this,
+                {QMessageBox::Warning, QStringLiteral("Information"),
+                 QString::fromStdString(calc.ErrorMessage()), QMessageBox::Ok, QMessageBox::Ok});
+    selectFormula();
+    return;
+  }
+  accept();
+}
+
+bool TFonctionEditeurForm::EditFonction(TFonction& f) {
+  LoadFrom(f);
+  if (exec() != QDialog::Accepted) return false;
+  SaveTo(f);
+  return true;
+}
+
+void TFonctionEditeurForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  selectFormula();
+}
