@@ -4,6 +4,8 @@
 #include "CalculatriceBox.h"
 #include "DroiteEditeurForm.h"
 #include "FonctionEditeurForm.h"
+#include "CommentBox.h"
+#include "FormOptions.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -204,7 +206,8 @@ void TFormCourbalis::buildActions() {
   Misejour1 = makeAction(this, QStringLiteral("Mise à jour"), QString());
   Apropos1 = makeAction(this, QStringLiteral("A propos..."), QString());
   Options1 = makeAction(this, QStringLiteral("Options"), QString());
-  Options1->setVisible(false);
+  connect(Options1, &QAction::triggered, this,
+          [this] { TFormOptions(Upgrade_, this).Execute(Upgrade_); });
 
   TBItem9 = makeAction(this, QStringLiteral("Initialiser le repère"), QString());
   TBItem9->setIcon(toolIcon(ToolIcon::ResetView));
@@ -309,7 +312,7 @@ void TFormCourbalis::buildActions() {
   connect(PDF1, &QAction::triggered, this, [this] { PDF1Click(); });
   connect(Imprimer1, &QAction::triggered, this, [this] { Imprimer1Click(); });
   connect(Copiercommeimage1, &QAction::triggered, this, [this] { Copiercommeimage1Click(); });
-  for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Misejour1, Options1})
+  for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Misejour1})
     notYetAvailable(a);
   for (QAction* a : Oldfile)
     notYetAvailable(a);
@@ -438,11 +441,12 @@ void TFormCourbalis::buildPages() {
   SidePanel->addItem(buildAxesBox(), QStringLiteral(" Axes"));
   SidePanel->addItem(buildObjectsBox(), QStringLiteral(" Courbes..."));
   SidePanel->addItem(new TCalculatriceBox, QStringLiteral(" Calculatrice"));
-  // The commentary view is a subsystem of its own; its box is in place,
-  // empty and closed, until it lands.
-  auto* comment = new QWidget;
-  SidePanel->addItem(comment, QStringLiteral(" Commentaire"));
-  SidePanel->setItemEnabled(3, false);
+  CommentBox = new TCommentBox(MyTraceurfx);
+  CommentBox->OnChanged = [this](const QStringList& text) {
+    CommentHolder_ = text;
+    MyPage_.SetModified(true);
+  };
+  SidePanel->addItem(CommentBox, QStringLiteral(" Commentaire"));
   SidePanel->setCurrentIndex(0);
   SidePanel->setFixedWidth(250);
   layout->addWidget(SidePanel);
@@ -555,7 +559,7 @@ void TFormCourbalis::Nouveau1Click() {
   Syncing_ = false;
   MyTraceurfx->Graphes().Clear();
   MyTraceurfx->ResetView();
-  MyTraceurfx->Commentaire.clear();
+  CommentBox->Clear();
   CommentHolder_.clear();
   MyTraceurfx->Redraw();
   MyPage_.FileName.clear();

@@ -28,6 +28,7 @@ class QToolBar;
 class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCommentBox;
 class TDroiteEditeurForm;
 class TFonctionEditeurForm;
 class TFormulaPanel;
@@ -113,6 +114,7 @@ public:
   QLabel* Panelxy = nullptr;
   QToolBar* ToolbarMain = nullptr;
   QToolBar* ToolbarView = nullptr;
+  TCommentBox* CommentBox = nullptr; // the commentary view and its context menu
 
   // Commands.
   QAction* Nouveau1 = nullptr;

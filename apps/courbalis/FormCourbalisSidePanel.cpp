@@ -1,5 +1,6 @@
 // The main window's side panel (axes box and object list) and its link with
 // the plot's events.
+#include "CommentBox.h"
 #include "FloatText.h"
 #include "FormCourbalis.h"
 #include "FormulaPanel.h"
@@ -162,7 +163,11 @@ void TFormCourbalis::connectPlot() {
   MyTraceurfx->OnXmaxChange = [this](TTraceurfx*, double x) { EditXmax->setText(twoDecimals(x)); };
   MyTraceurfx->OnYminChange = [this](TTraceurfx*, double y) { EditYmin->setText(twoDecimals(y)); };
   MyTraceurfx->OnYmaxChange = [this](TTraceurfx*, double y) { EditYmax->setText(twoDecimals(y)); };
-  MyTraceurfx->OnLoaded = [this](TTraceurfx*) { refreshAxesBox(); };
+  MyTraceurfx->OnLoaded = [this](TTraceurfx*) {
+    refreshAxesBox();
+    CommentBox->ShowCommentaire();
+    CommentHolder_ = MyTraceurfx->Commentaire;
+  };
   MyTraceurfx->MessageHook = [this](const QString& caption, const QString& text) {
     showMessage(this, {QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok});
   };

@@ -1,4 +1,5 @@
 // The plotter's program entry.
+#include "CourbalisDialogs.h"
 #include "ExportCommandLine.h"
 #include "FormCourbalis.h"
 #include "Translations.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
   // Numbers are written and read with "." whatever the user's locale.
   QLocale::setDefault(QLocale::c());
   installFrenchTranslations(app);
+  InstallCourbalisDialogs();
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
   return app.exec();

@@ -173,7 +173,8 @@ TEST_F(FormTest, CommandsKeepTheirCaptionsShortcutsAndLaterOnesAreDisabled) {
     EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.text;
   }
   EXPECT_EQ(f.Ouvrire1->toolTip(), QStringLiteral("Ouvrire une Graphe"));
-  EXPECT_FALSE(f.Options1->isVisible());
+  EXPECT_TRUE(f.Options1->isVisible());
+  EXPECT_TRUE(f.Options1->isEnabled());
 }
 
 TEST_F(FormTest, ViewToolsAreExclusiveAndDriveThePlotsMouseTool) {
