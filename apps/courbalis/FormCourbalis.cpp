@@ -10,6 +10,8 @@
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "PrintForm.h"
+#include "FonctionsPage.h"
+#include "OpenPreviewDialog.h"
 #include "StepSpinBox.h"
 #include "ToolIcons.h"
 #include "Traceurfx.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -304,18 +307,19 @@ void TFormCourbalis::buildActions() {
     MyTraceurfx->Redraw();
   });
 
-  // Document storage and the update check are separate
-  // subsystems that this build does not carry yet. The editors' commands
-  // follow whether their subsystem installed its editor (see
-  // refreshCommandStates).
+  // The update check is a separate subsystem that this build does not carry
+  // yet. The editors' commands follow whether their subsystem installed its
+  // editor (see refreshCommandStates).
   connect(Enregistrercommeimage1, &QAction::triggered, this, [this] { Enregistrercommeimage1Click(); });
   connect(PDF1, &QAction::triggered, this, [this] { PDF1Click(); });
   connect(Imprimer1, &QAction::triggered, this, [this] { Imprimer1Click(); });
   connect(Copiercommeimage1, &QAction::triggered, this, [this] { Copiercommeimage1Click(); });
-  for (QAction* a : {Ouvrire1, Enregistrer1, Enregistrersous1, Exemples1, Misejour1})
+  for (QAction* a : {Misejour1})
     notYetAvailable(a);
-  for (QAction* a : Oldfile)
-    notYetAvailable(a);
+  connect(Ouvrire1, &QAction::triggered, this, [this] { Ouvrire1Click(); });
+  connect(Exemples1, &QAction::triggered, this, [this] { Exemples1Click(); });
+  connect(Enregistrer1, &QAction::triggered, this, [this] { Enregistrer1Click(); });
+  connect(Enregistrersous1, &QAction::triggered, this, [this] { Enregistrersous1Click(); });
 }
 
 void TFormCourbalis::toolClick(QAction* item, void (TTraceurfx::*setter)(bool)) {
@@ -458,11 +462,11 @@ void TFormCourbalis::buildPages() {
   gl->setContentsMargins(0, 0, 0, 0);
   gl->addWidget(MyTraceurfx);
   PageControl->addTab(graphes, QStringLiteral("Graphes"));
-  // The reference page on infinite branches is offered beside the plot; the
-  // function gallery reads documents and stays hidden until they can be read.
+  // The reference pages (infinite branches, the gallery of the usual
+  // functions) are offered beside the plot.
   PageControl->addTab(new TBranchesInfinisPage, QStringLiteral("Branches infinis"));
-  PageControl->addTab(new QWidget, QStringLiteral("Fonctions"));
-  PageControl->setTabVisible(2, false);
+  FonctionsPage = new TFonctionsPage;
+  PageControl->addTab(FonctionsPage, QStringLiteral("Fonctions"));
   PageControl->setDocumentMode(true);
   PageControl->setCurrentIndex(0);
   layout->addWidget(PageControl, 1);
@@ -545,10 +549,66 @@ bool TFormCourbalis::querySave() {
   return true;
 }
 
-bool TFormCourbalis::Save() {
-  // Writing documents belongs to the document storage subsystem, which this
-  // build does not carry: nothing can be saved, and the caller is told so.
-  return false;
+bool TFormCourbalis::Save() { return Enregistrer1Click(); }
+
+bool TFormCourbalis::Enregistrer1Click() {
+  if (!MyPage_.FileName.isEmpty() && QFileInfo::exists(MyPage_.FileName)) return saveTo(MyPage_.FileName);
+  return Enregistrersous1Click();
+}
+
+bool TFormCourbalis::Enregistrersous1Click() {
+  const QString start = MyPage_.FileName.isEmpty() ? QDir::homePath() : QFileInfo(MyPage_.FileName).absolutePath();
+  QString path;
+  if (SaveDialogHook) {
+    path = SaveDialogHook(start);
+  } else {
+    QFileDialog dialog(this, QStringLiteral("Enregistrer sous ..."), start);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("cbl"));
+    dialog.setNameFilters({QStringLiteral("Courbalis(*.cbl)")});
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().first();
+  }
+  if (path.isEmpty()) return false;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".cbl");
+  return saveTo(path);
+}
+
+// The commentary's alignment is the plot's own until the commentary view
+// lands; saving goes through a temporary file, so a failure leaves the
+// previous document whole and is said, not taken for a success.
+bool TFormCourbalis::saveTo(const QString& path) {
+  if (!MyTraceurfx->SaveToFile(path)) {
+    showMessage(this, {QMessageBox::Warning, AppTitle,
+                       QStringLiteral("Impossible d'enregistrer le fichier :\n%1").arg(QDir::toNativeSeparators(path)),
+                       QMessageBox::Ok, QMessageBox::Ok});
+    return false;
+  }
+  MyPage_.FileName = path;
+  MyPage_.SetModified(false);
+  return true;
+}
+
+QString TFormCourbalis::ExamplesFolder() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Exemples"));
+}
+
+void TFormCourbalis::Ouvrire1Click() {
+  openWithDialog(MyPage_.FileName.isEmpty() ? QDir::currentPath() : QFileInfo(MyPage_.FileName).absolutePath());
+}
+
+void TFormCourbalis::Exemples1Click() { openWithDialog(ExamplesFolder()); }
+
+void TFormCourbalis::openWithDialog(const QString& folder) {
+  QString path;
+  if (OpenDialogHook) {
+    path = OpenDialogHook(folder);
+  } else {
+    TOpenPreviewDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Ouvrire une Graphe"));
+    dialog.setDirectory(folder);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().first();
+  }
+  if (!path.isEmpty()) Open(path);
 }
 
 void TFormCourbalis::Nouveau1Click() {
@@ -577,9 +637,13 @@ bool TFormCourbalis::Open(const QString& path) {
   if (!querySave()) return false;
   Recent_.Add(path);
   refreshRecentMenu();
-  // Reading documents belongs to the document storage subsystem, not in this
-  // build: every file counts as one that is not a plotter document.
-  return false;
+  if (!MyTraceurfx->LoadFromFile(path)) return false;
+  CommentHolder_ = MyTraceurfx->Commentaire;
+  RebuildObjectList();
+  MyPage_.FileName = path;
+  MyPage_.SetModified(false);
+  refreshAxesBox();
+  return true;
 }
 
 void TFormCourbalis::Quitter1Click() {

@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 class TCommentBox;
 class TDroiteEditeurForm;
 class TFonctionEditeurForm;
+class TFonctionsPage;
 class TFormulaPanel;
 class TMyComboColor;
 class TStepSpinBox;
@@ -58,6 +59,17 @@ public:
   void Nouveau1Click();
   // False when the path is missing or the document was not loaded.
   bool Open(const QString& path);
+  void Ouvrire1Click();          // the open dialog with its preview
+  void Exemples1Click();         // the same, in the folder "Exemples" next to the program
+  bool Enregistrer1Click();      // Save; false when nothing was saved
+  bool Enregistrersous1Click();  // Save as; false when cancelled or failed
+  // The folder "Exemples" next to the program.
+  static QString ExamplesFolder();
+
+  // The file dialogs; tests install their own. Given the folder to start
+  // in, they return the chosen path or an empty text when cancelled.
+  std::function<QString(const QString& folder)> OpenDialogHook;
+  std::function<QString(const QString& folder)> SaveDialogHook;
   void Quitter1Click();
   void WriteSettings();
 
@@ -95,6 +107,7 @@ public:
 
   // Widgets, named as the program names them.
   QTabWidget* PageControl = nullptr;
+  TFonctionsPage* FonctionsPage = nullptr;
   QToolBox* SidePanel = nullptr;
   QTreeWidget* TreeView = nullptr;
   QListWidget* CheckList = nullptr;
@@ -178,6 +191,8 @@ private:
   bool querySave();
   QMessageBox::StandardButton askSaveChanges();
   bool Save();
+  bool saveTo(const QString& path);
+  void openWithDialog(const QString& folder);
 
   void toolClick(QAction* item, void (TTraceurfx::*setter)(bool));
   void refreshAxesBox();

@@ -28,7 +28,7 @@ TEST(BranchesInfinisPage, EveryLimitIsTypesetWithItsLimitsBelow) {
   }
 }
 
-TEST(BranchesInfinisPage, IsOfferedBesideThePlotWhileTheGalleryStaysHidden) {
+TEST(BranchesInfinisPage, IsOfferedBesideThePlotWithTheGallery) {
   QTemporaryDir dir;
   TFormCourbalis form(dir.filePath(QStringLiteral("courbalis.ini")), {});
   QTabWidget* pages = form.PageControl;
@@ -37,7 +37,8 @@ TEST(BranchesInfinisPage, IsOfferedBesideThePlotWhileTheGalleryStaysHidden) {
   EXPECT_EQ(pages->tabText(1), QStringLiteral("Branches infinis"));
   EXPECT_EQ(pages->currentIndex(), 0);
   EXPECT_TRUE(pages->isTabVisible(1));
-  EXPECT_FALSE(pages->isTabVisible(2));
+  EXPECT_TRUE(pages->isTabVisible(2));
+  EXPECT_EQ(pages->tabText(2), QStringLiteral("Fonctions"));
   EXPECT_NE(dynamic_cast<TBranchesInfinisPage*>(pages->widget(1)), nullptr);
 }
 

@@ -59,6 +59,15 @@ protected:
 
   TFormCourbalis& make(const QStringList& args = {}) {
     form = std::make_unique<TFormCourbalis>(settings, args);
+    // The file dialogs answer what the test asks (cancelled by default).
+    form->OpenDialogHook = [this](const QString& folder) {
+      dialogFolders.push_back(folder);
+      return openAnswer;
+    };
+    form->SaveDialogHook = [this](const QString& folder) {
+      dialogFolders.push_back(folder);
+      return saveAnswer;
+    };
     form->resize(1000, 700);
     form->MyTraceurfx->resize(640, 480);
     return *form;
@@ -97,6 +106,8 @@ protected:
 
   QTemporaryDir dir;
   QString settings;
+  QString openAnswer, saveAnswer;
+  std::vector<QString> dialogFolders;
   std::unique_ptr<TFormCourbalis> form;
   std::vector<MessageRequest> asked;
   std::deque<QMessageBox::StandardButton> answers;
@@ -153,9 +164,10 @@ TEST_F(FormTest, CommandsKeepTheirCaptionsShortcutsAndLaterOnesAreDisabled) {
     bool enabled;
   } cases[] = {
       {f.Nouveau1, "&Nouveau", "Ctrl+N", true},
-      {f.Ouvrire1, "&Ouvrire...", "Ctrl+O", false},
-      {f.Enregistrer1, "Enregistrer", "Ctrl+S", false},
-      {f.Enregistrersous1, "Enregistrer sous...", "", false},
+      {f.Ouvrire1, "&Ouvrire...", "Ctrl+O", true},
+      {f.Enregistrer1, "Enregistrer", "Ctrl+S", true},
+      {f.Enregistrersous1, "Enregistrer sous...", "", true},
+      {f.Exemples1, "Exemples", "", true},
       {f.Imprimer1, "Imprimer", "Ctrl+P", true},
       {f.Quitter1, "Quitter", "Ctrl+F4", true},
       {f.InsertFonction1, "Insérer une fonction", "Ctrl+F", true},
@@ -723,7 +735,7 @@ TEST_F(FormTest, NewAsksToSaveAndNeverThrowsAwayUnsavedWork) {
   EXPECT_EQ(asked[0].Text, QStringLiteral("Enregistrer les changement ?"));
   EXPECT_EQ(asked[0].Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 
-  // Yes with no way to save keeps the document rather than losing it.
+  // Yes, then cancelling the save dialog, keeps the document rather than losing it.
   answers = {QMessageBox::Yes};
   f.Nouveau1->trigger();
   EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 1);
@@ -739,6 +751,76 @@ TEST_F(FormTest, NewAsksToSaveAndNeverThrowsAwayUnsavedWork) {
   EXPECT_FALSE(f.FormulaPanelVisible());
   EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-2.50"));
   EXPECT_TRUE(f.TreeView->toolTip().isEmpty());
+}
+
+TEST_F(FormTest, SavedDocumentReopensWithItsObjectsViewAndCommentary) {
+  auto& f = make();
+  addObjects({"x^2-1", "ln(x)"});
+  f.MyTraceurfx->Commentaire = {QStringLiteral("Étude de f"), QStringLiteral("\\frac{1}{x}")};
+  f.MyTraceurfx->SetXmin(-4);
+  f.MyTraceurfx->SetYmax(7);
+  f.MyPage().SetModified(true);
+
+  saveAnswer = dir.filePath(QStringLiteral("cours")); // the extension is added
+  f.Enregistrer1->trigger(); // untitled: Save goes through Save as
+  const QString path = dir.filePath(QStringLiteral("cours.cbl"));
+  ASSERT_TRUE(QFileInfo::exists(path));
+  EXPECT_FALSE(f.MyPage().Modified());
+  EXPECT_EQ(f.MyPage().FileName, path);
+  EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("cours.cbl")));
+  EXPECT_TRUE(f.RecentFiles().Entry(0).isEmpty()) << "saving leaves the recent list alone";
+
+  // A second save writes the same file without asking.
+  dialogFolders.clear();
+  f.MyPage().SetModified(true);
+  EXPECT_TRUE(f.Enregistrer1Click());
+  EXPECT_TRUE(dialogFolders.empty());
+
+  const TBounds view = f.MyTraceurfx->Bounds();
+  answers = {QMessageBox::No};
+  f.Nouveau1->trigger();
+  ASSERT_EQ(f.MyTraceurfx->Graphes().Count(), 0);
+
+  openAnswer = path;
+  f.Ouvrire1->trigger();
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 2);
+  EXPECT_EQ(f.TreeView->topLevelItemCount(), 2);
+  EXPECT_EQ(f.CheckList->count(), 2);
+  EXPECT_EQ(f.MyTraceurfx->Bounds(), view);
+  EXPECT_EQ(f.MyTraceurfx->Commentaire,
+            QStringList({QStringLiteral("Étude de f"), QStringLiteral("\\frac{1}{x}")}));
+  EXPECT_EQ(f.EditXmin->text(), QStringLiteral("-4.00"));
+  EXPECT_FALSE(f.MyPage().Modified());
+  EXPECT_EQ(f.RecentFiles().Entry(0), path);
+  EXPECT_TRUE(f.Oldfile[0]->isVisible());
+
+  // From the recent list after a restart.
+  EXPECT_TRUE(tryClose());
+  form.reset();
+  auto& again = make();
+  again.Oldfile[0]->trigger();
+  EXPECT_EQ(again.MyTraceurfx->Graphes().Count(), 2);
+  EXPECT_EQ(again.MyPage().FileName, path);
+}
+
+TEST_F(FormTest, AFailedSaveIsToldAndKeepsTheWork) {
+  auto& f = make();
+  addObjects({"x"});
+  f.MyPage().SetModified(true);
+  saveAnswer = dir.filePath(QStringLiteral("no/such/folder/doc.cbl"));
+  EXPECT_FALSE(f.Enregistrersous1Click());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].Text.startsWith(QStringLiteral("Impossible d'enregistrer")));
+  EXPECT_TRUE(f.MyPage().Modified());
+  EXPECT_TRUE(f.MyPage().FileName.isEmpty());
+}
+
+TEST_F(FormTest, ExamplesOpenInTheFolderNextToTheProgram) {
+  auto& f = make();
+  f.Exemples1->trigger();
+  ASSERT_EQ(dialogFolders.size(), 1u);
+  EXPECT_EQ(dialogFolders[0], TFormCourbalis::ExamplesFolder());
+  EXPECT_EQ(QFileInfo(dialogFolders[0]).fileName(), QStringLiteral("Exemples"));
 }
 
 TEST_F(FormTest, CloseQueryKeepsModifiedWorkUnlessTheUserSaysNo) {
