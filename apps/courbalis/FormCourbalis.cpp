@@ -5,7 +5,6 @@
 #include "DroiteEditeurForm.h"
 #include "FonctionEditeurForm.h"
 #include "CommentBox.h"
-#include "FormOptions.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -15,6 +14,7 @@
 #include "StepSpinBox.h"
 #include "ToolIcons.h"
 #include "Traceurfx.h"
+#include "UpdateCheck.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -60,12 +60,6 @@ QAction* makeAction(QObject* owner, const QString& text, const QString& hint,
   }
   if (!shortcut.isEmpty()) a->setShortcut(shortcut);
   return a;
-}
-
-// Commands whose subsystem is not part of this program yet stay visible with
-// their captions and shortcuts but cannot be triggered.
-void notYetAvailable(QAction* a) {
-  a->setEnabled(false);
 }
 
 } // namespace
@@ -209,8 +203,6 @@ void TFormCourbalis::buildActions() {
   Misejour1 = makeAction(this, QStringLiteral("Mise à jour"), QString());
   Apropos1 = makeAction(this, QStringLiteral("A propos..."), QString());
   Options1 = makeAction(this, QStringLiteral("Options"), QString());
-  connect(Options1, &QAction::triggered, this,
-          [this] { TFormOptions(Upgrade_, this).Execute(Upgrade_); });
 
   TBItem9 = makeAction(this, QStringLiteral("Initialiser le repère"), QString());
   TBItem9->setIcon(toolIcon(ToolIcon::ResetView));
@@ -307,15 +299,15 @@ void TFormCourbalis::buildActions() {
     MyTraceurfx->Redraw();
   });
 
-  // The update check is a separate subsystem that this build does not carry
-  // yet. The editors' commands follow whether their subsystem installed its
-  // editor (see refreshCommandStates).
+  auto* updates = new TUpdateCheck(this);
+  connect(Misejour1, &QAction::triggered, updates, &TUpdateCheck::Misejour1Click);
+  connect(Options1, &QAction::triggered, updates, &TUpdateCheck::Options1Click);
+
+  // Export and printing work from the plot's off-screen drawing.
   connect(Enregistrercommeimage1, &QAction::triggered, this, [this] { Enregistrercommeimage1Click(); });
   connect(PDF1, &QAction::triggered, this, [this] { PDF1Click(); });
   connect(Imprimer1, &QAction::triggered, this, [this] { Imprimer1Click(); });
   connect(Copiercommeimage1, &QAction::triggered, this, [this] { Copiercommeimage1Click(); });
-  for (QAction* a : {Misejour1})
-    notYetAvailable(a);
   connect(Ouvrire1, &QAction::triggered, this, [this] { Ouvrire1Click(); });
   connect(Exemples1, &QAction::triggered, this, [this] { Exemples1Click(); });
   connect(Enregistrer1, &QAction::triggered, this, [this] { Enregistrer1Click(); });

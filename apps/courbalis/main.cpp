@@ -3,6 +3,7 @@
 #include "ExportCommandLine.h"
 #include "FormCourbalis.h"
 #include "Translations.h"
+#include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -19,5 +20,7 @@ int main(int argc, char* argv[]) {
   InstallCourbalisDialogs();
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
+  if (form.Upgrade())
+    if (auto* updates = form.findChild<TUpdateCheck*>()) updates->StartupCheck();
   return app.exec();
 }

@@ -187,6 +187,7 @@ TEST_F(FormTest, CommandsKeepTheirCaptionsShortcutsAndLaterOnesAreDisabled) {
   EXPECT_EQ(f.Ouvrire1->toolTip(), QStringLiteral("Ouvrire une Graphe"));
   EXPECT_TRUE(f.Options1->isVisible());
   EXPECT_TRUE(f.Options1->isEnabled());
+  EXPECT_TRUE(f.Misejour1->isEnabled());
 }
 
 TEST_F(FormTest, ViewToolsAreExclusiveAndDriveThePlotsMouseTool) {

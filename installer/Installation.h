@@ -1,0 +1,61 @@
+#pragma once
+// The installation itself, shared by the wizard and the unattended mode:
+// extraction, programs-menu launcher, uninstall record, document type,
+// "inf.dat"; then the finishing tasks. Failures come back as one French
+// message and leave nothing of the installation behind.
+#include "InstallInfo.h"
+#include "ProductInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+class InstallFailure : public std::runtime_error {
+public:
+  explicit InstallFailure(const QString& message)
+      : std::runtime_error(message.toStdString()), Message(message) {}
+  QString Message;
+};
+
+class TInstallation {
+public:
+  TInstallation(ProductInfo product, std::span<const uint8_t> payload);
+
+  const ProductInfo& Product() const { return Product_; }
+  // Sum of the payload's uncompressed sizes; empty when it cannot be read.
+  std::optional<uint64_t> RequiredSize() const;
+
+  // (percent, label) while extracting: "installation commencé...",
+  // "installation en cours ...", "installation terminé.".
+  using Progress = std::function<void(int percent, const QString& label)>;
+  void Install(const QString& folder, const Progress& progress = {});
+
+  // The finishing tasks. `launch` starts the program through `launcher`.
+  using Launcher = std::function<bool(const QString& program)>;
+  void Finish(bool desktop, bool quickLaunch, bool launch, const Launcher& launcher);
+
+  // What was done, one line each, for the unattended mode.
+  const QStringList& Log() const { return Log_; }
+  const InstallInfo& Info() const { return Info_; }
+  QString DesktopId() const;
+
+private:
+  ProductInfo Product_;
+  std::span<const uint8_t> Payload_;
+  InstallInfo Info_;
+  QString Folder_;
+  QStringList Log_;
+};
+
+// The uninstall record's key for a product.
+QString UninstallRecordKey(const QString& product);
+
+// Removes the listed files of an installation (regular files and links only,
+// never following a link), then the folders they leave empty, deepest first,
+// and the installation folder when nothing else is in it. Returns the paths
+// removed.
+QStringList RemoveInstalledFiles(const QString& folder, const std::vector<std::string>& files);

@@ -1,0 +1,440 @@
+// The wizard driven through its six pages into a temporary home folder, the
+// uninstaller after it, and the built installers run unattended.
+#include "DocumentType.h"
+#include "DossFich.h"
+#include "HKStreamCol.h"
+#include "InstallerMessages.h"
+#include "Registre.h"
+#include "UnPas2.h"
+#include "Uninstaller.h"
+#include "ZipFixture.h"
+#include "formmain.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pictures for a human when SUITE_SHOTS_DIR is set and a display exists.
+void shoot(const QString& name) {
+  const QString dir = qEnvironmentVariable("SUITE_SHOTS_DIR");
+  if (dir.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents();
+  QProcess::execute(QStringLiteral("import"), {"-window", "root", dir + "/" + name + ".png"});
+}
+
+QStringList filesUnder(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    out << QDir(root).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+QString readText(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(f.readAll());
+}
+
+ProductInfo plotter() {
+  ProductInfo p;
+  p.Product = QStringLiteral("Courbalis");
+  p.Version = QStringLiteral("Courbalis 1.71");
+  p.Program = QStringLiteral("courbalis");
+  p.WelcomeNote = QStringLiteral("Le traceur de courbes.");
+  p.Comment = QStringLiteral("Traceur de courbes pour l'enseignement");
+  p.Icon = QStringLiteral("courbalis.svg");
+  p.RegistersDocuments = true;
+  return p;
+}
+
+const std::vector<ZipItem> PlotterPayload = {
+    {"courbalis", "#!/bin/sh\nexit 0\n", ZipItem::File, 0755},
+    {"uninstall", "#!/bin/sh\nexit 0\n", ZipItem::File, 0755},
+    {"courbalis.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+    {"Exemples/sinus.cbl", std::string(3000, 's')},
+    {"Aide/index.htm", "<html><body>Aide</body></html>"},
+};
+
+// A fresh home folder for every test: the XDG folders follow it.
+class InstallerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_DIRS"}) {
+      saved.emplace_back(v, qgetenv(v));
+      qunsetenv(v);
+    }
+    installerMessageHook() = [this](QWidget*, const InstallerMessage& m) {
+      messages.push_back(m);
+      if (answers.empty()) return QMessageBox::Ok;
+      const auto a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+  }
+  void TearDown() override {
+    installerMessageHook() = nullptr;
+    qputenv("HOME", savedHome);
+    for (const auto& [name, value] : saved)
+      if (value.isNull()) qunsetenv(name);
+      else qputenv(name, value);
+  }
+  QString at(const QString& rel) const { return home.path() + QLatin1Char('/') + rel; }
+
+  QTemporaryDir home;
+  QByteArray savedHome;
+  std::vector<std::pair<const char*, QByteArray>> saved;
+  std::vector<InstallerMessage> messages;
+  std::deque<QMessageBox::StandardButton> answers;
+};
+
+TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFiles) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  QDir().mkpath(at("Apps"));
+  Tformmain form(plotter(), bytesOf(zip));
+  QStringList launched;
+  form.Launcher = [&](const QString& p) {
+    launched << p;
+    return true;
+  };
+  std::vector<int> progress;
+  form.OnProgress = [&](int p) {
+    progress.push_back(p);
+    if (p >= 40 && progress.size() >= 2 && progress[progress.size() - 2] < 40) shoot("installer-page5");
+  };
+  form.show();
+  shoot("installer-page1");
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Installation de Courbalis 1.71"));
+  EXPECT_EQ(form.size(), QSize(492, 351));
+
+  // 1. Welcome.
+  EXPECT_EQ(form.Page(), 1);
+  EXPECT_FALSE(form.BtnPrec->isEnabled());
+  EXPECT_EQ(form.BtnSuiv->text(), QStringLiteral("Suivant>"));
+  form.BtnSuiv->click();
+  // 2. Licence: no way on before it is accepted; back and forth keeps that.
+  EXPECT_EQ(form.Page(), 2);
+  EXPECT_FALSE(form.BtnSuiv->isEnabled());
+  form.BtnPrec->click();
+  EXPECT_EQ(form.Page(), 1);
+  EXPECT_TRUE(form.BtnSuiv->isEnabled());
+  form.BtnSuiv->click();
+  form.RadioAccepte->click();
+  EXPECT_TRUE(form.BtnSuiv->isEnabled());
+  shoot("installer-page2");
+  form.BtnSuiv->click();
+  shoot("installer-page3");
+  // 3. Folder: the default, then a folder whose parent exists.
+  EXPECT_EQ(form.Page(), 3);
+  EXPECT_EQ(form.Doss_Install->text(), at(".local/share/Dovrane"));
+  EXPECT_FALSE(form.InfoDisk->text().isEmpty());
+  uint64_t total = 0;
+  for (const auto& item : PlotterPayload)
+    total += item.Data.size();
+  EXPECT_EQ(form.Espace_Requis->text(), QString::number(total / 1024.0, 'f', 2) + " Ko");
+  form.Doss_Install->setText(at("Apps/Tool"));
+  form.BtnSuiv->click();
+  // 4. Ready: the Dovrane rule moved the folder.
+  ASSERT_EQ(form.Page(), 4);
+  const QString folder = at("Apps/Dovrane");
+  EXPECT_EQ(form.Doss_Install->text(), folder);
+  EXPECT_EQ(form.BtnSuiv->text(), QStringLiteral("installer"));
+  EXPECT_EQ(form.InfoMemo->toPlainText(),
+            QStringLiteral("Dossier de destination :\n     ") + folder +
+                QStringLiteral("\n\nTâches supplémentaires :"));
+  EXPECT_TRUE(messages.empty());
+  shoot("installer-page4");
+  form.BtnSuiv->click();
+  // 5 ran by itself; 6. Finish.
+  ASSERT_EQ(form.Page(), 6) << (messages.empty() ? "" : messages.back().Text.toStdString());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_EQ(form.ProgressSetup->value(), 100);
+  EXPECT_EQ(form.Infos->text(), QStringLiteral("installation terminé."));
+  EXPECT_EQ(form.BtnSuiv->text(), QStringLiteral("fermer"));
+  EXPECT_FALSE(form.BtnPrec->isEnabled());
+  EXPECT_TRUE(form.Check_Bureau->isChecked());
+  EXPECT_TRUE(form.Check_Lancer->isChecked());
+  EXPECT_FALSE(form.Check_quikview->isChecked());
+  EXPECT_EQ(form.Check_Lancer->text(), QStringLiteral("Lancer Courbalis"));
+  shoot("installer-page6");
+  form.Check_quikview->setChecked(true);
+  form.BtnSuiv->click();
+  EXPECT_TRUE(form.Ended());
+  EXPECT_EQ(launched, QStringList{folder + "/courbalis"});
+
+  // The installed tree is the payload, byte for byte.
+  for (const auto& item : PlotterPayload) {
+    QString name = QString::fromStdString(item.Name);
+    EXPECT_EQ(readText(folder + "/" + name).toStdString(), item.Data) << item.Name;
+  }
+  EXPECT_TRUE(QFileInfo(folder + "/courbalis").isExecutable());
+
+  // Launchers: programs menu, desktop, quick launch; all valid.
+  const QString menu = at(".local/share/applications/Dovrane/Courbalis.desktop");
+  const QString desktop = at("Desktop/Courbalis.desktop");
+  for (const QString& file : {menu, desktop}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString text = readText(file);
+    EXPECT_TRUE(text.contains("Categories=Education;Math;\n"));
+    EXPECT_TRUE(text.contains("MimeType=application/x-courbalis;\n"));
+    EXPECT_TRUE(text.contains("Exec=\"" + folder + "/courbalis\" %f\n"));
+    EXPECT_TRUE(text.contains("Icon=" + folder + "/courbalis.svg\n"));
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty()) continue;
+    QProcess p;
+    p.start(validator, {file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+  }
+  EXPECT_EQ(QFileInfo(at(".local/bin/courbalis")).symLinkTarget(), folder + "/courbalis");
+
+  // The ".cbl" document type and its default application.
+  EXPECT_TRUE(readText(DocumentType::PackagePath()).contains("<glob pattern=\"*.cbl\"/>"));
+  EXPECT_TRUE(readText(at(".config/mimeapps.list"))
+                  .contains("application/x-courbalis=Dovrane-Courbalis.desktop"));
+
+  // The uninstall record, with the registry's key and value names.
+  const QString key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Courbalis";
+  EXPECT_EQ(TRegistre::ReadString(key, "DisplayName"), "Courbalis 1.71");
+  EXPECT_EQ(TRegistre::ReadString(key, "UninstallString"), folder + "/uninstall");
+  EXPECT_EQ(TRegistre::ReadString(key, "InstallLocation"), folder + "/");
+
+  // "inf.dat", read back through the container.
+  THKStreams info;
+  info.LoadFromFile((folder + "/inf.dat").toStdString());
+  std::vector<uint8_t> dat;
+  ASSERT_TRUE(info.GetStream("dat", dat));
+  EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(dat.data()), qsizetype(dat.size())),
+            folder + "\r\n" + at(".local/share/applications/Dovrane") + "\r\n" + desktop + "\r\n" +
+                at(".local/bin/courbalis") + "\r\nCourbalis\r\ncourbalis\r\n");
+
+  // The user's own files survive the uninstallation; nothing else does.
+  QFile mine(folder + "/Exemples/mon-graphe.cbl");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("mine");
+  mine.close();
+  const QStringList before = filesUnder(home.path());
+  TUninstaller uninstaller(folder);
+  ASSERT_TRUE(uninstaller.ReadInfo()) << uninstaller.Error().toStdString();
+  uninstaller.Run();
+  EXPECT_EQ(filesUnder(home.path()), QStringList{"Apps/Dovrane/Exemples/mon-graphe.cbl"})
+      << before.join(' ').toStdString();
+  EXPECT_FALSE(TRegistre::KeyExists(key));
+  EXPECT_EQ(uninstaller.Kept(), QStringList{folder + "/Exemples/mon-graphe.cbl"});
+}
+
+TEST_F(InstallerTest, AMissingParentIsCreatedOnYesAndTheTypedPathKept) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  Tformmain form(plotter(), bytesOf(zip));
+  form.BtnSuiv->click();
+  form.RadioAccepte->click();
+  form.BtnSuiv->click();
+  const QString typed = at("nouveau/dossier/Maths");
+
+  form.Doss_Install->setText(typed);
+  answers = {QMessageBox::No};
+  form.BtnSuiv->click();
+  EXPECT_EQ(form.Page(), 3);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Caption, QStringLiteral("chemin non valide"));
+  EXPECT_EQ(messages[0].Text, QStringLiteral("le chemin selectioné  n'existe pas, voulez vous le creer ?"));
+  EXPECT_EQ(messages[0].Icon, QMessageBox::Warning);
+  EXPECT_FALSE(QFileInfo::exists(at("nouveau")));
+
+  answers = {QMessageBox::Yes};
+  form.BtnSuiv->click();
+  EXPECT_EQ(form.Page(), 4);
+  EXPECT_EQ(form.Doss_Install->text(), typed);
+  EXPECT_TRUE(QFileInfo(at("nouveau/dossier")).isDir());
+
+  // A parent that cannot be created: the folder-name message, and no move.
+  form.BtnPrec->click();
+  QFile blocker(at("fichier"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  form.Doss_Install->setText(at("fichier/sous/X"));
+  messages.clear();
+  answers = {QMessageBox::Yes};
+  form.BtnSuiv->click();
+  EXPECT_EQ(form.Page(), 3);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].Caption, QStringLiteral("Erreur"));
+  EXPECT_EQ(messages[1].Text, QStringLiteral("Le nom du dossier ne doit contenir aucun des "
+                                             "caractères suivants:\r\n         / : * ? < > I"));
+}
+
+TEST_F(InstallerTest, CancelAsksFirstExceptOnTheLastPage) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  Tformmain form(plotter(), bytesOf(zip));
+  form.show();
+  form.BtnSuiv->click();
+  answers = {QMessageBox::No};
+  form.BtnAnnule->click();
+  EXPECT_FALSE(form.Ended());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Caption, QStringLiteral("Quitter l'installation ?"));
+  EXPECT_EQ(messages[0].Text, QStringLiteral("L’installation n’est pas terminée.\r\n\r\nÉtés-vous "
+                                             "sûr de vouloir quitter l'installation de Courbalis "
+                                             "1.71?"));
+  EXPECT_EQ(messages[0].DefaultButton, QMessageBox::No);
+  // Closing the window asks the same.
+  answers = {QMessageBox::No};
+  form.close();
+  EXPECT_TRUE(form.isVisible());
+  answers = {QMessageBox::Yes};
+  form.BtnAnnule->click();
+  EXPECT_TRUE(form.Ended());
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(InstallerTest, AHostilePayloadStopsTheWizardWithAMessageAndWritesNothing) {
+  const QByteArray zip = makeZip({{"courbalis", "x"}, {"../../evil.txt", "x"}});
+  Tformmain form(plotter(), bytesOf(zip));
+  form.BtnSuiv->click();
+  form.RadioAccepte->click();
+  form.BtnSuiv->click();
+  form.Doss_Install->setText(at("Apps/Tool"));
+  QDir().mkpath(at("Apps"));
+  form.BtnSuiv->click();
+  ASSERT_EQ(form.Page(), 4);
+  form.BtnSuiv->click();
+  EXPECT_EQ(form.Page(), 3); // back to the folder, buttons alive again
+  EXPECT_TRUE(form.BtnSuiv->isEnabled());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].Text.contains("../../evil.txt"));
+  EXPECT_EQ(messages[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(at("Apps/Dovrane")));
+}
+
+TEST_F(InstallerTest, ACorruptInfoFileStopsTheUninstallerBeforeAnythingIsRemoved) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  TInstallation installation(plotter(), bytesOf(zip));
+  const QString folder = at("Apps/Dovrane");
+  installation.Install(folder);
+  const QString dat = folder + "/inf.dat";
+  QFile::setPermissions(dat, QFile::ReadOwner | QFile::WriteOwner);
+  QFile f(dat);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(6);
+  f.write("\xff\xff\xff\xff\xff\xff\xff\xff");
+  f.close();
+  const QStringList before = filesUnder(home.path());
+  TUninstaller u(folder);
+  EXPECT_FALSE(u.ReadInfo());
+  EXPECT_TRUE(u.Error().contains("endommagé"));
+  EXPECT_EQ(filesUnder(home.path()), before);
+
+  // An information file copied into another folder names the wrong one.
+  const QString other = at("Ailleurs");
+  QDir().mkpath(other);
+  TInstallation second(plotter(), bytesOf(zip));
+  second.Install(at("Vrai"));
+  QFile::copy(at("Vrai/inf.dat"), other + "/inf.dat");
+  TUninstaller wrong(other);
+  EXPECT_FALSE(wrong.ReadInfo());
+  EXPECT_TRUE(QFileInfo::exists(at("Vrai/courbalis")));
+}
+
+// The uninstaller finds its folder with links resolved, while the file keeps
+// the path as it was typed (a home folder reached through a link).
+TEST_F(InstallerTest, TheUninstallerRecognisesItsFolderThroughALink) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  QDir().mkpath(at("Reel"));
+  ASSERT_TRUE(QFile::link(at("Reel"), at("Lien")));
+  TInstallation installation(plotter(), bytesOf(zip));
+  installation.Install(at("Lien/Dovrane"));
+  installation.Finish(true, true, false, {});
+  TUninstaller u(at("Reel/Dovrane"));
+  ASSERT_TRUE(u.ReadInfo()) << u.Error().toStdString();
+  u.Run();
+  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_FALSE(QFileInfo(at(".local/bin/courbalis")).isSymLink());
+}
+
+TEST_F(InstallerTest, ASecondInstanceIsRefusedWhileTheFirstRuns) {
+  const QString name = QStringLiteral("installer_test_%1").arg(QCoreApplication::applicationPid());
+  {
+    TUnPas2 first(name);
+    EXPECT_FALSE(first.AlreadyRunning());
+    TUnPas2 second(name);
+    EXPECT_TRUE(second.AlreadyRunning());
+  }
+  TUnPas2 again(name);
+  EXPECT_FALSE(again.AlreadyRunning());
+}
+
+// The installers the build made, with their real payloads, run unattended.
+TEST_F(InstallerTest, TheBuiltInstallersRunUnattendedAndTheirUninstallerRemovesThem) {
+  for (const QString& product : {QStringLiteral("numeralis"), QStringLiteral("courbalis")}) {
+    SCOPED_TRACE(product.toStdString());
+    const QString exe = QStringLiteral(INSTALLER_BIN_DIR "/installer_") + product;
+    if (!QFileInfo(exe).isExecutable()) {
+      ADD_FAILURE() << "not built: " << exe.toStdString();
+      continue;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    const QString folder = at("Ecole/" + product);
+    QProcess install;
+    install.setProcessEnvironment(env);
+    install.start(exe, {"--unattended", folder});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/" + product).isExecutable());
+    EXPECT_TRUE(QFileInfo(folder + "/uninstall").isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/inf.dat"));
+
+    // While an installation of the same build runs, another one stops.
+    {
+      TUnPas2 busy(QStringLiteral("installer_") + product);
+      QProcess second;
+      second.setProcessEnvironment(env);
+      second.start(exe, {"--unattended", at("Autre")});
+      ASSERT_TRUE(second.waitForFinished(60000));
+      EXPECT_NE(second.exitCode(), 0);
+      EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains("une installation déja lancé !"));
+      EXPECT_FALSE(QFileInfo::exists(at("Autre")));
+    }
+
+    QProcess uninstall;
+    uninstall.setProcessEnvironment(env);
+    uninstall.start(folder + "/uninstall", {"--unattended"});
+    ASSERT_TRUE(uninstall.waitForFinished(60000));
+    EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardError().toStdString();
+    EXPECT_EQ(filesUnder(home.path()), QStringList());
+  }
+  // An unwritable destination fails with the French message.
+  QProcess bad;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  bad.setProcessEnvironment(env);
+  QFile blocker(at("fichier"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  bad.start(QStringLiteral(INSTALLER_BIN_DIR "/installer_numeralis"), {"--unattended", at("fichier/X")});
+  ASSERT_TRUE(bad.waitForFinished(60000));
+  EXPECT_EQ(bad.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(bad.readAllStandardError()).contains("Impossible d'écrire"));
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The uninstaller's program entry. "uninstall" removes the installation it
+// lies in after a confirmation; "uninstall --unattended [FOLDER]" does the
+// same without any window or question and prints what it did.
+#include "InstallerMessages.h"
+#include "Translations.h"
+#include "Uninstaller.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i)
+    args << QString::fromLocal8Bit(argv[i]);
+  const bool unattended = !args.isEmpty() && args.front() == QStringLiteral("--unattended");
+  if (unattended) args.removeFirst();
+
+  if (unattended) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    const QString folder = args.isEmpty() ? QCoreApplication::applicationDirPath() : args.front();
+    TUninstaller u(folder);
+    if (!u.ReadInfo()) {
+      err << u.Error().replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+      return 1;
+    }
+    for (const QString& p : u.Run())
+      out << "Supprimé : " << p << "\n";
+    for (const QString& p : u.Kept())
+      out << "Conservé (fichier de l'utilisateur) : " << p << "\n";
+    out << u.Product() << " a été désinstallé.\n";
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Désinstallation"));
+  installFrenchTranslations(app);
+  const QString folder = args.isEmpty() ? QCoreApplication::applicationDirPath() : args.front();
+  TUninstaller u(folder);
+  if (!u.ReadInfo()) {
+    showInstallerMessage(nullptr, {QMessageBox::Critical, QStringLiteral("Désinstallation"),
+                                   u.Error(), QMessageBox::Ok, QMessageBox::Ok});
+    return 1;
+  }
+  if (showInstallerMessage(nullptr, {QMessageBox::Question, QStringLiteral("Désinstallation"),
+                                     QStringLiteral("Voulez-vous vraiment supprimer %1 et tous "
+                                                    "ses composants ?")
+                                         .arg(u.Product()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) !=
+      QMessageBox::Yes)
+    return 0;
+  u.Run();
+  QString text = QStringLiteral("%1 a été supprimé de votre ordinateur.").arg(u.Product());
+  if (!u.Kept().isEmpty())
+    text += QStringLiteral("\r\n\r\nLes fichiers que vous avez créés dans « %1 » ont été "
+                           "conservés.")
+                .arg(folder);
+  showInstallerMessage(nullptr, {QMessageBox::Information, QStringLiteral("Désinstallation"), text,
+                                 QMessageBox::Ok, QMessageBox::Ok});
+  return 0;
+}
