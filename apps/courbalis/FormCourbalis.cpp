@@ -9,6 +9,8 @@
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "PrintForm.h"
+#include "FonctionsPage.h"
 #include "OpenPreviewDialog.h"
 #include "StepSpinBox.h"
 #include "ToolIcons.h"
@@ -61,12 +63,6 @@ QAction* makeAction(QObject* owner, const QString& text, const QString& hint,
   return a;
 }
 
-// Commands whose subsystem is not part of this program yet stay visible with
-// their captions and shortcuts but cannot be triggered.
-void notYetAvailable(QAction* a) {
-  a->setEnabled(false);
-}
-
 } // namespace
 
 TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& arguments,
@@ -104,6 +100,8 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   connectPlot();
   refreshAxesBox();
   refreshCommandStates();
+
+  PrintForm1 = new TPrintForm(this);
 
   readSettings();
   refreshRecentMenu();
@@ -306,11 +304,11 @@ void TFormCourbalis::buildActions() {
   connect(Misejour1, &QAction::triggered, updates, &TUpdateCheck::Misejour1Click);
   connect(Options1, &QAction::triggered, updates, &TUpdateCheck::Options1Click);
 
-  // Export and printing are a subsystem that this build does not carry yet.
-  // The editors' commands follow whether their subsystem installed its
-  // editor (see refreshCommandStates).
-  for (QAction* a : {Enregistrercommeimage1, PDF1, Imprimer1, Copiercommeimage1})
-    notYetAvailable(a);
+  // Export and printing work from the plot's off-screen drawing.
+  connect(Enregistrercommeimage1, &QAction::triggered, this, [this] { Enregistrercommeimage1Click(); });
+  connect(PDF1, &QAction::triggered, this, [this] { PDF1Click(); });
+  connect(Imprimer1, &QAction::triggered, this, [this] { Imprimer1Click(); });
+  connect(Copiercommeimage1, &QAction::triggered, this, [this] { Copiercommeimage1Click(); });
   connect(Ouvrire1, &QAction::triggered, this, [this] { Ouvrire1Click(); });
   connect(Exemples1, &QAction::triggered, this, [this] { Exemples1Click(); });
   connect(Enregistrer1, &QAction::triggered, this, [this] { Enregistrer1Click(); });

@@ -35,6 +35,7 @@ class TFonctionsPage;
 class TFormulaPanel;
 class TMyComboColor;
 class TStepSpinBox;
+class TPrintForm;
 class TTraceurfx;
 class TGraphe;
 
@@ -71,6 +72,15 @@ public:
   std::function<QString(const QString& folder)> SaveDialogHook;
   void Quitter1Click();
   void WriteSettings();
+
+  // Export and print (in FormCourbalisExport.cpp).
+  void Enregistrercommeimage1Click();
+  void PDF1Click();
+  void Imprimer1Click();
+  void Copiercommeimage1Click();
+  TPrintForm* PrintForm1 = nullptr; // kept with its choices for the program's lifetime
+  // Shows the print dialog; true when confirmed. A modal dialog when unset.
+  static std::function<bool(TPrintForm&)> PrintDialogHook;
 
   // Objects.
   int SelectedIndex() const;

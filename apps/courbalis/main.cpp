@@ -1,5 +1,6 @@
 // The plotter's program entry.
 #include "CourbalisDialogs.h"
+#include "ExportCommandLine.h"
 #include "FormCourbalis.h"
 #include "Translations.h"
 #include "UpdateCheck.h"
@@ -8,6 +9,8 @@
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
+  // The export mode runs before any window system is asked for.
+  if (argc > 1 && QByteArray(argv[1]) == "--export") return exportCommandMain(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Courbalis"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));

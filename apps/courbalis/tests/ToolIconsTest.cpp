@@ -82,6 +82,8 @@ TEST(ToolIcons, EnabledCommandsStandOutFromDisabledOnesOnTheToolBars) {
   TFormCourbalis form(dir.filePath(QStringLiteral("courbalis.ini")), {});
   int weakestEnabled = 1 << 30, strongestDisabled = 0;
   int enabled = 0, disabled = 0;
+  // Every command on the bars works now: one is switched off to compare.
+  form.PDF1->setEnabled(false);
   for (QToolBar* bar : {form.ToolbarMain, form.ToolbarView})
     for (QAction* a : bar->actions()) {
       if (a->isSeparator() || a->icon().isNull()) continue;
@@ -95,7 +97,7 @@ TEST(ToolIcons, EnabledCommandsStandOutFromDisabledOnesOnTheToolBars) {
       }
     }
   ASSERT_TRUE(form.Nouveau1->isEnabled());
-  ASSERT_FALSE(form.Imprimer1->isEnabled());
+  ASSERT_FALSE(form.PDF1->isEnabled());
   ASSERT_GT(enabled, 0);
   ASSERT_GT(disabled, 0);
   EXPECT_GE(weakestEnabled, 20);
