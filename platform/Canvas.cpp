@@ -9,7 +9,10 @@
 #include <QVector>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 QString mapFontFamily(const QString& windowsName) {
   static const struct {
@@ -188,6 +191,163 @@ bool patternOn(PenStyle style, int run) {
 }
 } // namespace
 
+namespace {
+
+// Wide solid pens: the painter's stroker builds a polygon with a rounded join
+// at every vertex and scan-converts it, which costs about 3 µs a vertex, while
+// a plotted curve has one vertex per pixel column. The painter's pixels for a
+// run of segments are the union of the pixels it gives each segment drawn on
+// its own with round caps, except for the pens whose join arcs are flattened
+// differently from their caps (6 and 10 pixels wide). So each segment is
+// drawn by the painter once, into a scratch picture, and its rows are kept
+// and laid down again wherever the same segment recurs.
+struct StampSpan {
+  int Dy, X0, X1; // pixels [X0, X1) of the row Dy, relative to the start
+};
+using Stamp = std::vector<StampSpan>;
+
+constexpr int kMinStampWidth = 2;
+constexpr int kMaxStampWidth = 12;
+// Bigger segments go to the painter: their scratch picture would cost more
+// than it saves.
+constexpr int kMaxStampExtent = 4096;
+constexpr int64_t kMaxStampArea = 1 << 19;
+// Coordinates past these go to the painter, whose own clipping takes over.
+constexpr int kMinStampCoord = -1024;
+constexpr int kMaxStampCoord = 16384;
+
+bool joinsAsCapsules(int width) {
+  return width != 6 && width != 10;
+}
+
+class StampCache {
+public:
+  const Stamp& get(int w, int dx, int dy) {
+    if (dx >= -kNearX && dx <= kNearX && dy >= -kNearY && dy <= kNearY) {
+      auto& table = near_[w];
+      if (table.empty()) table.resize((2 * kNearX + 1) * (2 * kNearY + 1));
+      auto& slot = table[(dx + kNearX) * (2 * kNearY + 1) + (dy + kNearY)];
+      if (!slot) slot = std::make_unique<Stamp>(make(w, dx, dy));
+      return *slot;
+    }
+    // Far segments are few in a drawing; the table is dropped now and then
+    // so that random drawing cannot grow it without bound.
+    if (far_.size() >= kMaxFar) far_.clear();
+    const uint64_t key = (uint64_t(unsigned(w)) << 32) | (uint64_t(unsigned(dx + 32768)) << 16) |
+                         uint64_t(unsigned(dy + 32768));
+    auto it = far_.find(key);
+    if (it == far_.end()) it = far_.emplace(key, make(w, dx, dy)).first;
+    return it->second;
+  }
+
+private:
+  static constexpr int kNearX = 3;
+  static constexpr int kNearY = 1100;
+  static constexpr size_t kMaxFar = 20000;
+
+  // The painter's own pixels for the segment from (0, 0) to (dx, dy).
+  Stamp make(int w, int dx, int dy) {
+    const int pad = w + 4;
+    const int width = std::abs(dx) + 2 * pad, height = std::abs(dy) + 2 * pad;
+    const int ox = pad + std::max(0, -dx), oy = pad + std::max(0, -dy);
+    if (scratch_.width() < width || scratch_.height() < height)
+      scratch_ = QImage(std::max(width, scratch_.width()), std::max(height, scratch_.height()),
+                        QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(scratch_.scanLine(y)), width, 0xFFFFFFFFu);
+    {
+      QPainter p(&scratch_);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      QPen pen(Qt::black);
+      pen.setWidth(w);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      p.setPen(pen);
+      p.drawLine(QPoint(ox, oy), QPoint(ox + dx, oy + dy));
+    }
+    Stamp stamp;
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+      for (int x = 0; x < width;) {
+        if (row[x] == 0xFFFFFFFFu) {
+          ++x;
+          continue;
+        }
+        const int x0 = x;
+        while (x < width && row[x] != 0xFFFFFFFFu) ++x;
+        stamp.push_back({y - oy, x0 - ox, x - ox});
+      }
+    }
+    return stamp;
+  }
+
+  std::vector<std::unique_ptr<Stamp>> near_[kMaxStampWidth + 1];
+  std::unordered_map<uint64_t, Stamp> far_;
+  QImage scratch_;
+};
+
+StampCache& stampCache() {
+  static thread_local StampCache cache;
+  return cache;
+}
+
+} // namespace
+
+bool Canvas::stampSegments(const QPoint* points, int count) {
+  const int w = pen_.Width;
+  if (pen_.Style != PenStyle::Solid || pen_.Color == clNone || w < kMinStampWidth ||
+      w > kMaxStampWidth || (count > 2 && !joinsAsCapsules(w)))
+    return false;
+  QPaintDevice* device = painter_->device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+       format != QImage::Format_ARGB32_Premultiplied) ||
+      !image->isDetached())
+    return false;
+  if (painter_->hasClipping() || painter_->testRenderHint(QPainter::Antialiasing) ||
+      painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter_->opacity() != 1.0 || painter_->deviceTransform().type() != QTransform::TxNone)
+    return false;
+  const QRgb colour = toQColor(pen_.Color).rgba();
+  if (qAlpha(colour) != 255) return false;
+  bool moves = false;
+  for (int i = 0; i < count; ++i) {
+    const QPoint& p = points[i];
+    if (p.x() < kMinStampCoord || p.x() > kMaxStampCoord || p.y() < kMinStampCoord ||
+        p.y() > kMaxStampCoord)
+      return false;
+    if (i > 0) {
+      const QPoint d = p - points[i - 1];
+      if (std::abs(d.x()) > kMaxStampExtent || std::abs(d.y()) > kMaxStampExtent ||
+          int64_t(std::abs(d.x()) + 2 * w + 8) * (std::abs(d.y()) + 2 * w + 8) > kMaxStampArea)
+        return false;
+      moves = moves || !d.isNull();
+    }
+  }
+  // A run that stays on one point is the painter's own affair.
+  if (!moves) return false;
+
+  StampCache& cache = stampCache();
+  const int width = image->width(), height = image->height();
+  uchar* const bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (int i = 1; i < count; ++i) {
+    const QPoint from = points[i - 1];
+    const int dx = points[i].x() - from.x(), dy = points[i].y() - from.y();
+    if (dx == 0 && dy == 0) continue;
+    for (const StampSpan& s : cache.get(w, dx, dy)) {
+      const int y = from.y() + s.Dy;
+      if (y < 0 || y >= height) continue;
+      const int x0 = std::max(0, from.x() + s.X0), x1 = std::min(width, from.x() + s.X1);
+      auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      for (int x = x0; x < x1; ++x) row[x] = colour;
+    }
+  }
+  return true;
+}
+
 void Canvas::moveTo(int x, int y) {
   pos_ = QPoint(x, y);
   dashRun_ = 0;
@@ -208,7 +368,8 @@ void Canvas::lineTo(int x, int y) {
       dashRun_ += std::max(std::abs(x - pos_.x()), std::abs(y - pos_.y()));
     }
     if (pen_.Width > 1) {
-      painter_->drawLine(pos_, to);
+      const QPoint segment[2] = {pos_, to};
+      if (styled || !stampSegments(segment, 2)) painter_->drawLine(pos_, to);
     } else {
       // GDI leaves out the end pixel: stop at the pixel before it on the
       // line's major axis, so that joined segments never paint a pixel twice.
@@ -235,7 +396,8 @@ void Canvas::polyline(const QPoint* points, int count) {
   if (pen_.Width > 1) {
     // Wide pens join their segments, so one call draws the whole run.
     applyPen();
-    if (pen_.Style != PenStyle::Clear && pen_.Color != clNone) painter_->drawPolyline(points, count);
+    if (pen_.Style != PenStyle::Clear && pen_.Color != clNone && !stampSegments(points, count))
+      painter_->drawPolyline(points, count);
     return;
   }
   const QPoint saved = pos_;
