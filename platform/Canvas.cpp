@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -114,15 +115,11 @@ void Canvas::setAntialiasing(bool on) {
   painter_->setRenderHint(QPainter::TextAntialiasing, on);
 }
 
-void Canvas::applyPen() {
-  if (!penDirty_) return;
-  penDirty_ = false;
-  if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) {
-    painter_->setPen(Qt::NoPen);
-    return;
-  }
-  QPen p(toQColor(pen_.Color));
-  const int w = pen_.Width < 1 ? 1 : pen_.Width;
+namespace {
+
+QPen makeQPen(const Pen& pen) {
+  QPen p(toQColor(pen.Color));
+  const int w = pen.Width < 1 ? 1 : pen.Width;
   p.setWidth(w);
   if (w == 1) {
     // One-pixel lines are drawn end pixel included; lineTo stops them one
@@ -134,7 +131,7 @@ void Canvas::applyPen() {
     p.setJoinStyle(Qt::RoundJoin);
   }
   // GDI's styled pens, in pixels of a one-pixel pen.
-  switch (pen_.Style) {
+  switch (pen.Style) {
   case PenStyle::Dash: p.setDashPattern({18.0 / w, 6.0 / w}); break;
   case PenStyle::Dot: p.setDashPattern({3.0 / w, 3.0 / w}); break;
   case PenStyle::DashDot: p.setDashPattern({9.0 / w, 6.0 / w, 3.0 / w, 6.0 / w}); break;
@@ -143,7 +140,41 @@ void Canvas::applyPen() {
     break;
   default: break;
   }
-  painter_->setPen(p);
+  return p;
+}
+
+// The painter's pens and brushes each hold data of their own on the heap; a
+// redraw uses the same few again and again, so they are made once.
+constexpr size_t kMaxCachedTools = 32;
+
+const QPen& cachedQPen(const Pen& pen) {
+  static thread_local std::vector<std::pair<Pen, QPen>> pens;
+  for (const auto& [key, value] : pens)
+    if (key == pen) return value;
+  if (pens.size() >= kMaxCachedTools) pens.erase(pens.begin());
+  pens.emplace_back(pen, makeQPen(pen));
+  return pens.back().second;
+}
+
+const QBrush& cachedQBrush(TColor colour) {
+  static thread_local std::vector<std::pair<TColor, QBrush>> brushes;
+  for (const auto& [key, value] : brushes)
+    if (key == colour) return value;
+  if (brushes.size() >= kMaxCachedTools) brushes.erase(brushes.begin());
+  brushes.emplace_back(colour, QBrush(toQColor(colour)));
+  return brushes.back().second;
+}
+
+} // namespace
+
+void Canvas::applyPen() {
+  if (!penDirty_) return;
+  penDirty_ = false;
+  if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) {
+    painter_->setPen(Qt::NoPen);
+    return;
+  }
+  painter_->setPen(cachedQPen(pen_));
 }
 
 void Canvas::applyBrush() {
@@ -152,12 +183,62 @@ void Canvas::applyBrush() {
   if (brush_.Style == BrushStyle::Clear || brush_.Color == clNone)
     painter_->setBrush(Qt::NoBrush);
   else
-    painter_->setBrush(toQColor(brush_.Color));
+    painter_->setBrush(cachedQBrush(brush_.Color));
 }
+
+namespace {
+
+// Fonts, text extents and the pixels of texts, kept from drawing to drawing:
+// building a font, measuring and shaping a text each allocate several times,
+// and a redraw writes the same graduation labels again.
+struct TextEntry {
+  QSize Extent;
+  QImage Glyphs; // the text's own pixels on transparency, Margin pixels out
+  TColor GlyphColour = clNone;
+};
+
+struct FontEntry {
+  Font Key;
+  int DpiX = 0, DpiY = 0;
+  QFont QtFont;
+  int Ascent = 0;
+  QHash<QString, TextEntry> Texts;
+};
+
+constexpr int kMaxCachedFonts = 8;
+constexpr qsizetype kMaxCachedTexts = 2048;
+
+FontEntry& cachedFont(const Font& font, const QPaintDevice* device) {
+  static thread_local std::vector<std::unique_ptr<FontEntry>> fonts;
+  const int dpiX = device ? device->logicalDpiX() : 96, dpiY = device ? device->logicalDpiY() : 96;
+  for (auto& e : fonts)
+    if (e->Key == font && e->DpiX == dpiX && e->DpiY == dpiY) return *e;
+  if (static_cast<int>(fonts.size()) >= kMaxCachedFonts) fonts.erase(fonts.begin());
+  auto e = std::make_unique<FontEntry>();
+  e->Key = font;
+  e->DpiX = dpiX;
+  e->DpiY = dpiY;
+  e->QtFont = toQFont(font, dpiY);
+  e->Ascent = QFontMetrics(e->QtFont, device).ascent();
+  fonts.push_back(std::move(e));
+  return *fonts.back();
+}
+
+TextEntry& cachedText(FontEntry& font, const QString& text, const QPaintDevice* device) {
+  auto it = font.Texts.find(text);
+  if (it != font.Texts.end()) return *it;
+  if (font.Texts.size() >= kMaxCachedTexts) font.Texts.clear();
+  QFontMetrics fm(font.QtFont, device);
+  TextEntry entry;
+  entry.Extent = QSize(fm.horizontalAdvance(text), fm.height());
+  return *font.Texts.insert(text, entry);
+}
+
+} // namespace
 
 QFont Canvas::currentQFont() {
   if (fontDirty_) {
-    qfont_ = toQFont(font_, dpiY());
+    qfont_ = cachedFont(font_, painter_->device()).QtFont;
     fontDirty_ = false;
   }
   return qfont_;
@@ -449,8 +530,49 @@ void Canvas::drawImage(int x, int y, const QImage& image) { painter_->drawImage(
 
 void Canvas::textOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
+  QPaintDevice* device = painter_->device();
+  const QTransform::TransformationType moved = painter_->deviceTransform().type();
+  // Straight text on a picture is laid down from its kept pixels: its glyphs
+  // are drawn aliased in one opaque colour, so drawing them once on
+  // transparency and copying them over gives the painter's own pixels.
+  if (font_.Escapement == 0 && device && device->devType() == QInternal::Image &&
+      !painter_->testRenderHint(QPainter::TextAntialiasing) &&
+      !painter_->testRenderHint(QPainter::Antialiasing) &&
+      painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+      painter_->opacity() == 1.0 &&
+      (moved == QTransform::TxNone ||
+       (moved == QTransform::TxTranslate && painter_->deviceTransform().dx() == std::trunc(painter_->deviceTransform().dx()) &&
+        painter_->deviceTransform().dy() == std::trunc(painter_->deviceTransform().dy()))) &&
+      toQColor(font_.Color).alpha() == 255) {
+    FontEntry& f = cachedFont(font_, device);
+    TextEntry& t = cachedText(f, text, device);
+    // Room for glyphs that reach out of their cell.
+    const int margin = t.Extent.height() + 4;
+    if (t.GlyphColour != font_.Color || t.Glyphs.isNull()) {
+      const auto* target = static_cast<const QImage*>(device);
+      QImage glyphs(t.Extent.width() + 2 * margin, t.Extent.height() + 2 * margin,
+                    QImage::Format_ARGB32_Premultiplied);
+      glyphs.setDotsPerMeterX(target->dotsPerMeterX());
+      glyphs.setDotsPerMeterY(target->dotsPerMeterY());
+      glyphs.fill(Qt::transparent);
+      {
+        QPainter p(&glyphs);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(f.QtFont);
+        p.setPen(toQColor(font_.Color));
+        p.drawText(QPoint(margin, margin + f.Ascent), text);
+      }
+      t.Glyphs = std::move(glyphs);
+      t.GlyphColour = font_.Color;
+    }
+    if (brush_.Style != BrushStyle::Clear && brush_.Color != clNone)
+      painter_->fillRect(QRect(QPoint(x, y), t.Extent), toQColor(brush_.Color));
+    painter_->drawImage(QPoint(x - margin, y - margin), t.Glyphs);
+    return;
+  }
   const QFont f = currentQFont();
-  QFontMetrics fm(f, painter_->device());
+  QFontMetrics fm(f, device);
   const QSize size(fm.horizontalAdvance(text), fm.height());
   painter_->save();
   painter_->translate(x, y);
@@ -465,11 +587,10 @@ void Canvas::textOut(int x, int y, const QString& text) {
 }
 
 QSize Canvas::textExtent(const QString& text) {
-  QFontMetrics fm(currentQFont(), painter_->device());
-  return QSize(fm.horizontalAdvance(text), fm.height());
+  return cachedText(cachedFont(font_, painter_->device()), text, painter_->device()).Extent;
 }
 
-int Canvas::ascent() { return QFontMetrics(currentQFont(), painter_->device()).ascent(); }
+int Canvas::ascent() { return cachedFont(font_, painter_->device()).Ascent; }
 
 void Canvas::setClipRect(const QRect& r) { painter_->setClipRect(r); }
 void Canvas::clearClip() { painter_->setClipping(false); }
