@@ -285,6 +285,43 @@ TEST(Canvas, WidePensDrawThePaintersOwnPixels) {
   }
 }
 
+TEST(Canvas, StraightTextDrawsThePaintersOwnPixels) {
+  // Texts are laid down from pixels kept from an earlier drawing: they must be
+  // those the painter draws, on any background, anywhere, partly outside too.
+  const QString texts[] = {"0",      "-2.5", "1E-5",     "Courbalis",   "éèàç",
+                           "\u0633\u064A\u0646", "(x+1)/(x-2)", "Wij_gq|"};
+  const Font fonts[] = {Font{}, Font{"Arial", 12}, Font{"Times New Roman", 20, 0, clRed, true, true},
+                        Font{"Courier New", 9, 0, clBlue, false, false, true, true}};
+  const QPoint places[] = {{5, 5}, {-7, 20}, {150, 100}, {60, -6}};
+  int round = 0;
+  for (const Font& font : fonts)
+    for (const QString& text : texts) {
+      const QPoint at = places[round % 4];
+      const bool opaque = round % 3 != 0;
+      const TColor background = opaque ? TColor(0x00C0FFEE) : clNone;
+      ++round;
+      QImage ours = whiteImage(180, 120), theirs = whiteImage(180, 120);
+      for (int pass = 0; pass < 2; ++pass) { // the second from the kept pixels
+        Canvas cv(&ours);
+        cv.setFont(font);
+        cv.setBrush(opaque ? Brush{background, BrushStyle::Solid} : Brush{clWhite, BrushStyle::Clear});
+        cv.textOut(at.x(), at.y(), text);
+      }
+      {
+        QPainter p(&theirs);
+        const QFont f = toQFont(font, theirs.logicalDpiY());
+        const QFontMetrics fm(f, &theirs);
+        p.translate(at.x(), at.y());
+        if (opaque)
+          p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), toQColor(background));
+        p.setFont(f);
+        p.setPen(toQColor(font.Color));
+        p.drawText(QPoint(0, fm.ascent()), text);
+      }
+      EXPECT_TRUE(ours == theirs) << text.toStdString() << " in " << font.Name.toStdString();
+    }
+}
+
 TEST(Colors, RedIsTheLowestByte) {
   EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
   EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255));
