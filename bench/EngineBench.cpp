@@ -17,6 +17,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,8 +87,58 @@ void BM_MuParser(benchmark::State& state) {
   state.SetLabel(kFormulas[i].Name);
 }
 
+// A drawing samples a whole row of x at once: muparser's bulk evaluation of
+// a row against ours, sample after sample (a 1920 pixel wide plot).
+constexpr int kRow = 1920;
+double ourRowSeconds[std::size(kFormulas)];
+double muRowSeconds[std::size(kFormulas)];
+
+void BM_MuParserBulk(benchmark::State& state) {
+  const auto i = static_cast<size_t>(state.range(0));
+  std::vector<double> xs(kRow), ys(kRow);
+  for (int k = 0; k < kRow; ++k)
+    xs[k] = 0.5 + k * 0.01;
+  mu::Parser p;
+  p.DefineVar("x", xs.data());
+  p.DefineConst("_pi", 3.141592653589793);
+  p.SetExpr(kFormulas[i].MuParser);
+  double sum = 0;
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    p.Eval(ys.data(), kRow);
+    sum += ys[kRow / 2];
+    benchmark::DoNotOptimize(sum);
+  }
+  const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  muRowSeconds[i] = spent / (static_cast<double>(state.iterations()) * kRow);
+  state.SetItemsProcessed(state.iterations() * kRow);
+  state.SetLabel(kFormulas[i].Name);
+}
+
+void BM_EvalXRow(benchmark::State& state) {
+  const auto i = static_cast<size_t>(state.range(0));
+  TCalcfx f;
+  f.Compile(kFormulas[i].Ours);
+  if (f.SyntaxError) state.SkipWithError("formula rejected");
+  std::vector<double> ys(kRow);
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    for (int k = 0; k < kRow; ++k)
+      ys[k] = static_cast<double>(f.EvalX(0.5L + k * 0.01L));
+    benchmark::DoNotOptimize(ys.data());
+  }
+  const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  ourRowSeconds[i] = spent / (static_cast<double>(state.iterations()) * kRow);
+  state.SetItemsProcessed(state.iterations() * kRow);
+  state.SetLabel(kFormulas[i].Name);
+  if (ourRowSeconds[i] > 0 && muRowSeconds[i] > 0)
+    state.counters["ratio"] = ourRowSeconds[i] / muRowSeconds[i];
+}
+
 // muparser first, so that our runs can report the ratio.
 BENCHMARK(BM_MuParser)->DenseRange(0, std::size(kFormulas) - 1);
 BENCHMARK(BM_EvalX)->DenseRange(0, std::size(kFormulas) - 1);
+BENCHMARK(BM_MuParserBulk)->DenseRange(0, std::size(kFormulas) - 1);
+BENCHMARK(BM_EvalXRow)->DenseRange(0, std::size(kFormulas) - 1);
 
 } // namespace

@@ -5,8 +5,51 @@
 
 #include <QApplication>
 #include <QImage>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
+#include <new>
+
+// Every heap allocation of the program is counted, Qt's own mallocs included:
+// the C library's allocator is reached under its internal names, and the
+// program's malloc and operator new stand in front of it.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> heapAllocations{0};
+} // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+}
+
+void* operator new(std::size_t n) {
+  if (void* p = malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, std::size_t) noexcept { free(p); }
+void operator delete[](void* p, std::size_t) noexcept { free(p); }
 
 namespace {
 
@@ -38,10 +81,14 @@ void BM_DrawAll_10Functions_1920x1080(benchmark::State& state) {
     f->Pen.Width = state.range(0);
     colour += 0x101010;
   }
+  graphes.DrawAll(); // the first drawing fills the caches
+  const long long before = heapAllocations.load();
   for (auto _ : state) {
     graphes.DrawAll();
     benchmark::ClobberMemory();
   }
+  state.counters["allocs/draw"] =
+      static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["samples/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * 10 * 1920, benchmark::Counter::kIsRate);
 }
@@ -70,10 +117,14 @@ void BM_TraceurfxRedraw(benchmark::State& state) {
     f->Pen.Width = 2;
     colour += 0x101010;
   }
+  plot.Redraw(); // the first redraw fills the caches
+  const long long before = heapAllocations.load();
   for (auto _ : state) {
     plot.Redraw();
     benchmark::ClobberMemory();
   }
+  state.counters["allocs/redraw"] =
+      static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TraceurfxRedraw)->Unit(benchmark::kMillisecond);
 

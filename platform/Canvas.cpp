@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,7 +10,10 @@
 #include <QVector>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 QString mapFontFamily(const QString& windowsName) {
   static const struct {
@@ -111,15 +115,11 @@ void Canvas::setAntialiasing(bool on) {
   painter_->setRenderHint(QPainter::TextAntialiasing, on);
 }
 
-void Canvas::applyPen() {
-  if (!penDirty_) return;
-  penDirty_ = false;
-  if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) {
-    painter_->setPen(Qt::NoPen);
-    return;
-  }
-  QPen p(toQColor(pen_.Color));
-  const int w = pen_.Width < 1 ? 1 : pen_.Width;
+namespace {
+
+QPen makeQPen(const Pen& pen) {
+  QPen p(toQColor(pen.Color));
+  const int w = pen.Width < 1 ? 1 : pen.Width;
   p.setWidth(w);
   if (w == 1) {
     // One-pixel lines are drawn end pixel included; lineTo stops them one
@@ -131,7 +131,7 @@ void Canvas::applyPen() {
     p.setJoinStyle(Qt::RoundJoin);
   }
   // GDI's styled pens, in pixels of a one-pixel pen.
-  switch (pen_.Style) {
+  switch (pen.Style) {
   case PenStyle::Dash: p.setDashPattern({18.0 / w, 6.0 / w}); break;
   case PenStyle::Dot: p.setDashPattern({3.0 / w, 3.0 / w}); break;
   case PenStyle::DashDot: p.setDashPattern({9.0 / w, 6.0 / w, 3.0 / w, 6.0 / w}); break;
@@ -140,7 +140,41 @@ void Canvas::applyPen() {
     break;
   default: break;
   }
-  painter_->setPen(p);
+  return p;
+}
+
+// The painter's pens and brushes each hold data of their own on the heap; a
+// redraw uses the same few again and again, so they are made once.
+constexpr size_t kMaxCachedTools = 32;
+
+const QPen& cachedQPen(const Pen& pen) {
+  static thread_local std::vector<std::pair<Pen, QPen>> pens;
+  for (const auto& [key, value] : pens)
+    if (key == pen) return value;
+  if (pens.size() >= kMaxCachedTools) pens.erase(pens.begin());
+  pens.emplace_back(pen, makeQPen(pen));
+  return pens.back().second;
+}
+
+const QBrush& cachedQBrush(TColor colour) {
+  static thread_local std::vector<std::pair<TColor, QBrush>> brushes;
+  for (const auto& [key, value] : brushes)
+    if (key == colour) return value;
+  if (brushes.size() >= kMaxCachedTools) brushes.erase(brushes.begin());
+  brushes.emplace_back(colour, QBrush(toQColor(colour)));
+  return brushes.back().second;
+}
+
+} // namespace
+
+void Canvas::applyPen() {
+  if (!penDirty_) return;
+  penDirty_ = false;
+  if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) {
+    painter_->setPen(Qt::NoPen);
+    return;
+  }
+  painter_->setPen(cachedQPen(pen_));
 }
 
 void Canvas::applyBrush() {
@@ -149,12 +183,62 @@ void Canvas::applyBrush() {
   if (brush_.Style == BrushStyle::Clear || brush_.Color == clNone)
     painter_->setBrush(Qt::NoBrush);
   else
-    painter_->setBrush(toQColor(brush_.Color));
+    painter_->setBrush(cachedQBrush(brush_.Color));
 }
+
+namespace {
+
+// Fonts, text extents and the pixels of texts, kept from drawing to drawing:
+// building a font, measuring and shaping a text each allocate several times,
+// and a redraw writes the same graduation labels again.
+struct TextEntry {
+  QSize Extent;
+  QImage Glyphs; // the text's own pixels on transparency, Margin pixels out
+  TColor GlyphColour = clNone;
+};
+
+struct FontEntry {
+  Font Key;
+  int DpiX = 0, DpiY = 0;
+  QFont QtFont;
+  int Ascent = 0;
+  QHash<QString, TextEntry> Texts;
+};
+
+constexpr int kMaxCachedFonts = 8;
+constexpr qsizetype kMaxCachedTexts = 2048;
+
+FontEntry& cachedFont(const Font& font, const QPaintDevice* device) {
+  static thread_local std::vector<std::unique_ptr<FontEntry>> fonts;
+  const int dpiX = device ? device->logicalDpiX() : 96, dpiY = device ? device->logicalDpiY() : 96;
+  for (auto& e : fonts)
+    if (e->Key == font && e->DpiX == dpiX && e->DpiY == dpiY) return *e;
+  if (static_cast<int>(fonts.size()) >= kMaxCachedFonts) fonts.erase(fonts.begin());
+  auto e = std::make_unique<FontEntry>();
+  e->Key = font;
+  e->DpiX = dpiX;
+  e->DpiY = dpiY;
+  e->QtFont = toQFont(font, dpiY);
+  e->Ascent = QFontMetrics(e->QtFont, device).ascent();
+  fonts.push_back(std::move(e));
+  return *fonts.back();
+}
+
+TextEntry& cachedText(FontEntry& font, const QString& text, const QPaintDevice* device) {
+  auto it = font.Texts.find(text);
+  if (it != font.Texts.end()) return *it;
+  if (font.Texts.size() >= kMaxCachedTexts) font.Texts.clear();
+  QFontMetrics fm(font.QtFont, device);
+  TextEntry entry;
+  entry.Extent = QSize(fm.horizontalAdvance(text), fm.height());
+  return *font.Texts.insert(text, entry);
+}
+
+} // namespace
 
 QFont Canvas::currentQFont() {
   if (fontDirty_) {
-    qfont_ = toQFont(font_, dpiY());
+    qfont_ = cachedFont(font_, painter_->device()).QtFont;
     fontDirty_ = false;
   }
   return qfont_;
@@ -188,6 +272,163 @@ bool patternOn(PenStyle style, int run) {
 }
 } // namespace
 
+namespace {
+
+// Wide solid pens: the painter's stroker builds a polygon with a rounded join
+// at every vertex and scan-converts it, which costs about 3 µs a vertex, while
+// a plotted curve has one vertex per pixel column. The painter's pixels for a
+// run of segments are the union of the pixels it gives each segment drawn on
+// its own with round caps, except for the pens whose join arcs are flattened
+// differently from their caps (6 and 10 pixels wide). So each segment is
+// drawn by the painter once, into a scratch picture, and its rows are kept
+// and laid down again wherever the same segment recurs.
+struct StampSpan {
+  int Dy, X0, X1; // pixels [X0, X1) of the row Dy, relative to the start
+};
+using Stamp = std::vector<StampSpan>;
+
+constexpr int kMinStampWidth = 2;
+constexpr int kMaxStampWidth = 12;
+// Bigger segments go to the painter: their scratch picture would cost more
+// than it saves.
+constexpr int kMaxStampExtent = 4096;
+constexpr int64_t kMaxStampArea = 1 << 19;
+// Coordinates past these go to the painter, whose own clipping takes over.
+constexpr int kMinStampCoord = -1024;
+constexpr int kMaxStampCoord = 16384;
+
+bool joinsAsCapsules(int width) {
+  return width != 6 && width != 10;
+}
+
+class StampCache {
+public:
+  const Stamp& get(int w, int dx, int dy) {
+    if (dx >= -kNearX && dx <= kNearX && dy >= -kNearY && dy <= kNearY) {
+      auto& table = near_[w];
+      if (table.empty()) table.resize((2 * kNearX + 1) * (2 * kNearY + 1));
+      auto& slot = table[(dx + kNearX) * (2 * kNearY + 1) + (dy + kNearY)];
+      if (!slot) slot = std::make_unique<Stamp>(make(w, dx, dy));
+      return *slot;
+    }
+    // Far segments are few in a drawing; the table is dropped now and then
+    // so that random drawing cannot grow it without bound.
+    if (far_.size() >= kMaxFar) far_.clear();
+    const uint64_t key = (uint64_t(unsigned(w)) << 32) | (uint64_t(unsigned(dx + 32768)) << 16) |
+                         uint64_t(unsigned(dy + 32768));
+    auto it = far_.find(key);
+    if (it == far_.end()) it = far_.emplace(key, make(w, dx, dy)).first;
+    return it->second;
+  }
+
+private:
+  static constexpr int kNearX = 3;
+  static constexpr int kNearY = 1100;
+  static constexpr size_t kMaxFar = 20000;
+
+  // The painter's own pixels for the segment from (0, 0) to (dx, dy).
+  Stamp make(int w, int dx, int dy) {
+    const int pad = w + 4;
+    const int width = std::abs(dx) + 2 * pad, height = std::abs(dy) + 2 * pad;
+    const int ox = pad + std::max(0, -dx), oy = pad + std::max(0, -dy);
+    if (scratch_.width() < width || scratch_.height() < height)
+      scratch_ = QImage(std::max(width, scratch_.width()), std::max(height, scratch_.height()),
+                        QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(scratch_.scanLine(y)), width, 0xFFFFFFFFu);
+    {
+      QPainter p(&scratch_);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      QPen pen(Qt::black);
+      pen.setWidth(w);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      p.setPen(pen);
+      p.drawLine(QPoint(ox, oy), QPoint(ox + dx, oy + dy));
+    }
+    Stamp stamp;
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+      for (int x = 0; x < width;) {
+        if (row[x] == 0xFFFFFFFFu) {
+          ++x;
+          continue;
+        }
+        const int x0 = x;
+        while (x < width && row[x] != 0xFFFFFFFFu) ++x;
+        stamp.push_back({y - oy, x0 - ox, x - ox});
+      }
+    }
+    return stamp;
+  }
+
+  std::vector<std::unique_ptr<Stamp>> near_[kMaxStampWidth + 1];
+  std::unordered_map<uint64_t, Stamp> far_;
+  QImage scratch_;
+};
+
+StampCache& stampCache() {
+  static thread_local StampCache cache;
+  return cache;
+}
+
+} // namespace
+
+bool Canvas::stampSegments(const QPoint* points, int count) {
+  const int w = pen_.Width;
+  if (pen_.Style != PenStyle::Solid || pen_.Color == clNone || w < kMinStampWidth ||
+      w > kMaxStampWidth || (count > 2 && !joinsAsCapsules(w)))
+    return false;
+  QPaintDevice* device = painter_->device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+       format != QImage::Format_ARGB32_Premultiplied) ||
+      !image->isDetached())
+    return false;
+  if (painter_->hasClipping() || painter_->testRenderHint(QPainter::Antialiasing) ||
+      painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter_->opacity() != 1.0 || painter_->deviceTransform().type() != QTransform::TxNone)
+    return false;
+  const QRgb colour = toQColor(pen_.Color).rgba();
+  if (qAlpha(colour) != 255) return false;
+  bool moves = false;
+  for (int i = 0; i < count; ++i) {
+    const QPoint& p = points[i];
+    if (p.x() < kMinStampCoord || p.x() > kMaxStampCoord || p.y() < kMinStampCoord ||
+        p.y() > kMaxStampCoord)
+      return false;
+    if (i > 0) {
+      const QPoint d = p - points[i - 1];
+      if (std::abs(d.x()) > kMaxStampExtent || std::abs(d.y()) > kMaxStampExtent ||
+          int64_t(std::abs(d.x()) + 2 * w + 8) * (std::abs(d.y()) + 2 * w + 8) > kMaxStampArea)
+        return false;
+      moves = moves || !d.isNull();
+    }
+  }
+  // A run that stays on one point is the painter's own affair.
+  if (!moves) return false;
+
+  StampCache& cache = stampCache();
+  const int width = image->width(), height = image->height();
+  uchar* const bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (int i = 1; i < count; ++i) {
+    const QPoint from = points[i - 1];
+    const int dx = points[i].x() - from.x(), dy = points[i].y() - from.y();
+    if (dx == 0 && dy == 0) continue;
+    for (const StampSpan& s : cache.get(w, dx, dy)) {
+      const int y = from.y() + s.Dy;
+      if (y < 0 || y >= height) continue;
+      const int x0 = std::max(0, from.x() + s.X0), x1 = std::min(width, from.x() + s.X1);
+      auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      for (int x = x0; x < x1; ++x) row[x] = colour;
+    }
+  }
+  return true;
+}
+
 void Canvas::moveTo(int x, int y) {
   pos_ = QPoint(x, y);
   dashRun_ = 0;
@@ -208,7 +449,8 @@ void Canvas::lineTo(int x, int y) {
       dashRun_ += std::max(std::abs(x - pos_.x()), std::abs(y - pos_.y()));
     }
     if (pen_.Width > 1) {
-      painter_->drawLine(pos_, to);
+      const QPoint segment[2] = {pos_, to};
+      if (styled || !stampSegments(segment, 2)) painter_->drawLine(pos_, to);
     } else {
       // GDI leaves out the end pixel: stop at the pixel before it on the
       // line's major axis, so that joined segments never paint a pixel twice.
@@ -235,7 +477,8 @@ void Canvas::polyline(const QPoint* points, int count) {
   if (pen_.Width > 1) {
     // Wide pens join their segments, so one call draws the whole run.
     applyPen();
-    if (pen_.Style != PenStyle::Clear && pen_.Color != clNone) painter_->drawPolyline(points, count);
+    if (pen_.Style != PenStyle::Clear && pen_.Color != clNone && !stampSegments(points, count))
+      painter_->drawPolyline(points, count);
     return;
   }
   const QPoint saved = pos_;
@@ -287,8 +530,49 @@ void Canvas::drawImage(int x, int y, const QImage& image) { painter_->drawImage(
 
 void Canvas::textOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
+  QPaintDevice* device = painter_->device();
+  const QTransform::TransformationType moved = painter_->deviceTransform().type();
+  // Straight text on a picture is laid down from its kept pixels: its glyphs
+  // are drawn aliased in one opaque colour, so drawing them once on
+  // transparency and copying them over gives the painter's own pixels.
+  if (font_.Escapement == 0 && device && device->devType() == QInternal::Image &&
+      !painter_->testRenderHint(QPainter::TextAntialiasing) &&
+      !painter_->testRenderHint(QPainter::Antialiasing) &&
+      painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+      painter_->opacity() == 1.0 &&
+      (moved == QTransform::TxNone ||
+       (moved == QTransform::TxTranslate && painter_->deviceTransform().dx() == std::trunc(painter_->deviceTransform().dx()) &&
+        painter_->deviceTransform().dy() == std::trunc(painter_->deviceTransform().dy()))) &&
+      toQColor(font_.Color).alpha() == 255) {
+    FontEntry& f = cachedFont(font_, device);
+    TextEntry& t = cachedText(f, text, device);
+    // Room for glyphs that reach out of their cell.
+    const int margin = t.Extent.height() + 4;
+    if (t.GlyphColour != font_.Color || t.Glyphs.isNull()) {
+      const auto* target = static_cast<const QImage*>(device);
+      QImage glyphs(t.Extent.width() + 2 * margin, t.Extent.height() + 2 * margin,
+                    QImage::Format_ARGB32_Premultiplied);
+      glyphs.setDotsPerMeterX(target->dotsPerMeterX());
+      glyphs.setDotsPerMeterY(target->dotsPerMeterY());
+      glyphs.fill(Qt::transparent);
+      {
+        QPainter p(&glyphs);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(f.QtFont);
+        p.setPen(toQColor(font_.Color));
+        p.drawText(QPoint(margin, margin + f.Ascent), text);
+      }
+      t.Glyphs = std::move(glyphs);
+      t.GlyphColour = font_.Color;
+    }
+    if (brush_.Style != BrushStyle::Clear && brush_.Color != clNone)
+      painter_->fillRect(QRect(QPoint(x, y), t.Extent), toQColor(brush_.Color));
+    painter_->drawImage(QPoint(x - margin, y - margin), t.Glyphs);
+    return;
+  }
   const QFont f = currentQFont();
-  QFontMetrics fm(f, painter_->device());
+  QFontMetrics fm(f, device);
   const QSize size(fm.horizontalAdvance(text), fm.height());
   painter_->save();
   painter_->translate(x, y);
@@ -303,11 +587,10 @@ void Canvas::textOut(int x, int y, const QString& text) {
 }
 
 QSize Canvas::textExtent(const QString& text) {
-  QFontMetrics fm(currentQFont(), painter_->device());
-  return QSize(fm.horizontalAdvance(text), fm.height());
+  return cachedText(cachedFont(font_, painter_->device()), text, painter_->device()).Extent;
 }
 
-int Canvas::ascent() { return QFontMetrics(currentQFont(), painter_->device()).ascent(); }
+int Canvas::ascent() { return cachedFont(font_, painter_->device()).Ascent; }
 
 void Canvas::setClipRect(const QRect& r) { painter_->setClipRect(r); }
 void Canvas::clearClip() { painter_->setClipping(false); }

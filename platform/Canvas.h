@@ -108,6 +108,10 @@ public:
 private:
   void applyPen();
   void applyBrush();
+  // Draws a solid wide pen's run of segments straight into the picture, when
+  // the painter's state lets it give the painter's own pixels; false leaves
+  // the drawing to the painter.
+  bool stampSegments(const QPoint* points, int count);
   QFont currentQFont();
 
   std::unique_ptr<QPainter> owned_;

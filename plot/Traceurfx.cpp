@@ -502,6 +502,27 @@ void TTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const {
   eachPosition(main, [&](double v) { tick(3 * h / 2, v); });
 }
 
+namespace {
+
+// The labels of the last few axes drawn: a redraw of the same view writes the
+// same texts, and making them allocates.
+const std::vector<TTraceurfx::Label>& cachedLabels(double lo, double hi, double step) {
+  struct Entry {
+    double Lo = 0, Hi = 0, Step = 0;
+    bool Set = false;
+    std::vector<TTraceurfx::Label> Labels;
+  };
+  static thread_local Entry entries[4];
+  static thread_local unsigned next = 0;
+  for (Entry& e : entries)
+    if (e.Set && e.Lo == lo && e.Hi == hi && e.Step == step) return e.Labels;
+  Entry& e = entries[next++ % 4];
+  e = {lo, hi, step, true, TTraceurfx::Labels(lo, hi, step)};
+  return e.Labels;
+}
+
+} // namespace
+
 void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
   ::Canvas& c = *plan.Canvas;
   const double step = PasGraduX_;
@@ -509,7 +530,7 @@ void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
   const ::Font saved = c.font();
   if (vertical) TMyPlan::SetTextAngle(c, 90);
   c.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
-  for (const Label& l : Labels(plan.Xmin(), plan.Xmax(), step)) {
+  for (const Label& l : cachedLabels(plan.Xmin(), plan.Xmax(), step)) {
     const QSize e = c.textExtent(l.Text);
     const QPoint p = plan.WorldToPixel(l.Position, 0);
     if (vertical)
@@ -523,7 +544,7 @@ void TTraceurfx::drawLabelsX(TMyPlan& plan) const {
 void TTraceurfx::drawLabelsY(TMyPlan& plan) const {
   ::Canvas& c = *plan.Canvas;
   c.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
-  for (const Label& l : Labels(plan.Ymin(), plan.Ymax(), PasGraduY_)) {
+  for (const Label& l : cachedLabels(plan.Ymin(), plan.Ymax(), PasGraduY_)) {
     const QSize e = c.textExtent(l.Text);
     const QPoint p = plan.WorldToPixel(0, l.Position);
     c.textOut(p.x() - e.width() - 2 * plan.DotsPerMmY - 6, p.y() - e.height() / 2, l.Text);

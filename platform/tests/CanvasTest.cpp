@@ -2,7 +2,12 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 QImage whiteImage(int w = 40, int h = 30) {
@@ -177,6 +182,144 @@ TEST(Canvas, OffsetMovesTheOrigin) {
     cv.setPixel(1, 1, clBlack);
   }
   EXPECT_TRUE(isBlack(img, 11, 6));
+}
+
+namespace {
+
+// The painter's own drawing of a run of segments with the pen the canvas
+// makes: what wide pens drew before the canvas laid them down itself.
+void painterPolyline(QImage& img, const std::vector<QPoint>& points, TColor colour, int width) {
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(toQColor(colour));
+  pen.setWidth(width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  if (points.size() == 2)
+    p.drawLine(points[0], points[1]);
+  else
+    p.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+// Random runs such as the plot draws (one column a step, any rise, through
+// the edges of the picture) and others: wild, closed, repeating a point,
+// long enough to leave the cached segments.
+std::vector<QPoint> randomRun(std::mt19937& rng, int kind) {
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<QPoint> points;
+  const int n = kind == 4 ? 2 : uniform(2, 40);
+  int x = uniform(-30, 180), y = uniform(-30, 150);
+  for (int i = 0; i < n; ++i) {
+    switch (kind) {
+    case 0: // a curve: one column a step
+      x += 1;
+      y += uniform(-3, 3) * (uniform(0, 5) == 0 ? 40 : 1);
+      break;
+    case 1: // steep, crossing the picture
+      x += uniform(0, 2);
+      y += uniform(-400, 400);
+      break;
+    case 2: // anywhere, points repeated
+      if (uniform(0, 3) != 0) {
+        x = uniform(-40, 200);
+        y = uniform(-40, 160);
+      }
+      break;
+    case 3: // long segments
+      x = uniform(-3000, 3000);
+      y = uniform(-5000, 5000);
+      break;
+    default: // one segment
+      x = uniform(-20, 180);
+      y = uniform(-20, 140);
+      break;
+    }
+    points.emplace_back(x, y);
+  }
+  if (kind == 2 && uniform(0, 2) == 0) points.push_back(points.front()); // closed
+  return points;
+}
+
+} // namespace
+
+TEST(Canvas, WidePensDrawThePaintersOwnPixels) {
+  std::mt19937 rng(20261212);
+  for (int width = 1; width <= 12; ++width) {
+    for (int k = 0; k < 250; ++k) {
+      const int kind = k % 5;
+      const std::vector<QPoint> points = randomRun(rng, kind);
+      const TColor colour = static_cast<TColor>(rng() & 0xFFFFFF);
+      QImage ours = whiteImage(160, 120), theirs = whiteImage(160, 120);
+      {
+        Canvas cv(&ours);
+        cv.setPen(Pen{colour, width, PenStyle::Solid});
+        if (kind == 4) {
+          cv.moveTo(points[0].x(), points[0].y());
+          cv.lineTo(points[1].x(), points[1].y());
+        } else {
+          cv.polyline(points.data(), static_cast<int>(points.size()));
+        }
+      }
+      if (width > 1) {
+        painterPolyline(theirs, points, colour, width);
+      } else {
+        // One-pixel pens never left the painter: a clip turns the canvas's
+        // own drawing off.
+        Canvas cv(&theirs);
+        cv.setClipRect(theirs.rect());
+        cv.setPen(Pen{colour, width, PenStyle::Solid});
+        if (kind == 4) {
+          cv.moveTo(points[0].x(), points[0].y());
+          cv.lineTo(points[1].x(), points[1].y());
+        } else {
+          cv.polyline(points.data(), static_cast<int>(points.size()));
+        }
+      }
+      for (int y = 0; y < ours.height(); ++y)
+        if (std::memcmp(ours.constScanLine(y), theirs.constScanLine(y), ours.bytesPerLine()) != 0) {
+          ADD_FAILURE() << "width " << width << " kind " << kind << " run " << k << " row " << y;
+          break;
+        }
+    }
+  }
+}
+
+TEST(Canvas, StraightTextDrawsThePaintersOwnPixels) {
+  // Texts are laid down from pixels kept from an earlier drawing: they must be
+  // those the painter draws, on any background, anywhere, partly outside too.
+  const QString texts[] = {"0",      "-2.5", "1E-5",     "Courbalis",   "éèàç",
+                           "\u0633\u064A\u0646", "(x+1)/(x-2)", "Wij_gq|"};
+  const Font fonts[] = {Font{}, Font{"Arial", 12}, Font{"Times New Roman", 20, 0, clRed, true, true},
+                        Font{"Courier New", 9, 0, clBlue, false, false, true, true}};
+  const QPoint places[] = {{5, 5}, {-7, 20}, {150, 100}, {60, -6}};
+  int round = 0;
+  for (const Font& font : fonts)
+    for (const QString& text : texts) {
+      const QPoint at = places[round % 4];
+      const bool opaque = round % 3 != 0;
+      const TColor background = opaque ? TColor(0x00C0FFEE) : clNone;
+      ++round;
+      QImage ours = whiteImage(180, 120), theirs = whiteImage(180, 120);
+      for (int pass = 0; pass < 2; ++pass) { // the second from the kept pixels
+        Canvas cv(&ours);
+        cv.setFont(font);
+        cv.setBrush(opaque ? Brush{background, BrushStyle::Solid} : Brush{clWhite, BrushStyle::Clear});
+        cv.textOut(at.x(), at.y(), text);
+      }
+      {
+        QPainter p(&theirs);
+        const QFont f = toQFont(font, theirs.logicalDpiY());
+        const QFontMetrics fm(f, &theirs);
+        p.translate(at.x(), at.y());
+        if (opaque)
+          p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), toQColor(background));
+        p.setFont(f);
+        p.setPen(toQColor(font.Color));
+        p.drawText(QPoint(0, fm.ascent()), text);
+      }
+      EXPECT_TRUE(ours == theirs) << text.toStdString() << " in " << font.Name.toStdString();
+    }
 }
 
 TEST(Colors, RedIsTheLowestByte) {

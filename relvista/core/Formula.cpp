@@ -738,7 +738,9 @@ double evalNode(const FormulaNode& n, double x) {
   const std::uint8_t kind = n.kind;
   if (kind == NodeBinary) {
     double a, b;
-    if (!operand<2>(*n.left, x, a) || !operand<2>(*n.right, x, b)) return 0.0;
+    // Four levels in place take whole polynomials of degree four and their
+    // quotients (2*X^4-3*X^3+X^2, (X^3-2*X)/(X^2+1)) without a further call.
+    if (!operand<4>(*n.left, x, a) || !operand<4>(*n.right, x, b)) return 0.0;
     const std::uint8_t op = n.op;
     if (op == OpAdd) return checked(a + b);
     if (op == OpMul) return checked(a * b);
