@@ -1,0 +1,621 @@
+#include "TMainForm.h"
+
+#include "Formula.h"
+#include "IniFile.h"
+#include "ModelMessages.h"
+#include "TBarOutils.h"
+#include "ToolBarDesignation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonSpec {
+  const char* text;  // what the button shows
+  const char* hint;  // short hint (tool tip)
+  const char* longHint; // shown in the status bar
+  int group;         // with the tag, the menu item of the plot window it stands for
+  int tag;
+};
+
+// Standard bar, in the order of the bar.
+const ButtonSpec kStandard[] = {
+    {"Nouvelle fenêtre", "Nouvelle fenêtre", "", 1, 110},
+    {"Ouvrir", "Ouvrir", "Ouvrir un ou plusieurs fichiers de courbes", 1, 11},
+    {"Enregistrer", "Enregistrer", "Enregistrer les fenêtres de tracé", 1, 31},
+    {"Couper", "Couper", "", 2, 0},
+    {"Copier", "Copier", "", 2, 10},
+    {"Coller", "Coller", "", 2, 20},
+    {"Unités −", "Réduire les unités", "", 0, 0},
+    {"Unités +", "Augmenter les unités", "", 0, 0},
+    {"Zoom", "Zoom manuel", "Zoom manuel", 3, 52},
+    {"Normé", "Repère normé", "Changer la normalité du repère", 0, 0},
+    {"y=f(x)", "Courbe y=f(x)", "Représente une courbe d'équation y=f(x)", 0, 0},
+    {"Régressions", "Régressions", "", 6, 80},
+    {"Primitives", "Primitives/Orbites", "", 6, 60},
+    {"Tangentes", "Tangentes", "", 5, 90},
+    {"Point par point", "Point par point", "Définir une courbe point par point à la souris", 4, 12},
+    {"Ligne brisée", "Ligne brisée", "Définir une ligne brisée à la souris", 4, 13},
+    {"?", "Questions/Commentaires", "", 1, 0},
+};
+
+const ButtonSpec kGeometric[] = {
+    {"Aff. Ox", "Affinité d'axe Ox", "", 0, 1},
+    {"Aff. Oy", "Affinité d'axe Oy", "", 0, 2},
+    {"Homographie", "Homographie", "", 0, 10},
+    {"Homothétie", "Homothétie", "", 0, 20},
+    {"Inv. cplx", "Inversion complexe", "", 0, 31},
+    {"Inv. géom.", "Inversion géométrique", "", 0, 32},
+    {"Proj. H", "Projection sur un axe horizontal", "", 0, 41},
+    {"Proj. O", "Projection sur un axe oblique", "", 0, 42},
+    {"Proj. V", "Projection sur un axe vertical", "", 0, 43},
+    {"Rotation", "Rotation", "", 0, 50},
+    {"Similitude", "Similitude", "", 0, 60},
+    {"Sym. H", "Symétrie d'axe horizontal", "", 0, 71},
+    {"Sym. O", "Symétrie d'axe oblique", "", 0, 72},
+    {"Sym. V", "Symétrie d'axe vertical", "", 0, 73},
+    {"Sym. C", "Symétrie centrale", "", 0, 74},
+    {"Translation", "Translation", "", 0, 80},
+    {"Affine", "Affine", "", 0, 90},
+};
+
+const ButtonSpec kOneCurve[] = {
+    {"Déci", "Déci", "", 0, 0},
+    {"Ecrêtement", "Ecrêtement", "", 0, 10},
+    {"1/ f", "1/ f", "", 0, 20},
+    {"r.f", "r.f", "", 0, 30},
+    {"f°n", "f°n", "", 0, 40},
+    {"- f", "- f", "", 0, 50},
+    {"< 0", "< 0", "", 0, 60},
+    {"> 0", "> 0", "", 0, 70},
+    {"Pér", "Pér", "", 0, 80},
+    {"f^n", "f^n", "", 0, 90},
+    {"| f |", "| f |", "", 0, 100},
+    {"||f||", "||f||", "", 0, 0},
+};
+
+const ButtonSpec kFurther[] = {
+    {"Jouk", "Jouk", "", 0, 100},
+    {"TFD", "TFD", "", 0, 110},
+    {"TFr", "TFr", "", 0, 120},
+    {"Qcq", "Qcq", "", 0, 130},
+};
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, QWidget* parent)
+    : QMainWindow(parent), ProgramFolder(programFolder), SettingsPath(settingsPath) {
+  showMessage = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("Relvista"), text); };
+  askYesNoCancel = [this](const QString& text) {
+    return QMessageBox::question(this, QStringLiteral("Relvista"), text,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  };
+  askYesNo = [this](const QString& text) {
+    return QMessageBox::question(this, QStringLiteral("Relvista"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No);
+  };
+  // Model messages can arise inside a paint or a resize: they are shown once that is over.
+  relvista::ShowModelMessage = [self = QPointer<TMainForm>(this)](const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    QTimer::singleShot(0, [self, t] {
+      if (self) self->showMessage(t);
+    });
+  };
+
+  setWindowTitle(QStringLiteral("Relvista v. ") + QLatin1String(Version));
+  while (ProgramFolder.endsWith(QLatin1Char('/')) && ProgramFolder.size() > 1) ProgramFolder.chop(1);
+  LastFolder = ProgramFolder + QLatin1Char('/');
+  TempFolder = ProgramFolder + QStringLiteral("/temp");
+  QDir().mkpath(TempFolder);
+
+  IniFile ini(SettingsPath);
+  Settings.read(ini);
+  Options.TempFolder = TempFolder;
+  Options.FormColour = Settings.FormColour;
+  relvista::DisplayWidth = Options.DisplayWidth;
+  relvista::DisplayDecimals = Options.DisplayDecimals;
+
+  SessionLog << QStringLiteral("Date : ") + now();
+  CurveHistory << QStringLiteral("Date : ") + now();
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mdi_ = new QMdiArea(central);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->viewport()->installEventFilter(this);
+  layout->addWidget(mdi_, 1);
+  warnings_ = new QPlainTextEdit(central);
+  warnings_->setReadOnly(true);
+  warnings_->setMaximumHeight(70);
+  warnings_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: red; background-color: silver; }"));
+  layout->addWidget(warnings_);
+  setCentralWidget(central);
+
+  createMenus();
+  createToolBars();
+  createStatusBar();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { onActivated(); });
+  applyFormColour();
+  applyBars(Settings.Bars);
+
+  newWindow();
+  refreshMenuItems();
+  resize(1100, 760);
+}
+
+TMainForm::~TMainForm() { relvista::ShowModelMessage = nullptr; }
+
+QString TMainForm::now() const {
+  return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+QAction* TMainForm::actionNamed(const QString& caption) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->text() == caption) return a;
+  return nullptr;
+}
+
+QToolButton* TMainForm::toolButton(const QString& hint) const {
+  for (QToolBar* bar : {standardBar_, geometricBar_, oneCurveBar_, furtherBar_})
+    for (QAction* a : bar->actions())
+      if (a->toolTip() == hint) return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+  return nullptr;
+}
+
+void TMainForm::createMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
+  file->addAction(QStringLiteral("&Nouveau"), this, [this] { newWindow(); });
+  QAction* open = file->addAction(QStringLiteral("&Ouvrir"));
+  open->setEnabled(false); // reading curve files comes with the plot windows
+  QAction* close = file->addAction(QStringLiteral("&Fermer"), this, [this] { closeWindows(); });
+  QAction* save = file->addAction(QStringLiteral("&Enregistrer"));
+  save->setEnabled(false);
+  QAction* saveAs = file->addAction(QStringLiteral("En&registrer sous..."));
+  saveAs->setEnabled(false); // never acts
+  file->addSeparator();
+  file->addAction(QStringLiteral("&Quitter"), this, &QWidget::close);
+  fileOnlyWithWindows_ = {close};
+
+  QMenu* perso = menuBar()->addMenu(QStringLiteral("Transfo. perso."));
+  perso->menuAction()->setVisible(false); // until a personal transformation exists
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+  options->addAction(QStringLiteral("&Barres d'outils"), this, [this] { showBarOutils(); });
+  options->addAction(QStringLiteral("&Paramètres"), this, [this] { showOptions(); });
+  configuration_ = options->addAction(QStringLiteral("&Configuration"), this, [this] { writeConfiguration(); });
+
+  QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
+  window->addAction(QStringLiteral("&Nouvelle fenêtre"), this, [this] { newWindow(); });
+  window->addAction(QStringLiteral("&Informations"), this, [this] { showInformations(); });
+  window->addSeparator();
+  window->addAction(QStringLiteral("&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
+  window->addAction(QStringLiteral("Mosaïque &horizontale"), this, [this] {
+    // One window per row, across the whole width.
+    const auto subs = mdi_->subWindowList();
+    if (subs.isEmpty()) return;
+    const int h = mdi_->viewport()->height() / static_cast<int>(subs.size());
+    int y = 0;
+    for (QMdiSubWindow* s : subs) {
+      s->showNormal();
+      s->setGeometry(0, y, mdi_->viewport()->width(), h);
+      y += h;
+    }
+  });
+  window->addAction(QStringLiteral("Mosaïque &verticale"), this, [this] {
+    const auto subs = mdi_->subWindowList();
+    if (subs.isEmpty()) return;
+    const int w = mdi_->viewport()->width() / static_cast<int>(subs.size());
+    int x = 0;
+    for (QMdiSubWindow* s : subs) {
+      s->showNormal();
+      s->setGeometry(x, 0, w, mdi_->viewport()->height());
+      x += w;
+    }
+  });
+  window->addAction(QStringLiteral("&Tout réduire"), this, [this] {
+    for (QMdiSubWindow* s : mdi_->subWindowList()) s->showMinimized();
+  });
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Ai&de"));
+  const QString index = ProgramFolder + QStringLiteral("/Aide/index.htm");
+  const bool hasHelp = QFileInfo::exists(index);
+  auto openHelp = [index](const QString& fragment) {
+    QUrl url = QUrl::fromLocalFile(index);
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    QDesktopServices::openUrl(url);
+  };
+  help->addAction(QStringLiteral("&Rubriques d'aide"), this, [openHelp] { openHelp({}); })->setEnabled(hasHelp);
+  help->addAction(QStringLiteral("&Fonctions prédéfinies (1 var)"), this, [openHelp] { openHelp("2"); })
+      ->setEnabled(hasHelp);
+  help->addAction(QStringLiteral("Fonctions &prédéfinies (2 var)"), this, [openHelp] { openHelp("22"); })
+      ->setEnabled(hasHelp);
+  help->addAction(QStringLiteral("&Site Relvista"))->setEnabled(false); // no product page to point at yet
+  help->addSeparator();
+  help->addAction(QStringLiteral("&A propos"), this, [this] {
+    QMessageBox::about(this, QStringLiteral("A propos"),
+                       QStringLiteral("<b>Relvista</b> version %1<br>Relations entre nombres réels : courbes, "
+                                      "suites, aires et transformations.")
+                           .arg(QLatin1String(Version)));
+  });
+}
+
+void TMainForm::createToolBars() {
+  auto makeBar = [this](const QString& title, Qt::ToolBarArea area, const ButtonSpec* specs, int count,
+                        const QString& barMenu) {
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(title);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setMovable(false);
+    addToolBar(area, bar);
+    for (int i = 0; i < count; ++i) {
+      QAction* a = bar->addAction(u(specs[i].text));
+      a->setToolTip(u(specs[i].hint));
+      a->setStatusTip(*specs[i].longHint ? u(specs[i].longHint) : u(specs[i].hint));
+      a->setProperty("group", specs[i].group);
+      a->setProperty("tag", specs[i].tag);
+      a->setProperty("barMenu", barMenu);
+      // The commands behind these buttons are those of the plot windows.
+      a->setEnabled(false);
+    }
+    return bar;
+  };
+  standardBar_ = makeBar(QStringLiteral("Standard"), Qt::TopToolBarArea, kStandard, std::size(kStandard),
+                         QStringLiteral("&Fichier"));
+  addToolBarBreak(Qt::TopToolBarArea);
+  geometricBar_ = makeBar(QStringLiteral("Transformations géométriques"), Qt::TopToolBarArea, kGeometric,
+                          std::size(kGeometric), QStringLiteral("&Transformées"));
+  oneCurveBar_ = makeBar(QStringLiteral("Opérations sur 1 courbe"), Qt::RightToolBarArea, kOneCurve,
+                         std::size(kOneCurve), QStringLiteral("&Opérations sur 1 courbe"));
+  furtherBar_ = makeBar(QStringLiteral("Transformations supplémentaires"), Qt::RightToolBarArea, kFurther,
+                        std::size(kFurther), QStringLiteral("&Transformées"));
+  const auto actions = standardBar_->actions();
+  actions[0]->setVisible(false); // "Nouvelle fenêtre" stays hidden
+  question_ = actions.last();
+  question_->setVisible(false); // no window has a comment file yet
+  unitsDown_ = actions[6];
+  unitsUp_ = actions[7];
+  normalise_ = actions[9];
+  normalise_->setCheckable(true);
+  connect(unitsDown_, &QAction::triggered, this, [this] { unitsZoom(false); });
+  connect(unitsUp_, &QAction::triggered, this, [this] { unitsZoom(true); });
+  connect(normalise_, &QAction::triggered, this, [this] { toggleNormalisation(); });
+}
+
+void TMainForm::createStatusBar() {
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(this);
+    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  panels_[0]->setFixedWidth(100);
+  panels_[0]->setAlignment(Qt::AlignCenter);
+  panels_[1]->setFixedWidth(200);
+  panels_[2]->setMinimumWidth(50);
+  statusBar()->addWidget(panels_[0]);
+  statusBar()->addWidget(panels_[1]);
+  statusBar()->addWidget(panels_[2], 1);
+}
+
+void TMainForm::applyFormColour() {
+  mdi_->setBackground(QBrush(toQColor(Settings.FormColour)));
+}
+
+void TMainForm::applyBars(const ToolBarVisibility& bars) {
+  Settings.Bars = bars;
+  standardBar_->setVisible(bars.standard);
+  oneCurveBar_->setVisible(bars.oneCurve);
+  geometricBar_->setVisible(bars.geometric);
+  furtherBar_->setVisible(bars.further);
+  statusBar()->setVisible(bars.statusBar);
+  refreshMenuItems();
+}
+
+FrameWindow* TMainForm::newWindow() {
+  const int number = static_cast<int>(WindowRegistry.size()) + 1;
+  const QString caption = number == 1 ? Settings.WindowTitle : QStringLiteral("Fenêtre %1").arg(number);
+  auto* w = new FrameWindow(number, caption, Settings.WindowColour, Settings.WindowWidth, Settings.WindowHeight);
+  IniFile ini(SettingsPath);
+  if (QFileInfo::exists(SettingsPath)) {
+    w->frame().loadDefaults(ini);
+    w->frame().resize(w->width(), w->height());
+  }
+  QMdiSubWindow* sub = mdi_->addSubWindow(w);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(QIcon(QPixmap(1, 1)));
+  sub->resize(sub->sizeHint());
+  WindowRegistry.emplace_back(w);
+  if (number > 1) WindowCounter = number + 1;
+  connect(w, &FrameWindow::mouseAt, this, [this](int px, int py, double x, double y) {
+    panels_[0]->setText(QStringLiteral("(%1;%2)").arg(px).arg(py));
+    const int width = Options.DisplayWidth, digits = Options.DisplayDecimals;
+    auto g = [&](double v) { return QString::asprintf("%*.*g", width, digits, v); };
+    FrameWindow* f = activeWindow();
+    if (f && f->frame().Polaire)
+      panels_[1]->setText(QStringLiteral("(%1 ; %2°)").arg(g(std::hypot(x, y)), g(std::atan2(y, x) * 180 / M_PI)));
+    else
+      panels_[1]->setText(QStringLiteral("(%1 ; %2)").arg(g(x), g(y)));
+  });
+  connect(w, &FrameWindow::orthoChanged, this, [this](bool on) {
+    normalise_->setChecked(on);
+    normalise_->setToolTip(on ? QStringLiteral("Repère quelconque") : QStringLiteral("Repère normé"));
+  });
+  connect(w, &FrameWindow::wheelZoom, this, [this](bool in) { unitsZoom(in); });
+  connect(w, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { refreshMenuItems(); }); });
+  w->show();
+  mdi_->setActiveSubWindow(sub);
+  refreshMenuItems();
+  return w;
+}
+
+FrameWindow* TMainForm::activeWindow() const {
+  QMdiSubWindow* sub = mdi_->activeSubWindow();
+  if (!sub) {
+    const auto list = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    sub = list.isEmpty() ? nullptr : list.last();
+  }
+  return sub ? qobject_cast<FrameWindow*>(sub->widget()) : nullptr;
+}
+
+QList<FrameWindow*> TMainForm::openWindows() const {
+  QList<FrameWindow*> out;
+  for (const auto& w : WindowRegistry)
+    if (w) out << w.data();
+  return out;
+}
+
+void TMainForm::refreshMenuItems() {
+  const bool any = !openWindows().isEmpty();
+  for (QAction* a : fileOnlyWithWindows_) a->setEnabled(any);
+  if (configuration_) configuration_->setEnabled(any);
+  if (unitsDown_) unitsDown_->setEnabled(any);
+  if (unitsUp_) unitsUp_->setEnabled(any);
+  if (normalise_) {
+    normalise_->setVisible(any);
+    normalise_->setEnabled(any);
+  }
+  warnings_->setVisible(Settings.Bars.warnings && !warnings_->toPlainText().isEmpty());
+}
+
+void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
+  // Without the menus of a plot window there is nothing to follow: buttons keep their state.
+  if (windowMenus.isEmpty()) return;
+  for (QToolBar* bar : {standardBar_, geometricBar_, oneCurveBar_, furtherBar_})
+    for (QAction* a : bar->actions()) {
+      if (a == standardBar_->actions().first()) continue; // "Nouvelle fenêtre" stays hidden
+      const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
+                                           a->property("group").toInt(), a->property("tag").toInt());
+      a->setVisible(item && item->isEnabled());
+    }
+}
+
+void TMainForm::onActivated() {
+  FrameWindow* w = activeWindow();
+  if (!w) {
+    question_->setVisible(false);
+    normalise_->setChecked(false);
+  } else {
+    const bool on = w->frame().Ortho != 0;
+    normalise_->setChecked(on);
+    normalise_->setToolTip(on ? QStringLiteral("Repère quelconque") : QStringLiteral("Repère normé"));
+    refreshToolButtons(w->menuItems());
+  }
+  refreshMenuItems();
+}
+
+QString TMainForm::informationsText() const {
+  QString text = QStringLiteral("Nombre de fenêtres créées =") + QString::number(WindowCounter - 1) + QLatin1Char('\n');
+  const QList<FrameWindow*> open = openWindows();
+  if (!open.isEmpty()) {
+    text += QStringLiteral("Titres des fenêtres ouvertes :\n");
+    for (FrameWindow* w : open)
+      text += QStringLiteral("Fenêtre n°%1 : %2\n").arg(w->number()).arg(w->windowTitle());
+  }
+  const int closed = WindowCounter - 1 - static_cast<int>(open.size());
+  if (closed > 0) text += QString::number(closed) + QStringLiteral(" fenêtre(s) fermée(s)");
+  return text;
+}
+
+void TMainForm::showInformations() { showMessage(informationsText()); }
+
+void TMainForm::showBarOutils() {
+  TBarOutils dialog(Settings.Bars, this);
+  if (dialog.exec() == QDialog::Accepted) applyBars(dialog.result());
+}
+
+void TMainForm::showOptions() {
+  TDefOptions dialog(Options, ProgramFolder + QStringLiteral("/temp"), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  Options = dialog.result();
+  TempFolder = Options.TempFolder;
+  relvista::DisplayWidth = Options.DisplayWidth;
+  relvista::DisplayDecimals = Options.DisplayDecimals;
+  Settings.FormColour = Options.FormColour;
+  applyFormColour();
+  for (FrameWindow* w : openWindows()) w->update();
+}
+
+void TMainForm::unitsZoom(bool zoomIn) {
+  if (FrameWindow* w = activeWindow()) w->zoom(zoomIn ? Options.ZoomFactor : 1 / Options.ZoomFactor);
+}
+
+void TMainForm::toggleNormalisation() {
+  FrameWindow* w = activeWindow();
+  if (!w) return;
+  if (w->frame().Polaire) {
+    normalise_->setChecked(w->frame().Ortho != 0);
+    showMessage(QStringLiteral("Repère obligatoirement normé!"));
+    return;
+  }
+  if (w->frame().GrV.Echelle == relvista::ScaleProj) {
+    normalise_->setChecked(w->frame().Ortho != 0);
+    showMessage(QStringLiteral("Repère projectif : normalisation inutile."));
+    return;
+  }
+  w->toggleOrtho();
+}
+
+void TMainForm::closeWindows() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Selection des fenêtres"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget(&dialog);
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  const QList<FrameWindow*> open = openWindows();
+  for (FrameWindow* w : open) {
+    auto* item = new QListWidgetItem(QStringLiteral("#%1: %2").arg(w->number()).arg(w->windowTitle()), list);
+    item->setSelected(true);
+  }
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected() && open[i])
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(open[i]->parentWidget())) sub->close();
+}
+
+void TMainForm::processArguments(const QStringList& args) {
+  const QString arg = args.join(QLatin1Char(' ')).trimmed();
+  if (arg.isEmpty()) return;
+  const QString lower = arg.toLower();
+  if (lower.endsWith(QLatin1String(".rvc")) || lower.endsWith(QLatin1String(".rvl"))) {
+    if (!QFileInfo::exists(arg)) {
+      showMessage(QStringLiteral("Fichier ") + arg + QStringLiteral(" introuvable !"));
+      return;
+    }
+    LastFolder = QFileInfo(arg).absolutePath() + QLatin1Char('/');
+  }
+}
+
+bool TMainForm::writeConfiguration() {
+  if (QFileInfo::exists(SettingsPath) &&
+      askYesNo(QStringLiteral("Ecraser le fichier relvista.ini existant?")) != QMessageBox::Yes)
+    return false;
+  IniFile ini(SettingsPath);
+  ini.parse(QString());
+  RelvistaSettings s = Settings;
+  FrameWindow* w = activeWindow();
+  if (w) {
+    s.WindowTitle = w->windowTitle();
+    s.WindowColour = w->frame().CouleurFond;
+    s.WindowWidth = w->width();
+    s.WindowHeight = w->height();
+  }
+  s.write(ini);
+  if (w)
+    w->frame().saveSettings(ini);
+  else
+    relvista::GCRepere(0, s.WindowWidth, s.WindowHeight).saveSettings(ini);
+  if (!ini.save()) {
+    showMessage(QStringLiteral("Impossible d'écrire le fichier ") + SettingsPath + QStringLiteral(" !"));
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::addWarning(const QString& curveName) {
+  warnings_->appendPlainText(QStringLiteral("-> Problème de calcul ! Consultez le fichier \"erreurs\" de la courbe ") +
+                             curveName + QStringLiteral(" à l'aide du menu : Infos | Erreurs."));
+  warnings_->moveCursor(QTextCursor::Start);
+  refreshMenuItems();
+}
+
+void TMainForm::clearWarnings() {
+  warnings_->clear();
+  refreshMenuItems();
+}
+
+void TMainForm::writeHistories() {
+  auto write = [](const QString& path, const QStringList& lines) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    for (const QString& l : lines) f.write((l + QStringLiteral("\r\n")).toUtf8());
+    f.commit();
+  };
+  QDir().mkpath(TempFolder);
+  write(TempFolder + QStringLiteral("/Courbes.txt"), CurveHistory);
+  SessionLog << QStringLiteral("Fin : ") + now();
+  write(TempFolder + QStringLiteral("/Session.txt"), SessionLog);
+}
+
+void TMainForm::deleteTempPointFiles() {
+  QDir dir(TempFolder);
+  for (const QString& name :
+       dir.entryList({QStringLiteral("*.pts"), QStringLiteral("*.err"), QStringLiteral("*.lgd")}, QDir::Files))
+    dir.remove(name);
+}
+
+bool TMainForm::quitRequested() {
+  const auto answer = askYesNoCancel(QStringLiteral("Voulez-vous sauvegarder avant de quitter ?"));
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes && !openWindows().isEmpty()) {
+    // Saving windows comes with the plot windows: quitting now would pretend it happened.
+    showMessage(QStringLiteral("L'enregistrement des fenêtres n'est pas encore disponible : rien n'a été enregistré, "
+                               "Relvista reste ouvert."));
+    return false;
+  }
+  writeHistories();
+  for (FrameWindow* w : openWindows()) {
+    w->confirmClose = nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->close();
+    }
+  }
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (!closing_) {
+    if (!quitRequested()) {
+      e->ignore();
+      return;
+    }
+    closing_ = true;
+  }
+  deleteTempPointFiles();
+  e->accept();
+}
+
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    panels_[2]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+bool TMainForm::eventFilter(QObject* o, QEvent* e) {
+  if (o == mdi_->viewport() && e->type() == QEvent::Wheel) {
+    panels_[2]->setText(QStringLiteral("On s'amuse !!!"));
+    return true;
+  }
+  return QMainWindow::eventFilter(o, e);
+}

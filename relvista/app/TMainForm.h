@@ -1,0 +1,105 @@
+#pragma once
+// The curve tool's main window: a multiple-document frame that owns what all
+// plot windows share (registry and counters, temp folder, settings, tool bars,
+// status bar, warning panel, session and curve histories).
+#include "FrameWindow.h"
+#include "RelvistaSettings.h"
+#include "TDefOptions.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QMdiArea;
+class QPlainTextEdit;
+class QToolBar;
+class QToolButton;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  static constexpr const char* Version = "4.29";
+
+  TMainForm(const QString& programFolder, const QString& settingsPath, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Program-wide state.
+  QString ProgramFolder;
+  QString LastFolder;
+  QString TempFolder;
+  QString SettingsPath;
+  std::vector<QPointer<FrameWindow>> WindowRegistry; // by window number - 1; closed windows leave nullptr
+  int WindowCounter = 2;
+  int CurveCounter = 0;
+  int TextCounter = 0;
+  RelvistaSettings Settings;
+  ProgramOptions Options;
+  QStringList SessionLog;
+  QStringList CurveHistory;
+
+  // User interaction hooks (message boxes); tests replace them.
+  std::function<void(const QString&)> showMessage;
+  std::function<QMessageBox::StandardButton(const QString&)> askYesNoCancel;
+  std::function<QMessageBox::StandardButton(const QString&)> askYesNo;
+
+  FrameWindow* newWindow();
+  FrameWindow* activeWindow() const;
+  QList<FrameWindow*> openWindows() const;
+  QString informationsText() const;
+  void processArguments(const QStringList& args);
+  // "&Configuration": writes relvista.ini from the current state and the active window.
+  bool writeConfiguration();
+  // The quit sequence; false when the user cancelled.
+  bool quitRequested();
+  void addWarning(const QString& curveName);
+  void clearWarnings();
+  void applyBars(const ToolBarVisibility& bars);
+  void refreshMenuItems();
+  // Shows each button only while the item it designates is enabled in these menus.
+  void refreshToolButtons(const QList<QAction*>& windowMenus);
+
+  QAction* actionNamed(const QString& caption) const;
+  QToolButton* toolButton(const QString& hintShort) const;
+  QLabel* statusPanel(int i) const { return panels_[i]; }
+  QPlainTextEdit* warningMemo() const { return warnings_; }
+  QMdiArea* mdiArea() const { return mdi_; }
+
+protected:
+  void closeEvent(QCloseEvent*) override;
+  bool event(QEvent*) override;
+  bool eventFilter(QObject*, QEvent*) override;
+
+private:
+  void createMenus();
+  void createToolBars();
+  void createStatusBar();
+  void applyFormColour();
+  void onActivated();
+  void showInformations();
+  void showBarOutils();
+  void showOptions();
+  void unitsZoom(bool zoomIn);
+  void toggleNormalisation();
+  void closeWindows();
+  void writeHistories();
+  void deleteTempPointFiles();
+  QString now() const;
+
+  QMdiArea* mdi_ = nullptr;
+  QPlainTextEdit* warnings_ = nullptr;
+  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  QToolBar* standardBar_ = nullptr;
+  QToolBar* geometricBar_ = nullptr;
+  QToolBar* oneCurveBar_ = nullptr;
+  QToolBar* furtherBar_ = nullptr;
+  QList<QAction*> fileOnlyWithWindows_;
+  QAction* normalise_ = nullptr;
+  QAction* unitsDown_ = nullptr;
+  QAction* unitsUp_ = nullptr;
+  QAction* configuration_ = nullptr;
+  QAction* question_ = nullptr;
+  bool closing_ = false;
+};
