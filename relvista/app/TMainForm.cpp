@@ -54,6 +54,7 @@ const ButtonSpec kStandard[] = {
     {"Régressions", "Régressions", "", 6, 80},
     {"Primitives", "Primitives/Orbites", "", 6, 60},
     {"Tangentes", "Tangentes", "", 5, 90},
+    {"Main levée", "Main levée", "Tracer une courbe à \"main levée\"", 4, 11},
     {"Point par point", "Point par point", "Définir une courbe point par point à la souris", 4, 12},
     {"Ligne brisée", "Ligne brisée", "Définir une ligne brisée à la souris", 4, 13},
     {"?", "Questions/Commentaires", "", 1, 0},
@@ -151,7 +152,7 @@ TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, 
   layout->addWidget(mdi_, 1);
   warnings_ = new QPlainTextEdit(central);
   warnings_->setReadOnly(true);
-  warnings_->setMaximumHeight(70);
+  warnings_->setMaximumHeight(52);
   warnings_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: red; background-color: silver; }"));
   layout->addWidget(warnings_);
   setCentralWidget(central);

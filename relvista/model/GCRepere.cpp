@@ -731,7 +731,8 @@ void GCRepere::drawGraduations(Canvas& c) {
       // On the right of the axis the tick would run into a minus sign: the label clears it.
       if (lx < 2) lx = col + gap + bigHalf;
       // The labels of the end ticks are kept whole inside the window.
-      const int ly = std::clamp(y - ext.height() / 2, 0, std::max(0, HauteurClient - ext.height()));
+      int ly = y - ext.height() / 2;
+      if (y >= plotTop() && y <= plotBottom()) ly = std::clamp(ly, 0, std::max(0, HauteurClient - ext.height()));
       c.textOut(lx, ly, text);
     }
   }

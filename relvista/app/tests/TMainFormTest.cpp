@@ -242,6 +242,13 @@ TEST_F(MainFormTest, MissingFileOnTheCommandLineIsReported) {
 
 TEST_F(MainFormTest, ButtonsFollowTheItemsTheyDesignate) {
   auto f = make();
+  const char* hints[] = {"Ouvrir", "Enregistrer", "Couper", "Copier", "Coller", "Réduire les unités",
+                         "Augmenter les unités", "Zoom manuel", "Repère normé", "Courbe y=f(x)", "Régressions",
+                         "Primitives/Orbites", "Tangentes", "Main levée", "Point par point", "Ligne brisée",
+                         "Questions/Commentaires", "Affinité d'axe Ox", "Affine", "Déci", "||f||", "Jouk", "Qcq"};
+  for (const char* h : hints) EXPECT_NE(f->toolButton(QString::fromUtf8(h)), nullptr) << h;
+  EXPECT_EQ(f->toolButton(QStringLiteral("Main levée"))->defaultAction()->statusTip(),
+            QStringLiteral("Tracer une courbe à \"main levée\""));
   QMenuBar menus;
   QMenu* file = menus.addMenu(QStringLiteral("&Fichier"));
   file->addAction(QStringLiteral("&Nouvelle"));
