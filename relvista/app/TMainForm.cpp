@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ModelMessages.h"
 #include "TBarOutils.h"
+#include "TForm1.h"
 #include "ToolBarDesignation.h"
 
 #include <QApplication>
@@ -338,7 +339,7 @@ void TMainForm::applyBars(const ToolBarVisibility& bars) {
 FrameWindow* TMainForm::newWindow() {
   const int number = static_cast<int>(WindowRegistry.size()) + 1;
   const QString caption = number == 1 ? Settings.WindowTitle : QStringLiteral("Fenêtre %1").arg(number);
-  auto* w = new FrameWindow(number, caption, Settings.WindowColour, Settings.WindowWidth, Settings.WindowHeight);
+  auto* w = new TForm1(number, caption, Settings.WindowColour, Settings.WindowWidth, Settings.WindowHeight);
   IniFile ini(SettingsPath);
   if (QFileInfo::exists(SettingsPath)) {
     w->frame().loadDefaults(ini);
