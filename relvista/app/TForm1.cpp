@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
 
 using namespace relvista;
@@ -37,6 +38,14 @@ bool evaluate(const std::string& text, double& v) {
   const bool ok = !EvalFailed && std::isfinite(v);
   EvalFailed = false;
   return ok;
+}
+
+// Bounds are kept as texts: written with every digit, so that zooming and
+// panning never lose precision to the display format.
+std::string exact(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
 }
 
 TForm1* formOf(QWidget* w) {
@@ -581,7 +590,7 @@ void TForm1::surfaceMove(QMouseEvent* e) {
     if (cur > 0 && prev > 0) {
       GCGrille& g = onX ? f.GrH : f.GrV;
       const double k = prev / cur;
-      g.setBounds(FormatReal(g.Xinf * k), FormatReal(g.Xsup * k));
+      g.setBounds(exact(g.Xinf * k), exact(g.Xsup * k));
       f.resize(f.LargeurClient, f.HauteurClient);
       FrameDirty = true;
       invalidate();
@@ -593,8 +602,8 @@ void TForm1::surfaceMove(QMouseEvent* e) {
   case ToolPan: {
     double px0, py0;
     f.pixelToWorld(DragLast.x(), DragLast.y(), px0, py0);
-    f.setRanges(FormatReal(f.GrH.Xinf - x + px0), FormatReal(f.GrH.Xsup - x + px0), FormatReal(f.GrV.Xinf - y + py0),
-                FormatReal(f.GrV.Xsup - y + py0));
+    f.setRanges(exact(f.GrH.Xinf - x + px0), exact(f.GrH.Xsup - x + px0), exact(f.GrV.Xinf - y + py0),
+                exact(f.GrV.Xsup - y + py0));
     DragLast = p;
     FrameDirty = true;
     invalidate();
@@ -755,7 +764,26 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
 bool TForm1::focusNextPrevChild(bool) { return false; }
 
 void TForm1::zoom(double factor) {
-  frame().zoom(factor);
+  if (!(factor > 0) || !std::isfinite(factor)) return;
+  auto one = [&](GCGrille& g) {
+    double a, b;
+    if (g.Echelle == ScaleLog) {
+      const double c = std::sqrt(g.Xinf * g.Xsup), f = std::sqrt(g.Xsup / g.Xinf / factor);
+      a = c / f;
+      b = c * f;
+    } else if (g.Echelle == ScaleArith || g.Echelle == ScaleProj) {
+      const double m = (g.Xinf + g.Xsup) / 2, h = (g.Xsup - m) / factor;
+      a = m - h;
+      b = m + h;
+    } else {
+      return;
+    }
+    g.setBounds(exact(a), exact(b));
+  };
+  GCRepere& fr = frame();
+  one(fr.GrH);
+  one(fr.GrV);
+  fr.resize(fr.LargeurClient, fr.HauteurClient);
   FrameDirty = true;
   invalidate();
 }
@@ -786,12 +814,12 @@ void TForm1::adjustOrdinates() {
   GCRepere& f = frame();
   double g;
   if (!evaluate(f.GrV.Pas1, g) || !(g > 0)) g = 0;
-  f.GrV.setBounds(FormatReal(ymin - g), FormatReal(ymax + g));
+  f.GrV.setBounds(exact(ymin - g), exact(ymax + g));
   if (g > 0) {
     // The first graduation on the multiple of g at or below the new lower bound,
     // so that every graduation of the new range is drawn.
     const double k = std::floor((ymin - g) / g);
-    if (std::fabs(k) < 1e9) f.GrV.Debut = FormatReal(k * g);
+    if (std::fabs(k) < 1e9) f.GrV.Debut = exact(k * g);
   }
   f.resize(f.LargeurClient, f.HauteurClient);
   FrameDirty = true;
@@ -821,7 +849,7 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
   w->CommentFile = CommentFile;
   w->AuxFunctions = AuxFunctions;
   w->copyFrameSettings(*this);
-  w->frame().setRanges(FormatReal(xmin), FormatReal(xmax), FormatReal(ymin), FormatReal(ymax));
+  w->frame().setRanges(exact(xmin), exact(xmax), exact(ymin), exact(ymax));
   std::vector<std::pair<int, int>> mapping;
   for (const auto& c : Curves.items()) {
     if (std::string("BCDEGHIJLNOPQRSTUWXYA").find(c->Type) == std::string::npos) continue;
@@ -836,9 +864,9 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
       double start, end, step;
       if (evaluate(y->Debut, start) && evaluate(y->Fin, end) && evaluate(y->Pas, step)) {
         const double ns = std::max(start, lo), ne = std::min(end, hi);
-        if (hi - lo < end - start && end > start) y->Pas = FormatReal(step * (hi - lo) / (end - start));
-        y->Debut = FormatReal(ns);
-        y->Fin = FormatReal(ne);
+        if (hi - lo < end - start && end > start) y->Pas = exact(step * (hi - lo) / (end - start));
+        y->Debut = exact(ns);
+        y->Fin = exact(ne);
       }
     }
     copy->Selected = 0;
@@ -948,8 +976,8 @@ void TForm1::dropTransport(TForm1* source, QPoint at, bool moves) {
       double x0, y0, x1, y1;
       f.pixelToWorld(dragFrom_.x(), dragFrom_.y(), x0, y0);
       f.pixelToWorld(at.x(), at.y(), x1, y1);
-      f.setRanges(FormatReal(f.GrH.Xinf - (x1 - x0)), FormatReal(f.GrH.Xsup - (x1 - x0)),
-                  FormatReal(f.GrV.Xinf - (y1 - y0)), FormatReal(f.GrV.Xsup - (y1 - y0)));
+      f.setRanges(exact(f.GrH.Xinf - (x1 - x0)), exact(f.GrH.Xsup - (x1 - x0)), exact(f.GrV.Xinf - (y1 - y0)),
+                  exact(f.GrV.Xsup - (y1 - y0)));
       FrameDirty = true;
       invalidate();
     }

@@ -170,7 +170,14 @@ TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, 
   resize(1100, 760);
 }
 
-TMainForm::~TMainForm() { relvista::ShowModelMessage = nullptr; }
+TMainForm::~TMainForm() {
+  relvista::ShowModelMessage = nullptr;
+  // The windows go down with the MDI area after this object's members: their
+  // last signals must not reach it.
+  disconnect(mdi_, nullptr, this, nullptr);
+  for (const auto& w : WindowRegistry)
+    if (w) disconnect(w.data(), nullptr, this, nullptr);
+}
 
 QString TMainForm::now() const {
   return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
