@@ -21,6 +21,15 @@ const char* const kFaultText = "erreur arithm\xC3\xA9tique (d\xC3\xA9passement d
 
 bool oneOf(char c, const char* set) { return c && std::strchr(set, c) != nullptr; }
 
+// "a" + index + "= " + text, built by appending (GCC 12 misreads the prepending form).
+std::string paramLine(int i, const std::string& text) {
+  std::string s = "a";
+  s += static_cast<char>('0' + i);
+  s += "= ";
+  s += text;
+  return s;
+}
+
 int clampPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
 
 std::string upper(std::string s) {
@@ -284,7 +293,7 @@ void GCCourbe::describe(std::vector<std::string>& out) const {
   out.push_back("Libell\xC3\xA9" "2= " + Libelle2);
   out.push_back("Nom = " + Nom);
   out.push_back("** Valeurs des param\xC3\xA8tres **");
-  for (int i = 0; i < 10; ++i) out.push_back("a" + std::to_string(i) + "= " + Params[i]);
+  for (int i = 0; i < 10; ++i) out.push_back(paramLine(i, Params[i]));
 }
 
 void GCCourbe::journal(std::vector<std::string>& out, const std::string& time) const {
@@ -296,7 +305,7 @@ void GCCourbe::journal(std::vector<std::string>& out, const std::string& time) c
   out.push_back(Libelle1);
   out.push_back(Libelle2);
   out.push_back(Nom);
-  for (int i = 0; i < 10; ++i) out.push_back("a" + std::to_string(i) + "= " + Params[i]);
+  for (int i = 0; i < 10; ++i) out.push_back(paramLine(i, Params[i]));
 }
 
 void GCCourbe::listErrors(std::vector<std::string>& out) const {
