@@ -3,6 +3,7 @@
 #include "Formula.h"
 #include "IniFile.h"
 #include "ModelMessages.h"
+#include "MenuConfig.h"
 #include "TBarOutils.h"
 #include "TForm1.h"
 #include "ToolBarDesignation.h"
@@ -375,6 +376,7 @@ FrameWindow* TMainForm::newWindow() {
   connect(w, &FrameWindow::wheelZoom, this, [this](bool in) { unitsZoom(in); });
   connect(w, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { refreshMenuItems(); }); });
   w->show();
+  loadMenuConfiguration(w->menuItems());
   mdi_->setActiveSubWindow(sub);
   refreshMenuItems();
   return w;
@@ -510,9 +512,27 @@ void TMainForm::closeWindows() {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(open[i]->parentWidget())) sub->close();
 }
 
+void TMainForm::loadMenuConfiguration(const QList<QAction*>& menus) {
+  const QString path = MenuArgument.isEmpty() ? Settings.menuPath(ProgramFolder) : MenuArgument;
+  QStringList lines;
+  if (!readMenuConfigFile(path, lines)) {
+    showMessage(QStringLiteral("Fichier ") + QDir::toNativeSeparators(path) +
+                QStringLiteral(" introuvable, remplacé par defaut.txt"));
+    if (!readMenuConfigFile(ProgramFolder + QStringLiteral("/Menus/defaut.txt"), lines)) return;
+  }
+  applyMenuConfigLines(lines, menus);
+  refreshToolButtons(menus);
+}
+
 void TMainForm::processArguments(const QStringList& args) {
   const QString arg = args.join(QLatin1Char(' ')).trimmed();
   if (arg.isEmpty()) return;
+  if (arg.toLower().endsWith(QLatin1String(".txt"))) {
+    // The windows already shown take it too.
+    MenuArgument = arg;
+    for (FrameWindow* w : openWindows()) loadMenuConfiguration(w->menuItems());
+    return;
+  }
   const QString lower = arg.toLower();
   if (lower.endsWith(QLatin1String(".rvc")) || lower.endsWith(QLatin1String(".rvl"))) {
     if (!QFileInfo::exists(arg)) {

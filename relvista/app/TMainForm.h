@@ -50,6 +50,10 @@ public:
   QList<FrameWindow*> openWindows() const;
   QString informationsText() const;
   void processArguments(const QStringList& args);
+  // Reads the menu configuration into a window's menus: the ".txt" file named
+  // first on the command line, else the configured one, else "Menus/defaut.txt".
+  void loadMenuConfiguration(const QList<QAction*>& menus);
+  QString MenuArgument; // a first command-line argument ending in ".txt"
   // "&Configuration": writes relvista.ini from the current state and the active window.
   bool writeConfiguration();
   // The quit sequence; false when the user cancelled.

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,7 +20,14 @@ namespace {
 
 class MainFormTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // The menu configuration shipped with the program.
+    QDir(dir.path()).mkpath("Menus");
+    QFile menu(dir.filePath("Menus/defaut.txt"));
+    ASSERT_TRUE(menu.open(QIODevice::WriteOnly));
+    menu.write("+&Fichier\r\n");
+  }
   std::unique_ptr<TMainForm> make() {
     auto f = std::make_unique<TMainForm>(dir.path(), dir.filePath("relvista.ini"));
     f->showMessage = [this](const QString& m) { messages << m; };
@@ -264,4 +272,25 @@ TEST_F(MainFormTest, ButtonsFollowTheItemsTheyDesignate) {
   curves->setEnabled(false);
   f->refreshToolButtons(menus.actions());
   EXPECT_FALSE(f->toolButton(QStringLiteral("Ouvrir"))->defaultAction()->isVisible());
+}
+
+TEST_F(MainFormTest, MissingMenuFileFallsBackToTheDefault) {
+  auto f = make();
+  EXPECT_TRUE(messages.isEmpty()); // the shipped file was found
+  f->Settings.MenuFile = QStringLiteral("Menus\\perso.txt");
+  QMenuBar menus;
+  QMenu* file = menus.addMenu(QStringLiteral("Fichier"));
+  f->loadMenuConfiguration(menus.actions());
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Fichier ") + QDir::toNativeSeparators(dir.filePath("Menus/perso.txt")) +
+                                  QStringLiteral(" introuvable, remplacé par defaut.txt")});
+  EXPECT_EQ(file->title(), QStringLiteral("&Fichier")); // read from defaut.txt
+  // A ".txt" file named on the command line takes precedence.
+  QFile own(dir.filePath("mon menu.txt"));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.write("-Courbes\r\n");
+  own.close();
+  f->processArguments({dir.filePath("mon"), "menu.txt"});
+  f->loadMenuConfiguration(menus.actions());
+  EXPECT_EQ(file->title(), QStringLiteral("Courbes"));
+  EXPECT_FALSE(file->menuAction()->isVisible());
 }
