@@ -320,6 +320,36 @@ TEST_F(CurveTest, PlatesClosedOnTheAxisAndOnTheOrigin) {
   EXPECT_DOUBLE_EQ(fan.Mesure, 1);
 }
 
+TEST_F(CurveTest, ChronicleReadsOneOrdinatePerLine) {
+  const std::string data = CurveState.WorkFolder + "/serie.txt";
+  {
+    std::ofstream out(data, std::ios::binary);
+    out << "\r\n1\r\n\r\n3,5\r\nabc\r\n-2\r\n";
+  }
+  GCC c('C', 1, 1);
+  c.Libelle1 = "/nowhere/serie.txt"; // found in the work folder under its name
+  c.Reglage1 = "2";
+  c.Reglage2 = "0.5";
+  ASSERT_TRUE(draw(c));
+  ASSERT_EQ(c.Points.size(), 4u);
+  EXPECT_EQ(c.Points[0].x, 2);
+  EXPECT_EQ(c.Points[0].y, 1);
+  EXPECT_EQ(c.Points[1].x, 3); // the blank line counts
+  EXPECT_EQ(c.Points[1].y, 3.5);
+  EXPECT_EQ(c.Points[2].pen, 3);
+  EXPECT_EQ(c.Points[3].x, 4);
+  EXPECT_EQ(c.Points[3].y, -2);
+  EXPECT_EQ(c.Points[3].pen, 0); // after a failure the pen starts again
+
+  c.Reglage2 = "0";
+  EXPECT_FALSE(draw(c));
+  EXPECT_EQ(messages.back(), "Pas=0:le pas de calcul doit \xC3\xAAtre >0");
+  c.Reglage2 = "1";
+  c.Libelle1 = "/nowhere/absent.txt";
+  EXPECT_FALSE(draw(c));
+  EXPECT_EQ(messages.back(), "/nowhere/absent.txt : Fichier introuvable!");
+}
+
 TEST_F(CurveTest, ExtremeOrdinatesAndDescription) {
   GCDessin d(1);
   GCCourbe* a = d.add(curve('Y', 1, "X*X", "", "-2", "1", "0.5"));
