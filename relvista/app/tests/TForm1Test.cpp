@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -414,6 +415,58 @@ TEST_F(PlotWindowTest, RightClickOpensTheCurveOrWindowMenu) {
   w->curvePopup()->actions()[0]->trigger();
   EXPECT_EQ(w->Curves.lookup(1)->Visible, 0);
   EXPECT_FALSE(w->curvePopup()->actions()[1]->isEnabled()); // "&Modifier" needs the definition dialogs
+}
+
+TEST_F(PlotWindowTest, CrosshairAndRubberBandsLeaveThePictureAsItWas) {
+  addY(w, "X/2");
+  const QImage before = w->surfaceImage().copy();
+  w->action(QStringLiteral("&Coordonnées"))->setChecked(true);
+  mouse(QEvent::MouseButtonPress, QPoint(100, 120));
+  EXPECT_EQ(w->MouseMode, ToolCrosshair);
+  EXPECT_NE(w->surfaceImage(), before);
+  mouse(QEvent::MouseMove, QPoint(140, 90));
+  mouse(QEvent::MouseButtonRelease, QPoint(140, 90));
+  EXPECT_EQ(w->MouseMode, ToolIdle);
+  EXPECT_EQ(w->surfaceImage(), before);
+  EXPECT_EQ(main->statusPanel(0)->text(), QStringLiteral("(140;90)"));
+
+  w->action(QStringLiteral("    &Manuel"))->setChecked(true);
+  mouse(QEvent::MouseButtonPress, QPoint(50, 60));
+  mouse(QEvent::MouseMove, QPoint(90, 60));
+  mouse(QEvent::MouseMove, QPoint(120, 130));
+  EXPECT_NE(w->surfaceImage(), before);
+  // Released on the press row: nothing opens and the rectangle is gone.
+  mouse(QEvent::MouseButtonRelease, QPoint(120, 60));
+  EXPECT_EQ(w->surfaceImage(), before);
+}
+
+TEST_F(PlotWindowTest, DoubleBufferKeepsTracesOnlyInTraceMode) {
+  GCCourbe* c = addY(w, "1");
+  w->TraceMode = 0;
+  w->redrawDoubleBuffer();
+  const QPoint at1 = pixelOf(w, 0.5, 1), at3 = pixelOf(w, 0.5, 3);
+  EXPECT_EQ(w->surfaceImage().pixel(at1), 0xFF000000u);
+  auto* y = dynamic_cast<GCY*>(c);
+  y->setLabels("3", "");
+  w->redrawDoubleBuffer();
+  EXPECT_NE(w->surfaceImage().pixel(at1), 0xFF000000u); // a clean background each time
+  EXPECT_EQ(w->surfaceImage().pixel(at3), 0xFF000000u);
+  w->TraceMode = 1;
+  y->setLabels("1", "");
+  w->redrawDoubleBuffer();
+  EXPECT_EQ(w->surfaceImage().pixel(at1), 0xFF000000u);
+  EXPECT_EQ(w->surfaceImage().pixel(at3), 0xFF000000u); // the previous position stays
+}
+
+TEST_F(PlotWindowTest, FailingCurveWarnsAndAuxiliaryFunctionsAreToldOnce) {
+  addY(w, "LN(X)");
+  EXPECT_TRUE(main->warningMemo()->toPlainText().contains(QStringLiteral("Consultez le fichier \"erreurs\" de la courbe fn")));
+  w->AuxFunctions[3] = QStringLiteral("SIN(");
+  w->invalidate();
+  w->surfaceImage();
+  w->invalidate();
+  w->surfaceImage();
+  EXPECT_EQ(messages.count(QStringLiteral("La fonction auxiliaire f3 n'a pas pu être compilée!")), 1);
 }
 
 } // namespace
