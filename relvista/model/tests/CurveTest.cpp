@@ -350,6 +350,22 @@ TEST_F(CurveTest, ChronicleReadsOneOrdinatePerLine) {
   EXPECT_EQ(messages.back(), "/nowhere/absent.txt : Fichier introuvable!");
 }
 
+TEST_F(CurveTest, PointLegendsGoToTheLegendFile) {
+  auto c = curve('Y', 3, "X+1", "", "1", "3", "1");
+  c->Legende.Modele = "&x;&y";
+  ASSERT_TRUE(draw(*c));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines(CurveState.WorkFolder + "/f1crb3.lgd", lines));
+  ASSERT_EQ(lines.size(), 3u);
+  const char* texts[] = {"1;2", "2;3", "3;4"};
+  for (int i = 0; i < 3; ++i) {
+    // Two coordinate texts of the legend's position, then the text with its codes replaced.
+    const auto a = lines[i].find(';'), b = lines[i].find(';', a + 1);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(lines[i].substr(b + 1), texts[i]);
+  }
+}
+
 TEST_F(CurveTest, ExtremeOrdinatesAndDescription) {
   GCDessin d(1);
   GCCourbe* a = d.add(curve('Y', 1, "X*X", "", "-2", "1", "0.5"));
