@@ -2,6 +2,7 @@
 // keyboard zoom on each axis kind, selection and transport between windows,
 // the close question, hints and the candidate cycle.
 #include "CurveState.h"
+#include "MenuConfig.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
 #include "TForm1.h"
@@ -108,7 +109,7 @@ protected:
 };
 
 TEST_F(PlotWindowTest, ZoomRectangleOpensANewWindowOnTheRectangle) {
-  w->action(QStringLiteral("    &Manuel"))->setChecked(true);
+  w->manualZoomAction()->setChecked(true);
   const QPoint a(60, 200), b(180, 90);
   const QPointF wa = world(a), wb = world(b);
   addY(w, "X*X/4");
@@ -187,7 +188,7 @@ TEST_F(PlotWindowTest, DraggingTheUnitVectorRescalesItsAxis) {
 }
 
 TEST_F(PlotWindowTest, DistanceToolShowsTheStatusAndTheDialog) {
-  w->action(QStringLiteral("&Distances"))->setChecked(true);
+  w->distancesAction()->setChecked(true);
   GCRepere& f = w->frame();
   const QPoint a = pixelOf(w, -2, -1), b = pixelOf(w, 1, 3);
   const QPointF wa = world(a), wb = world(b);
@@ -199,7 +200,7 @@ TEST_F(PlotWindowTest, DistanceToolShowsTheStatusAndTheDialog) {
             QString::fromStdString("dx= " + FormatReal(dx) + " ; dy= " + FormatReal(dy) +
                                    " ; d= " + FormatReal(std::sqrt(dx * dx + dy * dy))));
   mouse(QEvent::MouseButtonRelease, b);
-  EXPECT_FALSE(w->action(QStringLiteral("&Distances"))->isChecked());
+  EXPECT_FALSE(w->distancesAction()->isChecked());
   EXPECT_EQ(w->MouseMode, ToolIdle);
   ASSERT_EQ(distance.size(), 9);
   EXPECT_EQ(distance[0], QString::fromStdString("Premier point : A(" + FormatReal(wa.x()) + ";" + FormatReal(wa.y()) + ")"));
@@ -420,7 +421,7 @@ TEST_F(PlotWindowTest, RightClickOpensTheCurveOrWindowMenu) {
 TEST_F(PlotWindowTest, CrosshairAndRubberBandsLeaveThePictureAsItWas) {
   addY(w, "X/2");
   const QImage before = w->surfaceImage().copy();
-  w->action(QStringLiteral("&Coordonnées"))->setChecked(true);
+  w->coordinatesAction()->setChecked(true);
   mouse(QEvent::MouseButtonPress, QPoint(100, 120));
   EXPECT_EQ(w->MouseMode, ToolCrosshair);
   EXPECT_NE(w->surfaceImage(), before);
@@ -430,7 +431,7 @@ TEST_F(PlotWindowTest, CrosshairAndRubberBandsLeaveThePictureAsItWas) {
   EXPECT_EQ(w->surfaceImage(), before);
   EXPECT_EQ(main->statusPanel(0)->text(), QStringLiteral("(140;90)"));
 
-  w->action(QStringLiteral("    &Manuel"))->setChecked(true);
+  w->manualZoomAction()->setChecked(true);
   mouse(QEvent::MouseButtonPress, QPoint(50, 60));
   mouse(QEvent::MouseMove, QPoint(90, 60));
   mouse(QEvent::MouseMove, QPoint(120, 130));
@@ -467,6 +468,21 @@ TEST_F(PlotWindowTest, FailingCurveWarnsAndAuxiliaryFunctionsAreToldOnce) {
   w->invalidate();
   w->surfaceImage();
   EXPECT_EQ(messages.count(QStringLiteral("La fonction auxiliaire f3 n'a pas pu être compilée!")), 1);
+}
+
+TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
+  QStringList lines;
+  for (const QString& l : menuConfigLines(w->menuItems())) lines << QLatin1Char('+') + l.mid(1);
+  applyMenuConfigLines(lines, w->menuItems());
+  EXPECT_FALSE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("&Ecrire"))->isEnabled());
+  EXPECT_TRUE(w->action(QStringLiteral("&Ajuste les ordonnées"))->isEnabled());
+  // Captions lose their leading blanks, the tools still answer.
+  EXPECT_EQ(w->manualZoomAction()->text(), QStringLiteral("&Manuel"));
+  w->manualZoomAction()->setChecked(true);
+  mouse(QEvent::MouseButtonPress, QPoint(40, 40));
+  EXPECT_EQ(w->MouseMode, ToolZoomRect);
+  mouse(QEvent::MouseButtonRelease, QPoint(40, 40));
 }
 
 } // namespace
