@@ -366,6 +366,39 @@ TEST_F(CurveTest, PointLegendsGoToTheLegendFile) {
   }
 }
 
+TEST(MarkerTest, ShapesTurnAboutThePoint) {
+  struct Case {
+    int shape, size, angle;
+    std::vector<QPoint> painted, blank; // offsets from the point
+  } cases[] = {
+      {MarkerBar, 3, 0, {{0, 3}, {0, -2}}, {{0, -3}, {3, 0}}},       // the end pixel is left out, as by every line
+      {MarkerBar, 3, 90, {{-3, 0}, {2, 0}}, {{0, 3}, {3, 0}}},       // turned a quarter: horizontal
+      {MarkerPlus, 3, 0, {{0, 3}, {3, 0}, {-2, 0}}, {{-3, 0}, {2, 2}}},
+      {MarkerStar, 3, 0, {{2, 2}, {2, -2}}, {{3, 3}}},
+      {MarkerCircle, 1, 0, {{0, 0}}, {{1, 0}, {0, 1}}},
+      {MarkerSquare, 2, 0, {{-2, -2}, {2, 2}, {0, 0}}, {{3, 0}, {0, -3}}},
+      {MarkerSquare, 2, 45, {{0, -2}, {0, 2}}, {{-2, -2}, {2, 2}}},
+  };
+  for (const Case& k : cases) {
+    QImage image(21, 21, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      Canvas c(&image);
+      c.setBrush(Brush{clBlack, BrushStyle::Solid});
+      GCPoint p;
+      p.Forme = static_cast<std::uint8_t>(k.shape);
+      p.Epaisseur = k.size;
+      p.Angle = k.angle;
+      p.Couleur = clBlack;
+      p.draw(c, 10, 10, clBlack);
+    }
+    for (const QPoint& d : k.painted)
+      EXPECT_EQ(image.pixel(10 + d.x(), 10 + d.y()), 0xFF000000u) << k.shape << "/" << k.angle << " at " << d.x() << "," << d.y();
+    for (const QPoint& d : k.blank)
+      EXPECT_EQ(image.pixel(10 + d.x(), 10 + d.y()), 0xFFFFFFFFu) << k.shape << "/" << k.angle << " at " << d.x() << "," << d.y();
+  }
+}
+
 TEST_F(CurveTest, ExtremeOrdinatesAndDescription) {
   GCDessin d(1);
   GCCourbe* a = d.add(curve('Y', 1, "X*X", "", "-2", "1", "0.5"));
