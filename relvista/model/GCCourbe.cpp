@@ -911,6 +911,7 @@ void GCC::assign(const GCCourbe& other) {
 }
 
 bool GCC::draw(Canvas& canvas, GCRepere& frame) {
+  if (Type == 'B' || Type == 'W') return drawSpline(canvas, frame);
   if (Type != 'C') return GCCourbe::draw(canvas, frame);
   evaluateParams();
   EvalFailed = false;

@@ -99,6 +99,7 @@ public:
   bool parameterNear(const GCRepere& frame, int px, int py, int radius, double& t) const;
 
 protected:
+  friend class ComputedPointSink;
   // Point-by-point drawing shared by every kind.
   struct Plotter {
     Plotter(GCCourbe& c, Canvas& canvas, GCRepere& frame);
@@ -179,11 +180,12 @@ public:
   std::string Reglage1 = "0", Reglage2 = "1"; // start and step (C), step (B, W)
 
   void assign(const GCCourbe& other) override;
-  // The chronicle reads its ordinates here; Bézier and B-spline curves are computed elsewhere.
+  // The chronicle reads its ordinates here; Bézier and B-spline curves in drawSpline.
   bool draw(Canvas& canvas, GCRepere& frame) override;
-  bool computesHere() const override { return Type == 'C'; }
+  bool computesHere() const override { return Type == 'C' || Type == 'B' || Type == 'W'; }
 
 private:
+  bool drawSpline(Canvas& canvas, GCRepere& frame);
   std::string lastRefusal_;
 };
 class GCA : public GCCourbe { // A: polygonal plate
@@ -209,27 +211,6 @@ public:
   std::uint8_t Operation = 0;
   std::array<std::string, 6> Coefficients{"0", "0", "0", "0", "0", "0"};
 };
-class GCN : public GCRelNum { // N: sequences
-public:
-  using GCRelNum::GCRelNum;
-};
-class GCRS : public GCY { // H, J, R, S
-public:
-  using GCY::GCY;
-};
-class GCDG : public GCY { // D, G
-public:
-  using GCY::GCY;
-  int Ordre = 1;
-};
-class GCE : public GCDG { // E
-public:
-  using GCDG::GCDG;
-};
-class GCI : public GCY { // I
-public:
-  using GCY::GCY;
-};
 class GCOperUnaire : public GCY { // Q, U
 public:
   using GCY::GCY;
@@ -245,3 +226,6 @@ public:
 std::unique_ptr<GCCourbe> CreateCurve(char kind, int number, int window);
 
 } // namespace relvista
+
+// The computed kinds: derivatives, equations, integrals, series, implicit curves, sequences.
+#include "GCComputedKinds.h"
