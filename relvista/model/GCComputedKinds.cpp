@@ -601,6 +601,15 @@ bool GCI::drawGeneral(Canvas& canvas, GCRepere& frame) {
   RefusalTold.clear();
   ComputedPointSink sink(*this, canvas, frame);
   if (!sink.open()) return false;
+  // Connected, the roots of successive lines are chained into pieces: a root
+  // continues the piece that ended nearest to it on the line before, when close enough.
+  struct Piece {
+    std::vector<std::array<double, 2>> pts;
+    bool open = true;
+  };
+  std::vector<Piece> pieces;
+  std::vector<std::pair<double, std::string>> failures;
+  const double gap = std::max(4 * step, 2 * (frame.GrH.Xsup - frame.GrH.Xinf) / rs.SubIntervals);
   for (double y : ys) {
     // Y is state entry 0 for this kind; the formula evaluation leaves it alone.
     auto f = [&](double x) {
@@ -611,13 +620,42 @@ bool GCI::drawGeneral(Canvas& canvas, GCRepere& frame) {
     EvalMessage = kFaultText;
     const std::vector<double> roots = FindRootValues(f, rs.SubIntervals, frame.GrH.Xinf, frame.GrH.Xsup, rs.PrecisionX, rs.PrecisionY);
     const bool failed = EvalFailed;
-    for (double x : roots) {
+    if (!Connecte) {
+      for (double x : roots) {
+        sink.lift();
+        sink.add(y, x, y);
+      }
+      if (failed) sink.fail(y, EvalMessage);
       sink.lift();
-      sink.add(y, x, y);
+      continue;
     }
-    if (failed) sink.fail(y, EvalMessage);
-    sink.lift();
+    if (failed) failures.emplace_back(y, EvalMessage);
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+      if (pieces[k].open) open.push_back(k);
+    std::vector<bool> taken(open.size(), false);
+    for (double x : roots) {
+      std::size_t best = open.size();
+      double bestDist = gap;
+      for (std::size_t k = 0; k < open.size(); ++k) {
+        const double d = std::fabs(pieces[open[k]].pts.back()[0] - x);
+        if (!taken[k] && d <= bestDist) best = k, bestDist = d;
+      }
+      if (best < open.size()) {
+        taken[best] = true;
+        pieces[open[best]].pts.push_back({x, y});
+      } else {
+        pieces.push_back(Piece{{{x, y}}, true});
+      }
+    }
+    for (std::size_t k = 0; k < open.size(); ++k)
+      if (!taken[k]) pieces[open[k]].open = false;
   }
+  for (const Piece& piece : pieces) {
+    sink.lift();
+    for (const auto& p : piece.pts) sink.add(p[1], p[0], p[1]);
+  }
+  for (const auto& [y, message] : failures) sink.fail(y, message);
   EvalFailed = false;
   sink.finish();
   return true;

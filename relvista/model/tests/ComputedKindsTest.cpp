@@ -382,6 +382,7 @@ TEST_F(ComputedKindsTest, ImplicitCircleAndHyperbola) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.f);
     auto i = make<GCI>('I', k.f);
+    i->Connecte = 0;
     i->Debut = "-1.5";
     i->Fin = "1.5";
     i->Pas = "0.25";
@@ -394,6 +395,23 @@ TEST_F(ComputedKindsTest, ImplicitCircleAndHyperbola) {
       EXPECT_EQ(p.pen, PenStart);
     }
   }
+
+  // Connected, the roots of successive lines chain into the two halves of the circle.
+  auto joined = make<GCI>('I', "X^2+Y^2-4");
+  joined->Debut = "-1.5";
+  joined->Fin = "1.5";
+  joined->Pas = "0.25";
+  ASSERT_TRUE(draw(*joined));
+  ASSERT_EQ(valid(*joined).size(), 26u);
+  int pieces = 0;
+  for (const auto& p : valid(*joined)) {
+    pieces += p.pen == PenStart;
+    if (p.pen == PenJoin) {
+      EXPECT_GT(p.y, -1.5); // a piece starts on the first line
+    }
+  }
+  EXPECT_EQ(pieces, 2);
+  EXPECT_GT(valid(*joined)[0].x * valid(*joined)[12].x, 0); // each half keeps its side
 
   // The conic forms are analysed and drawn from their parametrisation.
   auto circle = make<GCI>('I', "");
