@@ -158,12 +158,17 @@ bool GCDG::drawDiscrete(Canvas& canvas, GCRepere& frame) {
   std::vector<PointRecord> source;
   if (mother) {
     if (mother->Points.empty() && !ReadPointsFile(mother->FichierPoints, mother->Points)) {
-      // Computed once, out of sight and out of reach of the mouse.
+      // Computed once, out of sight and out of reach of the mouse. A chain of
+      // mothers that loops back (a damaged file) stops instead of recursing forever.
+      static int depth = 0;
+      if (depth >= 32) return refuse(*this, RefusalTold, "Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
       const auto visible = mother->Visible;
       const auto silent = mother->Silent;
       mother->Visible = 0;
       mother->Silent = 1;
+      ++depth;
       mother->draw(canvas, frame);
+      --depth;
       mother->Visible = visible;
       mother->Silent = silent;
     }

@@ -292,6 +292,15 @@ TEST_F(ComputedKindsTest, DerivativesOfAFormulaAndOfAMotherCurve) {
   orphan->Mere1 = "nobody";
   EXPECT_FALSE(draw(*orphan));
   EXPECT_EQ(messages.back(), "Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
+
+  // Two discrete derivatives each the other's mother (a damaged file): refused, no endless recursion.
+  auto g1 = make<GCDG>('G', ""), g2 = make<GCDG>('G', "");
+  g1->Mere1 = g2->Tampon = "loop-2";
+  g2->Mere1 = g1->Tampon = "loop-1";
+  CurveState.AllCurves.push_back(g1.get());
+  CurveState.AllCurves.push_back(g2.get());
+  EXPECT_FALSE(draw(*g1));
+  EXPECT_TRUE(g1->Points.empty());
   CurveState.AllCurves.clear();
 }
 
