@@ -1,21 +1,14 @@
 #include "DroiteEditeurForm.h"
 
-#include "EditorIndicator.h"
 #include "EditorLayout.h"
 #include "Graph_Unit.h"
 #include "MathExpress.h"
 #include "MessageBox.h"
-#include "MyComboColorUnit.h"
 #include "MyText.h"
 #include "PenCombos.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {

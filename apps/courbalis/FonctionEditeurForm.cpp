@@ -2,12 +2,10 @@
 
 #include "BoundSpinBox.h"
 #include "CalcExpress.h"
-#include "EditorIndicator.h"
 #include "EditorLayout.h"
 #include "Graph_Unit.h"
 #include "MathExpress.h"
 #include "MessageBox.h"
-#include "MyComboColorUnit.h"
 #include "MyText.h"
 #include "PenCombos.h"
 #include "utilscript.h"
@@ -15,12 +13,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent)
