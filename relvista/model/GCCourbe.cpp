@@ -1,6 +1,7 @@
 #include "GCCourbe.h"
 
 #include "CurveState.h"
+#include "GCL.h"
 #include "GCRepere.h"
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
@@ -93,7 +94,7 @@ std::unique_ptr<GCCourbe> CreateCurve(char kind, int number, int window) {
   case 'I': return std::make_unique<GCI>(kind, number, window);
   case 'Q': case 'U': return std::make_unique<GCOperUnaire>(kind, number, window);
   case 'O': return std::make_unique<GCOperBinaire>(kind, number, window);
-  case 'L': return std::make_unique<GCCourbe>(kind, number, window);
+  case 'L': return std::make_unique<GCL>(number, window);
   default: return nullptr;
   }
 }
