@@ -291,6 +291,14 @@ void TMainForm::createToolBars() {
       a->setProperty("barMenu", barMenu);
       // The commands behind these buttons are those of the plot windows.
       a->setEnabled(false);
+      connect(a, &QAction::triggered, this, [this, a, barMenu] {
+        FrameWindow* w = activeWindow();
+        if (!w || a->property("group").toInt() == 0) return;
+        QAction* item = const_cast<QAction*>(designatedItem(w->menuItems(), barMenu, a->property("group").toInt(),
+                                                            a->property("tag").toInt()));
+        if (item && item->isEnabled()) item->trigger();
+        refreshToolButtons(w->menuItems());
+      });
     }
     return bar;
   };
@@ -420,6 +428,12 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
+      // Buttons of check items show the item's state.
+      if (item && item->isCheckable() && a->property("group").toInt() != 0) {
+        a->setCheckable(true);
+        a->setChecked(item->isChecked());
+        a->setEnabled(item->isEnabled());
+      }
     }
 }
 
