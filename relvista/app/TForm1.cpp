@@ -913,6 +913,7 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
     w->PictureBitmap = piece;
     w->PictureFile = path;
     w->StretchPicture = 1;
+    w->invalidate();
   }
   std::vector<std::pair<int, int>> mapping;
   for (const auto& c : Curves.items()) {
