@@ -353,6 +353,7 @@ void TForm1::buildMenus() {
   windowPopup_->addAction(QStringLiteral("Changer le tit&re"), this, [this] { changeTitle(); });
   windowPopup_->addAction(QStringLiteral("Changer la couleur du &fond"), this, [this] { changeBackground(); });
   windowPopup_->addAction(QStringLiteral("&Cacher/Montrer le repère"), this, [this] { toggleFrameVisible(); });
+  wireSessionLog();
 }
 
 void TForm1::describeChosenCurves() {

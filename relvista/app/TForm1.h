@@ -205,6 +205,7 @@ private:
   void cyclePointCandidates();
   void drawBackground(QImage& target) const;
   void changeSize();
+  void wireSessionLog();
 
   QMenuBar* menuBar_ = nullptr;
   QWidget* surface_ = nullptr;

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -317,6 +319,27 @@ TEST_F(GraphicEntryTest, WindowSizeAndCurveJournal) {
   const int after = static_cast<int>(main->CurveHistory.size());
   w->addCurve(std::make_unique<GCY>('Y', w->nextCurveNumber(), w->number()));
   EXPECT_EQ(main->CurveHistory.size(), after);
+}
+
+TEST_F(GraphicEntryTest, SessionLogRecordsMenusAndCommands) {
+  QMenu* repere = nullptr;
+  for (QAction* top : w->windowMenuBar()->actions())
+    if (top->text() == QStringLiteral("&Repérage")) repere = top->menu();
+  ASSERT_NE(repere, nullptr);
+  emit repere->aboutToShow();
+  ASSERT_FALSE(main->SessionLog.isEmpty());
+  EXPECT_TRUE(main->SessionLog.last().endsWith(QStringLiteral(" &Repérage")));
+  EXPECT_EQ(main->SessionLog.last().size(), QStringLiteral("hh:mm:ss &Repérage").size());
+  w->action(QStringLiteral("&Ajuste les ordonnées"))->trigger();
+  EXPECT_EQ(main->SessionLog.last(), QStringLiteral("  &Ajuste les ordonnées"));
+  w->freehandAction()->trigger(); // a sub-command
+  EXPECT_EQ(main->SessionLog.last(), QStringLiteral("    &Main levée"));
+  w->freehandAction()->trigger();
+  main->Options.SessionRecording = false;
+  const auto before = main->SessionLog.size();
+  w->action(QStringLiteral("&Ajuste les ordonnées"))->trigger();
+  emit repere->aboutToShow();
+  EXPECT_EQ(main->SessionLog.size(), before);
 }
 
 } // namespace
