@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,6 +142,16 @@ TEST_F(GraphicEntryTest, FreehandStrokesBecomeOnePointListWithPenLifts) {
   expectPoints(*list, {first[0], first[1], first[2], first[2], second[0], second[1], second[1]},
                {PenStart, PenJoin, PenJoin, PenJoin, PenStart, PenJoin, PenJoin});
   EXPECT_EQ(list->Point.Forme, MarkerCircle); // freehand keeps the default style
+  // The main window's button follows the item and chooses it.
+  QToolButton* button = main->toolButton(QStringLiteral("Main levée"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isChecked());
+  button->click();
+  EXPECT_TRUE(w->freehandAction()->isChecked());
+  EXPECT_TRUE(button->isChecked());
+  button->click();
+  EXPECT_FALSE(w->freehandAction()->isChecked());
+  EXPECT_FALSE(button->isChecked());
 }
 
 TEST_F(GraphicEntryTest, PointByPointGivesLonePointsAndItsHelpCanBeTurnedOff) {
