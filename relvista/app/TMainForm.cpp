@@ -425,6 +425,7 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
   for (QToolBar* bar : {standardBar_, geometricBar_, oneCurveBar_, furtherBar_})
     for (QAction* a : bar->actions()) {
       if (a == standardBar_->actions().first()) continue; // "Nouvelle fenêtre" stays hidden
+      if (a == question_) continue;                       // follows the comment file
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
@@ -447,6 +448,9 @@ void TMainForm::onActivated() {
     normalise_->setChecked(on);
     normalise_->setToolTip(on ? QStringLiteral("Repère quelconque") : QStringLiteral("Repère normé"));
     refreshToolButtons(w->menuItems());
+    // The question button follows the window's comment file, not a menu item.
+    const auto* plot = qobject_cast<TForm1*>(w);
+    question_->setVisible(plot && !plot->CommentFile.isEmpty());
   }
   refreshMenuItems();
 }

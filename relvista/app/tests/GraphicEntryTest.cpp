@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -330,6 +333,28 @@ TEST_F(GraphicEntryTest, WindowSizeAndCurveJournal) {
   const int after = static_cast<int>(main->CurveHistory.size());
   w->addCurve(std::make_unique<GCY>('Y', w->nextCurveNumber(), w->number()));
   EXPECT_EQ(main->CurveHistory.size(), after);
+}
+
+TEST_F(GraphicEntryTest, QuestionButtonFollowsTheActiveWindowsCommentFile) {
+  QAction* question = nullptr;
+  for (QToolBar* bar : main->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->toolTip() == QStringLiteral("Questions/Commentaires")) question = a;
+  ASSERT_NE(question, nullptr);
+  auto* other = qobject_cast<TForm1*>(main->newWindow());
+  ASSERT_NE(other, nullptr);
+  other->CommentFile = dir.filePath("notes.txt");
+  auto activate = [this](TForm1* f) {
+    for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+      if (s->widget() == f) main->mdiArea()->setActiveSubWindow(s);
+    QApplication::processEvents();
+  };
+  activate(w);
+  EXPECT_FALSE(question->isVisible());
+  activate(other);
+  EXPECT_TRUE(question->isVisible());
+  activate(w);
+  EXPECT_FALSE(question->isVisible());
 }
 
 TEST_F(GraphicEntryTest, SessionLogRecordsMenusAndCommands) {
