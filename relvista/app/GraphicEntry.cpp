@@ -110,6 +110,7 @@ void TForm1::endGraphicEntry(QAction* item) {
     invalidate();
     return;
   }
+  if (TMainForm* m = mainForm()) CurveState.WorkFolder = ss(m->TempFolder);
   const int n = nextCurveNumber();
   const QString path = qs(PointsFilePath(number(), n, ".txt"));
   if (!editor.saveTo(path)) {
