@@ -32,34 +32,6 @@ private:
   bool old_;
 };
 
-// The multiples k·step to draw on [lo, hi]: all of them within the closed
-// range when the origin is outside it, only those strictly inside when the
-// origin is inside (the caller skips k = 0 then). Works on the indices rather
-// than by accumulated addition, so that a step lost in the magnitude of the
-// bounds cannot stall the loop. False when there is nothing sensible to
-// draw: a step that is not positive, or more positions than MaxTicks.
-bool tickIndices(double lo, double hi, double step, bool strict, double& first, double& last) {
-  if (!(step > 0) || !std::isfinite(step)) return false;
-  double a = std::ceil(lo / step);
-  double b = std::floor(hi / step);
-  if (!std::isfinite(a) || !std::isfinite(b)) return false;
-  if (b - a > TTraceurfx::MaxTicks) return false;
-  // The quotients are rounded: put each end on the right side of its bound.
-  auto before = [&](double k) { return strict ? k * step <= lo : k * step < lo; };
-  auto after = [&](double k) { return strict ? k * step >= hi : k * step > hi; };
-  if (before(a))
-    a += 1;
-  else if (!before(a - 1))
-    a -= 1;
-  if (after(b))
-    b -= 1;
-  else if (!after(b + 1))
-    b += 1;
-  first = a;
-  last = b;
-  return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -131,11 +103,59 @@ QString TTraceurfx::LabelText(double position, double step) {
   return QString::fromStdString(formatGeneral(static_cast<long double>(m) * unit, digits));
 }
 
+// The multiples k·step to draw on [lo, hi]: all of them within the closed
+// range when the origin is outside it, only those strictly inside when the
+// origin is inside (the caller skips k = 0 then). Works on the indices rather
+// than by accumulated addition, so that a step lost in the magnitude of the
+// bounds cannot stall the loop. False when there is nothing sensible to
+// draw: a step that is not positive, or more positions than MaxTicks.
+bool TTraceurfx::TickIndices(double lo, double hi, double step, bool strict, double& first,
+                             double& last) {
+  if (!(step > 0) || !std::isfinite(step)) return false;
+  double a = std::ceil(lo / step);
+  double b = std::floor(hi / step);
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  if (b - a > MaxTicks) return false;
+  // The quotients are rounded: put each end on the right side of its bound.
+  auto before = [&](double k) { return strict ? k * step <= lo : k * step < lo; };
+  auto after = [&](double k) { return strict ? k * step >= hi : k * step > hi; };
+  if (before(a))
+    a += 1;
+  else if (!before(a - 1))
+    a -= 1;
+  if (after(b))
+    b -= 1;
+  else if (!after(b + 1))
+    b += 1;
+  first = a;
+  last = b;
+  return true;
+}
+
+TTraceurfx::Graduation TTraceurfx::GraduationOf(const TMyPlan& plan, double step, bool alongX) {
+  const double pixels = step * (alongX ? plan.ScaleX() : plan.ScaleY());
+  const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
+  const double sub = step / n;
+  return {sub, n * sub, (alongX ? plan.DotsPerMmX : plan.DotsPerMmY) / 2 + 3};
+}
+
+void TTraceurfx::DrawTick(TMyPlan& plan, bool alongX, int half, double v) {
+  if (alongX) {
+    plan.DrawTickX(half, v, 0);
+    return;
+  }
+  ::Canvas& c = *plan.Canvas;
+  const QPoint p = plan.WorldToPixel(0, v);
+  c.moveTo(p.x() - half, p.y());
+  c.lineTo(p.x() + half - 1, p.y());
+  c.lineTo(p.x() - half, p.y());
+}
+
 std::vector<TTraceurfx::Label> TTraceurfx::Labels(double lo, double hi, double step) {
   std::vector<Label> labels;
   const bool inside = lo < 0 && 0 < hi;
   double k0, k1;
-  if (!tickIndices(lo, hi, step, inside, k0, k1)) return labels;
+  if (!TickIndices(lo, hi, step, inside, k0, k1)) return labels;
   for (double k = k0; k <= k1; ++k) {
     if (inside && k == 0) continue; // the origin carries no label
     labels.push_back({k * step, LabelText(k * step, step)});
@@ -445,25 +465,9 @@ void TTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const {
   const double lo = alongX ? plan.Xmin() : plan.Ymin();
   const double hi = alongX ? plan.Xmax() : plan.Ymax();
   const bool inside = lo < 0 && 0 < hi;
-  const double step = alongX ? PasGraduX_ : PasGraduY_;
-  const double pixels = step * (alongX ? plan.ScaleX() : plan.ScaleY());
-  const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
-  const double sub = step / n;
-  const double main = n * sub;
-  const int h = (alongX ? plan.DotsPerMmX : plan.DotsPerMmY) / 2 + 3;
-
-  // Ticks across their axis: vertical marks on the x axis, horizontal ones on
-  // the y axis; grid lines likewise.
-  auto tick = [&](int half, double v) {
-    if (alongX) {
-      plan.DrawTickX(half, v, 0);
-      return;
-    }
-    const QPoint p = plan.WorldToPixel(0, v);
-    c.moveTo(p.x() - half, p.y());
-    c.lineTo(p.x() + half - 1, p.y());
-    c.lineTo(p.x() - half, p.y());
-  };
+  const auto [sub, main, h] = GraduationOf(plan, alongX ? PasGraduX_ : PasGraduY_, alongX);
+  auto tick = [&](int half, double v) { DrawTick(plan, alongX, half, v); };
+  // Grid lines across their axis, as the ticks.
   auto gridLine = [&](double v) {
     if (alongX)
       plan.DrawVLine(v);
@@ -473,7 +477,7 @@ void TTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const {
   // Every position of the step in view, the origin left out when inside.
   auto eachPosition = [&](double s, auto&& draw) {
     double k0, k1;
-    if (!tickIndices(lo, hi, s, inside, k0, k1)) return false;
+    if (!TickIndices(lo, hi, s, inside, k0, k1)) return false;
     for (double k = k0; k <= k1; ++k)
       if (!(inside && k == 0)) draw(k * s);
     return true;

@@ -211,6 +211,24 @@ public:
   // Graduation loops stop drawing a level beyond this many positions.
   static constexpr int MaxTicks = 4000;
 
+  // The indices [first, last] of the multiples k·step to draw on [lo, hi]:
+  // within the closed range, or strictly inside it with `strict` (the caller
+  // then skips k = 0). False when there is nothing sensible to draw.
+  static bool TickIndices(double lo, double hi, double step, bool strict, double& first,
+                          double& last);
+  // One axis's graduation on a plane: the main step split into ten, five or
+  // one secondary steps as its length in pixels allows, and the secondary
+  // ticks' half-length.
+  struct Graduation {
+    double Sub;
+    double Main;
+    int Half;
+  };
+  static Graduation GraduationOf(const TMyPlan& plan, double step, bool alongX);
+  // A tick across its axis at v: vertical on the x axis, horizontal on the y
+  // axis.
+  static void DrawTick(TMyPlan& plan, bool alongX, int half, double v);
+
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -5,29 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Index range [first, last] of the multiples of step inside [lo, hi] (the
-// ends excluded when `strict`), computed once so huge bounds cannot stall
-// the loops; false when there is nothing sensible to draw.
-bool tickIndices(double lo, double hi, double step, bool strict, double& first, double& last) {
-  if (!(step > 0) || !std::isfinite(step)) return false;
-  double a = std::ceil(lo / step);
-  double b = std::floor(hi / step);
-  if (!std::isfinite(a) || !std::isfinite(b) || b - a > TTraceurfx::MaxTicks) return false;
-  auto before = [&](double k) { return strict ? k * step <= lo : k * step < lo; };
-  auto after = [&](double k) { return strict ? k * step >= hi : k * step > hi; };
-  if (before(a)) a += 1;
-  else if (!before(a - 1)) a -= 1;
-  if (after(b)) b -= 1;
-  else if (!after(b + 1)) b += 1;
-  first = a;
-  last = b;
-  return true;
-}
-
-} // namespace
-
 TVirtualTraceurfx::TVirtualTraceurfx() {
   Font.Name = QStringLiteral("Miriam Fixed");
   Font.Size = 8;
@@ -184,26 +161,12 @@ void TVirtualTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const 
   const double lo = alongX ? plan.Xmin() : plan.Ymin();
   const double hi = alongX ? plan.Xmax() : plan.Ymax();
   const bool inside = lo < 0 && 0 < hi;
-  const double step = alongX ? PasGraduX_ : PasGraduY_;
-  const double pixels = step * (alongX ? plan.ScaleX() : plan.ScaleY());
-  const int n = pixels >= 90 ? 10 : pixels >= 45 ? 5 : 1;
-  const double sub = step / n;
-  const double main = n * sub;
-  const int h = (alongX ? plan.DotsPerMmX : plan.DotsPerMmY) / 2 + 3;
-
-  auto tick = [&](int half, double v) {
-    if (alongX) {
-      plan.DrawTickX(half, v, 0);
-      return;
-    }
-    const QPoint p = plan.WorldToPixel(0, v);
-    c.moveTo(p.x() - half, p.y());
-    c.lineTo(p.x() + half - 1, p.y());
-    c.lineTo(p.x() - half, p.y());
-  };
+  const auto [sub, main, h] =
+      TTraceurfx::GraduationOf(plan, alongX ? PasGraduX_ : PasGraduY_, alongX);
+  auto tick = [&](int half, double v) { TTraceurfx::DrawTick(plan, alongX, half, v); };
   auto eachPosition = [&](double s, auto&& draw) {
     double k0, k1;
-    if (!tickIndices(lo, hi, s, inside, k0, k1)) return;
+    if (!TTraceurfx::TickIndices(lo, hi, s, inside, k0, k1)) return;
     for (double k = k0; k <= k1; ++k)
       if (!(inside && k == 0)) draw(k * s);
   };
@@ -230,7 +193,7 @@ void TVirtualTraceurfx::drawLabels(TMyPlan& plan, bool alongX) const {
   const bool inside = lo < 0 && 0 < hi;
   const double step = alongX ? PasGraduX_ : PasGraduY_;
   double k0, k1;
-  if (!tickIndices(lo, hi, step, inside, k0, k1)) return;
+  if (!TTraceurfx::TickIndices(lo, hi, step, inside, k0, k1)) return;
   const bool vertical = alongX && step < 0.1;
   const ::Font saved = c.font();
   if (vertical) TMyPlan::SetTextAngle(c, 90);

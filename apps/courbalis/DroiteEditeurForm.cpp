@@ -1,21 +1,14 @@
 #include "DroiteEditeurForm.h"
 
-#include "EditorIndicator.h"
 #include "EditorLayout.h"
 #include "Graph_Unit.h"
 #include "MathExpress.h"
 #include "MessageBox.h"
-#include "MyComboColorUnit.h"
 #include "MyText.h"
 #include "PenCombos.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,11 +17,9 @@ QString captionFor(const QString& name) {
 }
 } // namespace
 
-TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("DroiteEditeurForm"));
-  setWindowTitle(QStringLiteral("Editer une droite"));
-  setModal(true);
-
+TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent)
+    : TFormulaEditorForm(parent, QStringLiteral("DroiteEditeurForm"),
+                         QStringLiteral("Editer une droite")) {
   DroiteCaption =
       makeNameCombo({QStringLiteral("D"), QStringLiteral("\\Delta"), QStringLiteral("L"),
                      QStringLiteral("K"), QStringLiteral("H"), QStringLiteral("P")});
@@ -39,43 +30,20 @@ TDroiteEditeurForm::TDroiteEditeurForm(QWidget* parent) : QDialog(parent) {
   DroiteFormule->setTextSTyle(_Equation);
   DroiteFormule->setMyEditCaption(captionFor(QStringLiteral("D")));
 
-  Image1 = makeIndicator();
-  ScrollBox1 = makeFormulaScrollBox(MathExpress1);
-
   DroiteStyle = new TPenstyleCombo;
   DroiteStyle->setObjectName(QStringLiteral("DroiteStyle"));
   DroiteWidth = new TPenWidthCombo;
   DroiteWidth->setObjectName(QStringLiteral("DroiteWidth"));
-  MyComboColor1 = new TMyComboColor;
-  MyComboColor1->setObjectName(QStringLiteral("MyComboColor1"));
 
-  PenFields_ = std::make_unique<TPenFields>(DroiteStyle, DroiteWidth, MyComboColor1);
-
-  BtnOk = new QPushButton(QStringLiteral("Ok"));
-  BtnAnnuler = new QPushButton(QStringLiteral("Annuler"));
-
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(10, 10, 10, 10);
-  v->setSpacing(8);
-  v->addLayout(nameRow(DroiteCaption, DroiteFormule, QStringLiteral("(\\Delta) :")));
-  v->addLayout(formulaRow(DroiteFormule, Image1));
-  v->addWidget(ScrollBox1);
-  v->addWidget(penBox(DroiteStyle, DroiteWidth, MyComboColor1));
-  v->addLayout(buttonRow(BtnOk, BtnAnnuler));
+  QVBoxLayout* v = beginLayout(DroiteCaption, DroiteFormule, QStringLiteral("(\\Delta) :"));
+  endLayout(v, DroiteStyle, DroiteWidth);
 
   connect(BtnOk, &QPushButton::clicked, this, [this] { OkClick(); });
-  connect(BtnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
   connect(DroiteCaption, &QComboBox::editTextChanged, this, [this] { nameChanged(); });
   DroiteFormule->OnTextChange = [this](QObject*) { equationChanged(); };
-  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
 TDroiteEditeurForm::~TDroiteEditeurForm() = default;
-
-void TDroiteEditeurForm::setIndicator(int index) {
-  IndicatorIndex_ = index;
-  Image1->setPixmap(editorIndicatorPicture(index));
-}
 
 void TDroiteEditeurForm::nameChanged() {
   DroiteFormule->setMyEditCaption(captionFor(DroiteCaption->currentText()));
@@ -110,16 +78,10 @@ void TDroiteEditeurForm::SaveTo(TDroite& d) const {
   d.Equation = DroiteFormule->MyEditText().toStdString();
 }
 
-void TDroiteEditeurForm::selectEquation() {
-  QLineEdit* edit = DroiteFormule->edit();
-  edit->setFocus(Qt::OtherFocusReason);
-  edit->selectAll();
-}
-
 void TDroiteEditeurForm::refuse(const QString& text) {
   showMessage(this, {QMessageBox::Warning, QStringLiteral("Erreur"), text,
                      QMessageBox::Ok | QMessageBox::Help, QMessageBox::Ok});
-  selectEquation();
+  selectFormula();
 }
 
 void TDroiteEditeurForm::OkClick() {
@@ -143,9 +105,4 @@ bool TDroiteEditeurForm::EditDroite(TDroite& d) {
   if (exec() != QDialog::Accepted) return false;
   SaveTo(d);
   return true;
-}
-
-void TDroiteEditeurForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  selectEquation();
 }

@@ -2,12 +2,10 @@
 
 #include "BoundSpinBox.h"
 #include "CalcExpress.h"
-#include "EditorIndicator.h"
 #include "EditorLayout.h"
 #include "Graph_Unit.h"
 #include "MathExpress.h"
 #include "MessageBox.h"
-#include "MyComboColorUnit.h"
 #include "MyText.h"
 #include "PenCombos.h"
 #include "utilscript.h"
@@ -15,19 +13,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
-TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FonctionEditeurForm"));
-  setWindowTitle(QStringLiteral("Editer une fonction"));
-  setModal(true);
-
+TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent)
+    : TFormulaEditorForm(parent, QStringLiteral("FonctionEditeurForm"),
+                         QStringLiteral("Editer une fonction")) {
   FonctionCaption = makeNameCombo({QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h"),
                                    QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("m")});
   FonctionCaption->setObjectName(QStringLiteral("FonctionCaption"));
@@ -36,9 +28,6 @@ TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
   FonctionFormule->setObjectName(QStringLiteral("FonctionFormule"));
   FonctionFormule->setTextSTyle(_Normal);
   FonctionFormule->setMyEditCaption(QStringLiteral("f(x)="));
-
-  Image1 = makeIndicator();
-  ScrollBox1 = makeFormulaScrollBox(MathExpress1);
 
   FonctionInterval = new TPenIntervalsCombo;
   FonctionInterval->setObjectName(QStringLiteral("FonctionInterval"));
@@ -51,23 +40,9 @@ TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
   FonctionStyle->setObjectName(QStringLiteral("FonctionStyle"));
   FonctionWidth = new TPenWidthCombo;
   FonctionWidth->setObjectName(QStringLiteral("FonctionWidth"));
-  MyComboColor1 = new TMyComboColor;
-  MyComboColor1->setObjectName(QStringLiteral("MyComboColor1"));
 
-  PenFields_ = std::make_unique<TPenFields>(FonctionStyle, FonctionWidth, MyComboColor1);
-
-  BtnOk = new QPushButton(QStringLiteral("Ok"));
-  BtnAnnuler = new QPushButton(QStringLiteral("Annuler"));
-
-  // Layout, top to bottom: name, formula with its indicator, the typeset
-  // formula, the domain, the pen, the buttons.
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(10, 10, 10, 10);
-  v->setSpacing(8);
-  v->addLayout(nameRow(FonctionCaption, FonctionFormule, QStringLiteral("m(x)=")));
-  v->addLayout(formulaRow(FonctionFormule, Image1));
-  v->addWidget(ScrollBox1);
-
+  // The domain sits between the typeset formula and the pen.
+  QVBoxLayout* v = beginLayout(FonctionCaption, FonctionFormule, QStringLiteral("m(x)="));
   auto* domain = new QGroupBox;
   auto* dg = new QGridLayout(domain);
   dg->setContentsMargins(8, 6, 8, 6);
@@ -82,24 +57,15 @@ TFonctionEditeurForm::TFonctionEditeurForm(QWidget* parent) : QDialog(parent) {
   dg->setColumnStretch(4, 1);
   dg->setColumnStretch(6, 1);
   v->addWidget(domain);
-
-  v->addWidget(penBox(FonctionStyle, FonctionWidth, MyComboColor1));
-  v->addLayout(buttonRow(BtnOk, BtnAnnuler));
+  endLayout(v, FonctionStyle, FonctionWidth);
 
   connect(BtnOk, &QPushButton::clicked, this, [this] { OkClick(); });
-  connect(BtnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
   connect(FonctionCaption, &QComboBox::editTextChanged, this, [this] { nameChanged(); });
   FonctionFormule->OnTextChange = [this](QObject*) { formulaChanged(); };
   connect(FonctionInterval, &QComboBox::currentIndexChanged, this, [this] { intervalChanged(); });
-  setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
 TFonctionEditeurForm::~TFonctionEditeurForm() = default;
-
-void TFonctionEditeurForm::setIndicator(int index) {
-  IndicatorIndex_ = index;
-  Image1->setPixmap(editorIndicatorPicture(index));
-}
 
 void TFonctionEditeurForm::nameChanged() {
   FonctionFormule->setMyEditCaption(FonctionCaption->currentText() + QStringLiteral("(x)="));
@@ -147,12 +113,6 @@ void TFonctionEditeurForm::SaveTo(TFonction& f) const {
   PenFields_->Read(f.Pen);
 }
 
-void TFonctionEditeurForm::selectFormula() {
-  QLineEdit* edit = FonctionFormule->edit();
-  edit->setFocus(Qt::OtherFocusReason);
-  edit->selectAll();
-}
-
 void TFonctionEditeurForm::OkClick() {
   TCalcfx calc;
   calc.Compile(CalcLowerCase(FonctionFormule->MyEditText().toStdString()));
@@ -171,9 +131,4 @@ bool TFonctionEditeurForm::EditFonction(TFonction& f) {
   if (exec() != QDialog::Accepted) return false;
   SaveTo(f);
   return true;
-}
-
-void TFonctionEditeurForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  selectFormula();
 }

@@ -2,25 +2,17 @@
 // "Editer une fonction": the modal editor of one plotted function, with its
 // name, its formula checked and typeset while it is typed, its domain and its
 // pen. Created on first use and kept.
-#include <QDialog>
-#include <QString>
-#include <memory>
+#include "FormulaEditorForm.h"
 
 class QComboBox;
-class QLabel;
-class QPushButton;
-class QScrollArea;
 class TBoundSpinBox;
 class TFonction;
-class TMathExpress;
-class TPenFields;
-class TMyComboColor;
 class TMyText;
 class TPenIntervalsCombo;
 class TPenWidthCombo;
 class TPenstyleCombo;
 
-class TFonctionEditeurForm : public QDialog {
+class TFonctionEditeurForm : public TFormulaEditorForm {
   Q_OBJECT
 public:
   explicit TFonctionEditeurForm(QWidget* parent = nullptr);
@@ -39,33 +31,16 @@ public:
   // Checks the formula; closes with success only when it compiles.
   void OkClick();
 
-  // 0 while the formula is correct, 1 while it has an error.
-  int IndicatorIndex() const { return IndicatorIndex_; }
-
   QComboBox* FonctionCaption = nullptr;
   TMyText* FonctionFormule = nullptr;
-  QLabel* Image1 = nullptr;
-  QScrollArea* ScrollBox1 = nullptr;
-  TMathExpress* MathExpress1 = nullptr;
   TPenIntervalsCombo* FonctionInterval = nullptr;
   TBoundSpinBox* Fonction_a = nullptr;
   TBoundSpinBox* Fonction_b = nullptr;
   TPenstyleCombo* FonctionStyle = nullptr;
   TPenWidthCombo* FonctionWidth = nullptr;
-  TMyComboColor* MyComboColor1 = nullptr;
-  QPushButton* BtnOk = nullptr;
-  QPushButton* BtnAnnuler = nullptr;
-
-protected:
-  void showEvent(QShowEvent* event) override;
 
 private:
   void nameChanged();
   void formulaChanged();
   void intervalChanged();
-  void setIndicator(int index);
-  void selectFormula();
-
-  int IndicatorIndex_ = 0;
-  std::unique_ptr<TPenFields> PenFields_;
 };

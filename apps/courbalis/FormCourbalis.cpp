@@ -290,8 +290,9 @@ void TFormCourbalis::buildActions() {
       {TBItem17, &TTraceurfx::SetZoomAxeXY}, {TBItem18, &TTraceurfx::SetZoomAxeX},
       {TBItem19, &TTraceurfx::SetZoomAxeY},
   };
-  for (const auto& [item, setter] : tools)
-    connect(item, &QAction::triggered, this, [this, item, setter] { toolClick(item, setter); });
+  for (const auto& tool : tools)
+    connect(tool.first, &QAction::triggered, this,
+            [this, item = tool.first, setter = tool.second] { toolClick(item, setter); });
 
   connect(Axes1, &QAction::triggered, this, [this] {
     if (!MyTraceurfx->EditAxes()) return;

@@ -77,6 +77,15 @@ TAGroupBox* arabicGroup(const char* caption, const char* name) {
   return box;
 }
 
+// The keypad and the function groups lay their keys out alike.
+QGridLayout* keyGrid(QWidget* box) {
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(8, 18, 8, 8);
+  grid->setSpacing(4);
+  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  return grid;
+}
+
 // The formula sheets of the "Memo" menu: item caption, formula.
 struct MemoItem {
   const char* Caption;
@@ -313,10 +322,7 @@ QWidget* TForm1::buildAngleUnits() {
 
 QWidget* TForm1::buildKeypad() {
   auto* box = arabicGroup("لوحة رقمية", "GroupKeypad");
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(8, 18, 8, 8);
-  grid->setSpacing(4);
-  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  QGridLayout* grid = keyGrid(box);
   auto pad = [this](int i, const QString& caption, const char* hint, const char* key) {
     auto* b = new QPushButton(caption);
     b->setObjectName(QStringLiteral("btnPad%1").arg(i));
@@ -324,7 +330,6 @@ QWidget* TForm1::buildKeypad() {
     b->setFocusPolicy(Qt::NoFocus);
     b->setProperty("key", key);
     if (hint) b->setToolTip(u8(hint));
-    const QString text = caption;
     connect(b, &QPushButton::clicked, this, [this, i] {
       static const char* const inserted[16] = {"0", "1", "2", "3", "4", "5", "6", "7",
                                                "8", "9", "*", "+", "",  "-", ".", "/"};
@@ -388,53 +393,55 @@ QPushButton* TForm1::functionButton(const char* name, const QString& caption, co
   return b;
 }
 
+std::vector<QPushButton*> TForm1::functionKeys(QWidget* box, const FunctionKey* keys, size_t n) {
+  QGridLayout* grid = keyGrid(box);
+  std::vector<QPushButton*> buttons;
+  for (size_t i = 0; i < n; ++i) {
+    const FunctionKey& k = keys[i];
+    buttons.push_back(functionButton(k.Name, u8(k.Caption), k.Hint, u8(k.Insert), k.Kind));
+    grid->addWidget(buttons.back(), static_cast<int>(i / 3), static_cast<int>(i % 3));
+  }
+  return buttons;
+}
+
 QWidget* TForm1::buildFunctions() {
   auto* box = arabicGroup("دوال أساسية", "GroupFunctions");
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(8, 18, 8, 8);
-  grid->setSpacing(4);
-  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   using K = TInsertKind;
-  QPushButton* buttons[] = {
-      functionButton("dyButton10", "sin", "دالة الجيب", "sin", K::Function),
-      functionButton("dyButton12", "cos", "دالة جيب التمام", "cos", K::Function),
-      functionButton("dyButton14", "tan", "دالة الظل", "tan", K::Function),
-      functionButton("dyButton3", "exp", "الدالة الأسية النبيرية", "exp", K::Function),
-      functionButton("dyButton4", "ln", "دالة اللوغاريتم النبيري", "ln", K::Function),
-      functionButton("dyButton6", "|x|", "دالة القيمة المطلقة", "abs", K::Function),
-      functionButton("dyButton13", QStringLiteral("√x"), "دالة الجذر المربع", "rac", K::Function),
-      functionButton("dyButton7", QStringLiteral("∛x"), "دالة الجذر المكعب", "racc", K::Function),
-      functionButton("dyButton5", QStringLiteral("ⁿ√x"), "دالة الجذر النوني", QString(), K::Plain),
-      functionButton("dyButton15", QStringLiteral("x²"), "دالة المربع", QStringLiteral("²"), K::Plain),
-      functionButton("dyButton9", QStringLiteral("x³"), "دالة المكعب", QStringLiteral("³"), K::Plain),
-      functionButton("dyButton2", QStringLiteral("xʸ"), "أس عدد حقيقي", "^", K::Plain),
+  static const FunctionKey keys[] = {
+      {"dyButton10", "sin", "دالة الجيب", "sin", K::Function},
+      {"dyButton12", "cos", "دالة جيب التمام", "cos", K::Function},
+      {"dyButton14", "tan", "دالة الظل", "tan", K::Function},
+      {"dyButton3", "exp", "الدالة الأسية النبيرية", "exp", K::Function},
+      {"dyButton4", "ln", "دالة اللوغاريتم النبيري", "ln", K::Function},
+      {"dyButton6", "|x|", "دالة القيمة المطلقة", "abs", K::Function},
+      {"dyButton13", "√x", "دالة الجذر المربع", "rac", K::Function},
+      {"dyButton7", "∛x", "دالة الجذر المكعب", "racc", K::Function},
+      {"dyButton5", "ⁿ√x", "دالة الجذر النوني", "", K::Plain},
+      {"dyButton15", "x²", "دالة المربع", "²", K::Plain},
+      {"dyButton9", "x³", "دالة المكعب", "³", K::Plain},
+      {"dyButton2", "xʸ", "أس عدد حقيقي", "^", K::Plain},
   };
+  const std::vector<QPushButton*> buttons = functionKeys(box, keys, std::size(keys));
   // The engine has no n-th root: its button stays disabled.
   buttons[8]->setEnabled(false);
-  for (int i = 0; i < 12; ++i) grid->addWidget(buttons[i], i / 3, i % 3);
   return box;
 }
 
 QWidget* TForm1::buildSpecialFunctions() {
   auto* box = arabicGroup("دوال خـــــاصة", "GroupSpecial");
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(8, 18, 8, 8);
-  grid->setSpacing(4);
-  grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   using K = TInsertKind;
-  QPushButton* buttons[] = {
-      functionButton("dyButton16", "arcsin", "الدالة العكسية لدالة الجيب", "arcsin", K::Function),
-      functionButton("dyButton20", "arccos", "الدالة العكسية لدالة جيب التمام", "arccos",
-                     K::Function),
-      functionButton("dyButton21", "arctan", "الدالة العكسية لدالة الظل", "arctan", K::Function),
-      functionButton("dyButton17", "sh", "sh(x)=(exp(x)-exp(-x))/2", "sh", K::Function),
-      functionButton("dyButton18", "ch", "ch(x)=(exp(x)+exp(-x))/2", "ch", K::Function),
-      functionButton("dyButton19", "th", "th(x)=sh(x)/ch(x)", "th", K::Function),
-      functionButton("dyButton22", "ash", "الدالة العكسية لدالة sh", "ash", K::Function),
-      functionButton("dyButton23", "ach", "الدالة العكسية لدالة ch", "ach", K::Function),
-      functionButton("dyButton24", "arcth", "الدالة العكسية لدالة th", "arcth", K::Function),
+  static const FunctionKey keys[] = {
+      {"dyButton16", "arcsin", "الدالة العكسية لدالة الجيب", "arcsin", K::Function},
+      {"dyButton20", "arccos", "الدالة العكسية لدالة جيب التمام", "arccos", K::Function},
+      {"dyButton21", "arctan", "الدالة العكسية لدالة الظل", "arctan", K::Function},
+      {"dyButton17", "sh", "sh(x)=(exp(x)-exp(-x))/2", "sh", K::Function},
+      {"dyButton18", "ch", "ch(x)=(exp(x)+exp(-x))/2", "ch", K::Function},
+      {"dyButton19", "th", "th(x)=sh(x)/ch(x)", "th", K::Function},
+      {"dyButton22", "ash", "الدالة العكسية لدالة sh", "ash", K::Function},
+      {"dyButton23", "ach", "الدالة العكسية لدالة ch", "ach", K::Function},
+      {"dyButton24", "arcth", "الدالة العكسية لدالة th", "arcth", K::Function},
   };
-  for (int i = 0; i < 9; ++i) grid->addWidget(buttons[i], i / 3, i % 3);
+  functionKeys(box, keys, std::size(keys));
   return box;
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -91,6 +92,16 @@ private:
   void buildMenus();
   QPushButton* functionButton(const char* name, const QString& caption, const char* hint,
                               const QString& insert, TInsertKind kind);
+  // One key of a function group: object name, caption, hint, inserted text.
+  struct FunctionKey {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    const char* Insert;
+    TInsertKind Kind;
+  };
+  // Lays the keys out three to a row in the box, in order.
+  std::vector<QPushButton*> functionKeys(QWidget* box, const FunctionKey* keys, size_t n);
   void angleChanged();
   void mirrorKeypad(QEvent* event);
   void setNumLock(bool on);

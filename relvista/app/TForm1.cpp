@@ -1,6 +1,8 @@
 #include "TForm1.h"
 
 #include "CurveState.h"
+#include "GCL.h"
+#include "PointData.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
 #include "TMainForm.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QTime>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -162,6 +165,11 @@ TForm1::TForm1(int number, const QString& caption, TColor background, int client
     return QMessageBox::question(this, QStringLiteral("Relvista"), q, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };
+  askYesNoCancel = [this](const QString& q) {
+    if (TMainForm* m = mainForm(); m && m->askYesNoCancel) return static_cast<int>(m->askYesNoCancel(q));
+    return static_cast<int>(QMessageBox::question(this, QStringLiteral("Relvista"), q,
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+  };
   if (!CurveState.ChooseCandidate)
     CurveState.ChooseCandidate = [](const std::vector<std::string>& lines) {
       QStringList l;
@@ -215,6 +223,11 @@ int TForm1::nextCurveNumber() {
 
 GCCourbe* TForm1::addCurve(std::unique_ptr<GCCourbe> curve) {
   GCCourbe* c = Curves.add(std::move(curve));
+  if (TMainForm* m = mainForm(); m && c && m->Options.SessionRecording) {
+    std::vector<std::string> lines;
+    c->journal(lines, ss(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
+    for (const std::string& l : lines) m->CurveHistory << qs(l);
+  }
   bufferDirty_ = true;
   surface_->update();
   return c;
@@ -286,10 +299,13 @@ void TForm1::buildMenus() {
   QMenu* curves = menuBar_->addMenu(QStringLiteral("&Courbes"));
   disabled(curves, QStringLiteral("&Nouvelle courbe..."));
   QMenu* entry = curves->addMenu(QStringLiteral("Saisie &graphique"));
-  disabled(entry, QStringLiteral("&Main levée"));
-  disabled(entry, QStringLiteral("&Point par point"));
-  disabled(entry, QStringLiteral("&Ligne polygonale"));
-  unavailable(entry->menuAction());
+  freehand_ = entry->addAction(QStringLiteral("&Main levée"));
+  pointByPoint_ = entry->addAction(QStringLiteral("&Point par point"));
+  brokenLine_ = entry->addAction(QStringLiteral("&Ligne polygonale"));
+  for (QAction* a : {freehand_, pointByPoint_, brokenLine_}) {
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, a] { chooseGraphicEntry(a); });
+  }
 
   QMenu* infos = menuBar_->addMenu(QStringLiteral("&Infos"));
   infos->addAction(QStringLiteral("&Courbes..."), this, [this] { describeChosenCurves(); });
@@ -333,10 +349,11 @@ void TForm1::buildMenus() {
   unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));
 
   windowPopup_ = new QMenu(this);
-  unavailable(windowPopup_->addAction(QStringLiteral("Changer la &taille")));
+  windowPopup_->addAction(QStringLiteral("Changer la &taille"), this, [this] { changeSize(); });
   windowPopup_->addAction(QStringLiteral("Changer le tit&re"), this, [this] { changeTitle(); });
   windowPopup_->addAction(QStringLiteral("Changer la couleur du &fond"), this, [this] { changeBackground(); });
   windowPopup_->addAction(QStringLiteral("&Cacher/Montrer le repère"), this, [this] { toggleFrameVisible(); });
+  wireSessionLog();
 }
 
 void TForm1::describeChosenCurves() {
@@ -412,11 +429,21 @@ void TForm1::paintSurface() {
   f.resetPicking();
   if (f.LargeurClient != size.width() || f.HauteurClient != size.height()) f.resize(size.width(), size.height());
   FrameDirty = false;
+  if (TMainForm* mf = mainForm()) LabelOffsets = PointLabelOffsets{mf->Options.LabelOffsetH, mf->Options.LabelOffsetV};
+  // With a picture, the frame is drawn over it instead of over the plain background.
+  const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
+  if (picture) {
+    buffer_.fill(toQColor(f.CouleurFond));
+    drawBackground(buffer_);
+  }
+  f.FillBackground = !picture;
   Canvas c(&buffer_);
   f.draw(c);
+  f.FillBackground = true;
   Curves.drawAll(c, f, false);
   const TextLinks links;
   Texts.drawAll(c, f, links);
+  if (MouseMode == ToolPoint) markPointList();
   refreshMainMenus();
   emit painted();
 }
@@ -428,8 +455,12 @@ void TForm1::redrawDoubleBuffer() {
   GCRepere& f = frame();
   if (TraceMode == 0) {
     TraceBitmap.fill(toQColor(f.CouleurFond));
+    const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
+    if (picture) drawBackground(TraceBitmap);
     f.resetPicking();
+    f.FillBackground = !picture;
     f.draw(c);
+    f.FillBackground = true;
   }
   Curves.drawAll(c, f, false);
   Texts.drawAll(c, f, TextLinks{});
@@ -516,9 +547,19 @@ void TForm1::surfacePress(QMouseEvent* e) {
     MouseMode = ToolZoomRect;
   } else if (shift && e->button() == Qt::LeftButton) {
     MouseMode = hit == -2 || hit == -3 ? ToolPan : ToolZoomRect;
+  } else if (MouseMode == ToolPoint) {
+    if (!PlotState.PointGrabbed) {
+      pressed_ = false;
+      leavePointTool();
+      return;
+    }
+    if (!PointCandidates.isEmpty()) {
+      const QString line = PointCandidates[SeveralPoints ? PointCandidateIndex % PointCandidates.size() : 0];
+      movingLine_ = line.section(QLatin1Char('\\'), 0, 0).toInt();
+    }
   } else if (ctrl && e->button() == Qt::LeftButton) {
-    // Moving the points of a list or of an operation curve comes with those kinds.
-    MouseMode = ToolIdle;
+    // A point list: its points can be moved; other curves leave the tool idle.
+    if (!(hit > 0 && startPointTool(hit))) MouseMode = ToolIdle;
   } else if (distances_->isChecked()) {
     MouseMode = ToolDistance;
   } else if (coordinates_->isChecked()) {
@@ -526,6 +567,7 @@ void TForm1::surfacePress(QMouseEvent* e) {
     crossAt_ = p;
     xorCross(p);
     crossShown_ = true;
+  } else if (entryPress(e, p)) {
   } else if (MouseMode == ToolIdle) {
     if (hit == -4)
       MouseMode = ToolRescaleX;
@@ -544,7 +586,14 @@ void TForm1::surfaceMove(QMouseEvent* e) {
   emit mouseAt(p.x(), p.y(), x, y);
   if (pressed_ && (p - DragStart).manhattanLength() > 0) pressMoved_ = true;
   GCRepere& f = frame();
+  if (entryMove(e, p)) return;
   switch (MouseMode) {
+  case ToolPoint:
+    if (pressed_ && movingLine_ >= 0)
+      movePoint(p);
+    else if (!pressed_)
+      searchPointCandidates(p);
+    break;
   case ToolIdle:
     if (!pressed_ && !f.pixelOutside(p.x(), p.y())) {
       std::vector<int> candidates;
@@ -615,7 +664,16 @@ void TForm1::surfaceRelease(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   const bool wasPressed = pressed_;
   pressed_ = false;
+  if (entryRelease(e, p)) {
+    CandidateChosen = false;
+    return;
+  }
   switch (MouseMode) {
+  case ToolPoint:
+    movingLine_ = -1;
+    if (TraceMode != 1) TraceBitmap = QImage();
+    invalidate();
+    break;
   case ToolDistance: releaseDistance(p); break;
   case ToolRescaleX:
   case ToolRescaleY:
@@ -729,7 +787,10 @@ void TForm1::cycleCandidates() {
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Tab) {
-    cycleCandidates();
+    if (MouseMode == ToolPoint && SeveralPoints)
+      cyclePointCandidates();
+    else
+      cycleCandidates();
     return;
   }
   if (e->key() == Qt::Key_Delete) {
@@ -835,8 +896,26 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
   w->BackgroundMode = BackgroundMode;
   w->CommentFile = CommentFile;
   w->AuxFunctions = AuxFunctions;
+  const int left = frame().XToPixel(xmin, ymax), top = frame().YToPixel(xmin, ymax);
+  const int right = frame().XToPixel(xmax, ymin), bottom = frame().YToPixel(xmax, ymin);
   w->copyFrameSettings(*this);
   w->frame().setRanges(exact(xmin), exact(xmax), exact(ymin), exact(ymax));
+  if (BackgroundMode == 1 && !PictureBitmap.isNull()) {
+    // The part of the picture under the rectangle, as this window shows it, at the new window's size.
+    QImage shown(surface_->size(), QImage::Format_RGB32);
+    shown.fill(toQColor(frame().CouleurFond));
+    drawBackground(shown);
+    const QRect part = QRect(QPoint(left, top), QPoint(right, bottom)).normalized();
+    const QSize target(std::max(1, w->surface()->width()), std::max(1, w->surface()->height()));
+    const QImage piece = shown.copy(part).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QString path = m->TempFolder + QStringLiteral("/zoom") + QString::number(m->WindowCounter) +
+                         QStringLiteral(".bmp");
+    piece.save(path, "BMP");
+    w->PictureBitmap = piece;
+    w->PictureFile = path;
+    w->StretchPicture = 1;
+    w->invalidate();
+  }
   std::vector<std::pair<int, int>> mapping;
   for (const auto& c : Curves.items()) {
     if (std::string("BCDEGHIJLNOPQRSTUWXYA").find(c->Type) == std::string::npos) continue;

@@ -134,6 +134,25 @@ public:
   std::function<void(const QStringList& lines)> onDistance;
   QStringList lastDistanceLines;
 
+  // Graphical entry of point lists ("Saisie &graphique").
+  QAction* freehandAction() const { return freehand_; }
+  QAction* pointByPointAction() const { return pointByPoint_; }
+  QAction* brokenLineAction() const { return brokenLine_; }
+  // Choosing an entry item starts that entry, or ends it with a new point list.
+  void chooseGraphicEntry(QAction* item);
+  // Shows an entry tool's help text; returns true for "Ne plus afficher ce message.".
+  std::function<bool(const QString& title, const QString& text)> showHelp;
+  // Yes, no or cancel (a QMessageBox::StandardButton).
+  std::function<int(const QString&)> askYesNoCancel;
+  int pointToolCurve() const { return pointCurve_; }
+
+  // Background picture: loaded behind the curves (BackgroundMode 1).
+  bool loadBackgroundPicture(const QString& path, bool stretch);
+  void clearBackgroundPicture();
+  QString PictureFile;
+  // "Changer la &taille": the client size of the drawing surface.
+  void setSurfaceSize(int width, int height);
+
   void setStatus(const QString& text);
   // The surface is painted again at the next paint event.
   void invalidate();
@@ -170,6 +189,23 @@ private:
   void changeBackground();
   void toggleFrameVisible();
   void refreshMainMenus();
+  // Graphical entry and the point tool.
+  bool entryPress(QMouseEvent* e, QPoint p);
+  bool entryMove(QMouseEvent* e, QPoint p);
+  bool entryRelease(QMouseEvent* e, QPoint p);
+  void endGraphicEntry(QAction* item);
+  void appendEntryPoint(QPoint p);
+  void xorBrokenLine(QPoint cursor);
+  void eraseBrokenLineRubber();
+  bool startPointTool(int hit);
+  void searchPointCandidates(QPoint p);
+  void movePoint(QPoint p);
+  void leavePointTool();
+  void markPointList();
+  void cyclePointCandidates();
+  void drawBackground(QImage& target) const;
+  void changeSize();
+  void wireSessionLog();
 
   QMenuBar* menuBar_ = nullptr;
   QWidget* surface_ = nullptr;
@@ -179,6 +215,13 @@ private:
   QAction* manualZoom_ = nullptr;
   QAction* distances_ = nullptr;
   QAction* coordinates_ = nullptr;
+  QAction* freehand_ = nullptr;
+  QAction* pointByPoint_ = nullptr;
+  QAction* brokenLine_ = nullptr;
+  QPoint rubberTo_;
+  bool rubberShown_ = false;
+  int pointCurve_ = 0;   // the point list whose points the point tool moves
+  int movingLine_ = -1;  // the data-file line of the point being moved
   QImage buffer_;
   bool bufferDirty_ = true;
   bool pressed_ = false;

@@ -291,6 +291,14 @@ void TMainForm::createToolBars() {
       a->setProperty("barMenu", barMenu);
       // The commands behind these buttons are those of the plot windows.
       a->setEnabled(false);
+      connect(a, &QAction::triggered, this, [this, a, barMenu] {
+        FrameWindow* w = activeWindow();
+        if (!w || a->property("group").toInt() == 0) return;
+        QAction* item = const_cast<QAction*>(designatedItem(w->menuItems(), barMenu, a->property("group").toInt(),
+                                                            a->property("tag").toInt()));
+        if (item && item->isEnabled()) item->trigger();
+        refreshToolButtons(w->menuItems());
+      });
     }
     return bar;
   };
@@ -417,9 +425,16 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
   for (QToolBar* bar : {standardBar_, geometricBar_, oneCurveBar_, furtherBar_})
     for (QAction* a : bar->actions()) {
       if (a == standardBar_->actions().first()) continue; // "Nouvelle fenêtre" stays hidden
+      if (a == question_) continue;                       // follows the comment file
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
+      // Buttons of check items show the item's state.
+      if (item && item->isCheckable() && a->property("group").toInt() != 0) {
+        a->setCheckable(true);
+        a->setChecked(item->isChecked());
+        a->setEnabled(item->isEnabled());
+      }
     }
 }
 
@@ -433,6 +448,9 @@ void TMainForm::onActivated() {
     normalise_->setChecked(on);
     normalise_->setToolTip(on ? QStringLiteral("Repère quelconque") : QStringLiteral("Repère normé"));
     refreshToolButtons(w->menuItems());
+    // The question button follows the window's comment file, not a menu item.
+    const auto* plot = qobject_cast<TForm1*>(w);
+    question_->setVisible(plot && !plot->CommentFile.isEmpty());
   }
   refreshMenuItems();
 }

@@ -1,6 +1,7 @@
 #include "GCCourbe.h"
 
 #include "CurveState.h"
+#include "GCL.h"
 #include "GCRepere.h"
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
@@ -93,7 +94,7 @@ std::unique_ptr<GCCourbe> CreateCurve(char kind, int number, int window) {
   case 'I': return std::make_unique<GCI>(kind, number, window);
   case 'Q': case 'U': return std::make_unique<GCOperUnaire>(kind, number, window);
   case 'O': return std::make_unique<GCOperBinaire>(kind, number, window);
-  case 'L': return std::make_unique<GCCourbe>(kind, number, window);
+  case 'L': return std::make_unique<GCL>(number, window);
   default: return nullptr;
   }
 }
@@ -858,6 +859,13 @@ double GCA::measure(const std::vector<PointRecord>& p, std::uint8_t closing, boo
 }
 
 bool GCA::draw(Canvas& canvas, GCRepere& frame) {
+  if (Type == 'K') {
+    // A transformed plate is drawn from the points its transform wrote.
+    if (Points.empty()) ReadPointsFile(FichierPoints, Points);
+    Mesure = measure(Points, Fermeture, true);
+    fillPlate(canvas, frame);
+    return true;
+  }
   if (Type != 'A') return GCCourbe::draw(canvas, frame);
   if (!Mere) {
     if (!Mere1.empty()) ModelMessage("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
@@ -873,7 +881,12 @@ bool GCA::draw(Canvas& canvas, GCRepere& frame) {
   for (const PointRecord& r : Points) file.write(r);
   file.close();
   Mesure = measure(Points, Fermeture, false);
-  if (!Visible || Points.size() < 2) return true;
+  fillPlate(canvas, frame);
+  return true;
+}
+
+void GCA::fillPlate(Canvas& canvas, GCRepere& frame) {
+  if (!Visible || Points.size() < 2) return;
   std::vector<QPoint> px;
   px.reserve(Points.size());
   for (const PointRecord& r : Points) {
@@ -888,7 +901,6 @@ bool GCA::draw(Canvas& canvas, GCRepere& frame) {
   canvas.setBrush(sb);
   canvas.setPen(sp);
   canvas.setPenColor(clBlack);
-  return true;
 }
 
 void GCA::describe(std::vector<std::string>& out) const {

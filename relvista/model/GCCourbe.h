@@ -204,6 +204,10 @@ public:
   // The plate's points from the mother's, closed as the mode says.
   std::vector<PointRecord> platePoints() const;
   static double measure(const std::vector<PointRecord>& pts, std::uint8_t closing, bool transformed);
+
+protected:
+  // Fills and outlines the polygon of the kept points.
+  void fillPlate(Canvas& canvas, GCRepere& frame);
 };
 class GCtrA : public GCA { // K: transformed plate
 public:

@@ -461,7 +461,7 @@ void GCRepere::draw(Canvas& c) {
   const Brush brush = c.brush();
   const Font font = c.font();
   c.setBrush(Brush{CouleurFond, BrushStyle::Solid});
-  c.fillRect(QRect(0, 0, LargeurClient, HauteurClient));
+  if (FillBackground) c.fillRect(QRect(0, 0, LargeurClient, HauteurClient));
   if (RepereVisible) {
     c.setClipRect(QRect(plotLeft(), plotTop(), Largeur, Hauteur));
     drawGrids(c);

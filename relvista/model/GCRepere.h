@@ -35,6 +35,8 @@ public:
   std::uint8_t Drapeau = 1;
   double Echelle = 1.0; // print scale factor
   TColor CouleurFond = clWhite;
+  // Off while a background picture lies under the frame.
+  bool FillBackground = true;
   bool RepereVisible = true;
 
   // Fired when a resize cannot keep the frame orthonormal (the flag is cleared first).

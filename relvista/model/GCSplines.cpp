@@ -1,7 +1,7 @@
 // Bézier and B-spline curves on the points of a point data file.
 #include "ComputedPointSink.h"
 #include "GCComputedKinds.h"
-#include "PointDataFile.h"
+#include "PointData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,16 @@ std::vector<double> steps(double b, double p) {
   }
   out.push_back(b);
   return out;
+}
+
+// The data file at its path, or under its file name in the work folder.
+bool readDataFile(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  if (ReadTextLines(path, lines)) return true;
+  const auto slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  lines.clear();
+  return !name.empty() && ReadTextLines(CurveState.WorkFolder + "/" + name, lines);
 }
 
 } // namespace
@@ -94,26 +104,26 @@ bool GCC::drawSpline(Canvas& canvas, GCRepere& frame) {
   if (bad || !(p > 0) || (Type == 'B' && !(p < 1)))
     return refuse("Pas=" + Reglage2 + ":" + (Type == 'B' ? "le pas doit v\xC3\xA9rifier 0 < p < 1" : "le pas de calcul doit \xC3\xAAtre >0"));
   std::vector<std::string> lines;
-  if (!ReadPointDataFile(Libelle1, lines)) return refuse(Libelle1 + " : Fichier introuvable!");
-  const std::vector<PointDataItem> items = ParsePointData(lines);
-  if (items.empty())
+  if (!readDataFile(Libelle1, lines)) return refuse(Libelle1 + " : Fichier introuvable!");
+  // Every valid point of the file is a control point; lines that fail are skipped.
+  std::vector<double> xs, ys;
+  for (const std::string& l : lines) {
+    const PointDataLine item = ParsePointDataLine(l, false);
+    if (item.kind != PointDataLine::Point) continue;
+    if (xs.size() >= MaxControlPoints)
+      return refuse("Trop de points de contr\xC3\xB4le dans " + Libelle1 + " : " + std::to_string(MaxControlPoints) + " au plus.");
+    xs.push_back(item.x);
+    ys.push_back(item.y);
+  }
+  if (xs.empty())
     return refuse("Impossible de tracer la courbe! Le fichier d\xC3\xA9sign\xC3\xA9 n'est pas un fichier de points");
-  if (items.size() > MaxControlPoints)
-    return refuse("Trop de points de contr\xC3\xB4le dans " + Libelle1 + " : " + std::to_string(MaxControlPoints) + " au plus.");
-  const double m = static_cast<double>(items.size());
+  const double m = static_cast<double>(xs.size());
   const double samples = Type == 'B' ? 1 / p + 2 : std::max(1.0, m - 3) / p + 2;
   // De Casteljau costs m² / 2 steps per sample, de Boor a fixed count.
   const double work = Type == 'B' || m < 4 ? samples * m * m / 2 : samples * 20;
   if (!(samples < static_cast<double>(MaxCurvePoints)) || !(work < 50.0 * static_cast<double>(MaxCurveEvaluations)))
     return refuse("Calcul trop long : " + Nom + " demanderait trop de points ; augmentez le pas.");
   lastRefusal_.clear();
-  std::vector<double> xs, ys;
-  xs.reserve(items.size());
-  ys.reserve(items.size());
-  for (const PointDataItem& it : items) {
-    xs.push_back(it.x);
-    ys.push_back(it.y);
-  }
   const std::vector<PointRecord> pts = Type == 'B' ? BezierPoints(xs, ys, p) : BSplinePoints(xs, ys, p);
   ComputedPointSink sink(*this, canvas, frame);
   if (!sink.open()) return false;

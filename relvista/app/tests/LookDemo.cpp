@@ -2,12 +2,15 @@
 // selection handle and an open curve menu, for a look at the screen (run under
 // Xvfb and take a screenshot). Quits by itself after the given seconds.
 #include "CurveState.h"
+#include "GCL.h"
+#include "TEditForm.h"
 #include "MenuConfig.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -94,6 +97,37 @@ int main(int argc, char** argv) {
   plate->attach(*mother, 1);
   plate->Couleur = 0xFFC8A0;
   w2->addCurve(std::move(plate));
+
+  if (argc > 2 && QByteArray(argv[2]) == "--entry") {
+    // A background picture, a labelled point list with arrows and a broken line with its plate.
+    QImage sky(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) sky.setPixel(x, y, qRgb(200 + y / 4, 220, 255 - x / 6));
+    const QString picture = QDir::temp().filePath(QStringLiteral("relvista-look.jpg"));
+    sky.save(picture, "JPG");
+    w1->loadBackgroundPicture(picture, true);
+    const QString data = QDir::temp().filePath(QStringLiteral("relvista-look-points.txt"));
+    QFile f(data);
+    if (f.open(QIODevice::WriteOnly))
+      f.write("-4;-3;A\r\n->-2;1;hd B\r\n0;-1;b C\r\n/\r\n<>2;3;g D\r\n4;0;bd(4,2) E\r\n");
+    f.close();
+    auto list = std::make_unique<GCL>(w1->nextCurveNumber(), w1->number());
+    list->Libelle1 = data.toStdString();
+    list->Couleur = clNavy;
+    list->Point.Forme = MarkerSquare;
+    list->Point.Epaisseur = 3;
+    list->Point.Rempli = 1;
+    list->Point.Couleur = clYellow;
+    w1->addCurve(std::move(list));
+    const auto tell = w1->showMessage;
+    w1->showMessage = [](const QString&) {}; // no help text beside the demo
+    w1->brokenLineAction()->trigger();
+    w1->showMessage = tell;
+    TEditForm::shared().clear();
+    for (const char* line : {"1;-4", "4;-4", "4.5;-1.5", "2;-2"}) TEditForm::shared().appendLine(QString::fromLatin1(line));
+    w1->brokenLineAction()->setChecked(false);
+    w1->chooseGraphicEntry(w1->brokenLineAction());
+  }
 
   QTimer::singleShot(600, [w1] {
     // Select the red sine with a click: the transport handle appears.

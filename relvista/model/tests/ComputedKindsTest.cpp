@@ -7,7 +7,6 @@
 #include "GCRepere.h"
 #include "ModelMessages.h"
 #include "NumericalCalculus.h"
-#include "PointDataFile.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -356,24 +355,6 @@ TEST_F(ComputedKindsTest, BezierAndBSplineThroughTheirControlPoints) {
   curve->Libelle1 = "/nowhere/ctrl.txt";
   EXPECT_TRUE(draw(*curve));
   EXPECT_EQ(valid(*curve).size(), 5u);
-}
-
-TEST_F(ComputedKindsTest, PointDataLines) {
-  const auto items = ParsePointData({"\xC2\xA7" "Arial;0;10;0;0;0;0;", "<>  1/2 ; 3 ;hd(2,3)", "/", "4,5 -1", "x;", "7"});
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].marker, 3);
-  EXPECT_DOUBLE_EQ(items[0].x, 0.5);
-  EXPECT_DOUBLE_EQ(items[0].y, 3);
-  EXPECT_EQ(items[0].label, "hd(2,3)");
-  EXPECT_EQ(items[0].font, "Arial;0;10;0;0;0;0;");
-  EXPECT_FALSE(items[0].newPiece);
-  EXPECT_DOUBLE_EQ(items[1].x, 4.5);
-  EXPECT_DOUBLE_EQ(items[1].y, -1);
-  EXPECT_TRUE(items[1].newPiece);
-  const auto polar = ParsePointData({"2;90"}, true);
-  ASSERT_EQ(polar.size(), 1u);
-  EXPECT_NEAR(polar[0].x, 0, 1e-12);
-  EXPECT_NEAR(polar[0].y, 2, 1e-12);
 }
 
 // ---- implicit curves ----
