@@ -1,6 +1,8 @@
 #include "GCCourbe.h"
 
 #include "CurveState.h"
+#include "GCOperBinaire.h"
+#include "GCOperUnaire.h"
 #include "GCRepere.h"
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
