@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace relvista {
 
@@ -87,7 +88,9 @@ std::unique_ptr<GCCourbe> GCOperBinaire::clone(int number, int window) const {
 bool GCOperBinaire::refuse(const std::string& message) {
   if (message != lastRefusal_) ModelMessage(message);
   lastRefusal_ = message;
+  // Curves derived from this one must not read points of an earlier definition.
   Points.clear();
+  std::remove(PointsFilePath(Fenetre, Numero).c_str());
   return false;
 }
 

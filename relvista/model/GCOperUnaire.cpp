@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace relvista {
@@ -167,7 +168,9 @@ bool GCOperUnaire::refuse(const std::string& message) {
   // Told once per definition, not at every repaint.
   if (message != lastRefusal_) ModelMessage(message);
   lastRefusal_ = message;
+  // Curves derived from this one must not read points of an earlier definition.
   Points.clear();
+  std::remove(PointsFilePath(Fenetre, Numero).c_str());
   return false;
 }
 
