@@ -11,6 +11,7 @@
 #include "GCRepere.h"
 #include "ModelMessages.h"
 #include "NumericalCalculus.h"
+#include "OperationSetup.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -862,6 +863,70 @@ TEST_F(OperationTest, PresetsNamesAndCopies) {
   op->describe(lines);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Op\xC3\xA9ration : Rotation"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "p3= 30"), lines.end());
+}
+
+// ---- setting up the result of a one-curve command ----
+
+TEST_F(OperationTest, WhichMothersAnOperationAppliesTo) {
+  const std::string plates = ": op\xC3\xA9ration non d\xC3\xA9" "finie pour les plaques polygonales !";
+  const std::string curves = ": op\xC3\xA9ration non d\xC3\xA9" "finie pour ce type de courbe !";
+  struct Case {
+    int code;
+    char kind;
+    std::string refusal;
+  } cases[] = {
+      {1, 'A', "Type = A" + plates},  {8, 'K', "Type = K" + plates},  {17, 'A', "Type = A" + plates},
+      {40, 'A', "Type = A" + plates}, {19, 'A', ""},                  {33, 'K', ""},
+      {39, 'T', "Type = T" + curves}, {39, 'Y', ""},                  {9, 'N', "Type = N" + curves},
+      {9, 'C', ""},                   {51, 'C', "Type = C" + curves}, {62, 'L', "Type = L" + curves},
+      {58, 'P', ""},                  {0, 'L', ""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(UnaryOperationRefusal(k.code, k.kind), k.refusal) << k.code << k.kind;
+}
+
+TEST_F(OperationTest, ResultCurveTakesTheMothersDomainNameAndStyles) {
+  GCY* par = parabola();
+  par->Couleur = clRed;
+  par->Epaisseur = 4;
+  par->Point.Forme = 5;
+  par->Params[2] = "7";
+  UnaryOperationRequest rq;
+  rq.code = 19;
+  rq.params = {"1", "0", "0", "0", "0", "0"};
+  rq.prefix = "Sym\xC3\xA9trique ortho. de ";
+  rq.comment = "Axe y = 1";
+  auto sym = MakeUnaryOperation(*par, rq, 40, 1);
+  EXPECT_EQ(sym->Type, 'Q');
+  EXPECT_EQ(sym->Operation, 19);
+  EXPECT_EQ(sym->Nom, "Sym\xC3\xA9trique ortho. de " + par->Nom);
+  EXPECT_EQ(sym->Libelle2, "Axe y = 1");
+  EXPECT_EQ(sym->Mere1, par->Tampon);
+  EXPECT_EQ(sym->Couleur, clRed);
+  EXPECT_EQ(sym->Epaisseur, 4);
+  EXPECT_EQ(sym->Point.Forme, 5);
+  EXPECT_EQ(sym->Params[2], "7");
+  EXPECT_EQ(sym->Debut, "-2");
+  EXPECT_EQ(sym->Fin, "2");
+  EXPECT_EQ(sym->Pas, "1");
+  GCOperUnaire* added = static_cast<GCOperUnaire*>(window.add(std::move(sym)));
+  ASSERT_TRUE(draw(*added));
+  expectPoints(*added, {{-2, -1}, {-1, 2}, {0, 3}, {1, 2}, {2, -1}}, "created symmetry");
+
+  rq.code = 0;
+  EXPECT_EQ(MakeUnaryOperation(*par, rq, 41, 1)->Type, 'U');
+  rq.code = 38;
+  rq.start = "1";
+  rq.end = "5";
+  rq.step = "0.5";
+  auto lap = MakeUnaryOperation(*par, rq, 42, 1);
+  EXPECT_EQ(lap->Debut + " " + lap->Fin + " " + lap->Pas, "1 5 0.5");
+  rq.code = 17;
+  EXPECT_EQ(MakeUnaryOperation(*par, rq, 43, 1)->Nom, "M43");
+
+  auto list = std::make_unique<GCCourbe>('L', 44, 1);
+  rq.code = 0;
+  auto fromList = MakeUnaryOperation(*list, rq, 45, 1);
+  EXPECT_EQ(fromList->Debut + " " + fromList->Fin + " " + fromList->Pas, "0 0 0.1");
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// How a one-curve operation command sets up its result before the operation
+// computes it: which mothers an operation applies to, and the result curve
+// with its kind, stamp, mother, domain, name and styles.
+#include "GCOperUnaire.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace relvista {
+
+// The refusal text for applying operation `code` to a curve of that kind, or
+// "" when the operation applies.
+std::string UnaryOperationRefusal(int code, char motherKind);
+
+struct UnaryOperationRequest {
+  int code = 0;
+  std::array<std::string, 6> params{"0", "0", "0", "0", "0", "0"};
+  std::string prefix;  // the dialog's name prefix, followed by the mother's name
+  std::string comment; // the dialog's summary of the parameters
+  // The domain of the Laplace transform, asked by its dialog.
+  std::string start, end, step;
+};
+
+// The result curve of an accepted request (not yet added to a window): kind U
+// or Q by code, the number and the window given, a fresh stamp, the mother
+// attached by its stamp, the domain the mother's kind calls for, the name, and
+// the mother's parameter texts, colour, pen width and marker.
+std::unique_ptr<GCOperUnaire> MakeUnaryOperation(GCCourbe& mother, const UnaryOperationRequest& request, int number,
+                                                 int window);
+
+} // namespace relvista
