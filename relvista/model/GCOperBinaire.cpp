@@ -95,6 +95,15 @@ bool GCOperBinaire::refuse(const std::string& message) {
 }
 
 bool GCOperBinaire::draw(Canvas& canvas, GCRepere& frame) {
+  // Mothers that lead back to this curve (a damaged file) would compute forever.
+  if (busy_) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
+  busy_ = true;
+  const bool drawn = drawFromMothers(canvas, frame);
+  busy_ = false;
+  return drawn;
+}
+
+bool GCOperBinaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
   GCCourbe* m1 = FindCurveByStamp(Mere1);
   GCCourbe* m2 = FindCurveByStamp(Mere2);
   const char* missing = "Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !";

@@ -37,10 +37,12 @@ private:
   bool compute(GCCourbe& m1, GCCourbe& m2, const std::vector<PointRecord>& a, const std::vector<PointRecord>& b,
                const GCRepere& frame, std::vector<PointRecord>& out, std::vector<std::string>& errors);
   bool refuse(const std::string& message);
+  bool drawFromMothers(Canvas& canvas, GCRepere& frame);
   void drawAssociationArrows(Canvas& canvas, GCRepere& frame) const;
 
   double distance_ = 0;
   std::string lastRefusal_;
+  bool busy_ = false; // set while computing, so that a cycle of mothers stops
 };
 
 } // namespace relvista

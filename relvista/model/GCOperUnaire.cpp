@@ -175,6 +175,15 @@ bool GCOperUnaire::refuse(const std::string& message) {
 }
 
 bool GCOperUnaire::draw(Canvas& canvas, GCRepere& frame) {
+  // Mothers that lead back to this curve (a damaged file) would compute forever.
+  if (busy_) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
+  busy_ = true;
+  const bool drawn = drawFromMothers(canvas, frame);
+  busy_ = false;
+  return drawn;
+}
+
+bool GCOperUnaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
   GCCourbe* mother = FindCurveByStamp(Mere1);
   if (!mother || mother == this) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
   std::vector<PointRecord> in;

@@ -48,10 +48,12 @@ private:
   };
   bool compute(GCCourbe& mother, const std::vector<PointRecord>& in, const GCRepere& frame, Output& out);
   bool refuse(const std::string& message);
+  bool drawFromMothers(Canvas& canvas, GCRepere& frame);
 
   std::array<double, 6> v_{};
   RegressionResult regression_;
   std::string lastRefusal_;
+  bool busy_ = false; // set while computing, so that a cycle of mothers stops
 };
 
 } // namespace relvista

@@ -834,6 +834,20 @@ TEST_F(OperationTest, MothersAcrossWindowsChangedOrDeleted) {
   EXPECT_TRUE(moved->Points.empty());
 }
 
+TEST_F(OperationTest, MothersLeadingBackToTheCurveStop) {
+  // Two operation curves each the mother of the other, as a damaged file may give.
+  GCY* seg = segment();
+  GCOperUnaire* a = unary(0, *seg);
+  GCOperUnaire* b = unary(0, *a);
+  a->Mere1 = b->Tampon;
+  std::remove(a->FichierPoints.c_str());
+  std::remove(b->FichierPoints.c_str());
+  EXPECT_FALSE(draw(*a));
+  EXPECT_TRUE(a->Points.empty());
+  EXPECT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
+}
+
 TEST_F(OperationTest, PresetsNamesAndCopies) {
   GCOperBinaire b('O', 1, 1);
   const std::pair<int, std::array<std::string, 3>> presets[] = {
