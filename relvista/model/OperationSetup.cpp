@@ -91,4 +91,45 @@ std::unique_ptr<GCOperUnaire> MakeUnaryOperation(GCCourbe& mother, const UnaryOp
   return c;
 }
 
+std::string BinaryOperationRefusal(int code, const GCCourbe& first, const GCCourbe& second) {
+  if ((code == 4 || code == 5 || code == 11) && first.Type != 'Y')
+    return "Type Y obligatoire pour la 1\xC3\xA8re courbe d\xC3\xA9sign\xC3\xA9" "e";
+  if ((code == 5 || code == 11) && second.Type != 'Y')
+    return "Type Y obligatoire pour la 2\xC3\xA8me courbe d\xC3\xA9sign\xC3\xA9" "e";
+  if ((code == 9 || code == 11) && &first == &second) return "M\xC3\xA8res identiques! Op\xC3\xA9ration sans objet.";
+  return "";
+}
+
+bool TakeBinaryDomain(const GCCourbe& first, const GCCourbe& second, GCY& result) {
+  if (first.Type == 'C') {
+    const auto* c = dynamic_cast<const GCC*>(&first);
+    if (!c) return false;
+    result.Debut = c->Reglage1;
+    result.Fin = "0";
+    result.Pas = c->Reglage2;
+    return true;
+  }
+  if (first.Type == 'L') {
+    if (second.Type != 'L') return false;
+    result.Debut = "0";
+    result.Fin = "1";
+    result.Pas = "1";
+    return true;
+  }
+  if (first.Type == 'N') {
+    double a = 0, b = 0, x = 0;
+    if (first.SousType == 0 || !recordedRange(first, a, b, x)) return false;
+    result.Debut = FormatReal(a);
+    result.Fin = FormatReal(b);
+    result.Pas = "1";
+    return true;
+  }
+  const auto* y = dynamic_cast<const GCY*>(&first);
+  if (!y || !oneOf(first.Type, "DEGHIJOPQRSTUXY")) return false;
+  result.Debut = y->Debut;
+  result.Fin = y->Fin;
+  result.Pas = y->Pas;
+  return true;
+}
+
 } // namespace relvista

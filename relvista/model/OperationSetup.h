@@ -2,6 +2,7 @@
 // How a one-curve operation command sets up its result before the operation
 // computes it: which mothers an operation applies to, and the result curve
 // with its kind, stamp, mother, domain, name and styles.
+#include "GCOperBinaire.h"
 #include "GCOperUnaire.h"
 
 #include <array>
@@ -29,5 +30,12 @@ struct UnaryOperationRequest {
 // the mother's parameter texts, colour, pen width and marker.
 std::unique_ptr<GCOperUnaire> MakeUnaryOperation(GCCourbe& mother, const UnaryOperationRequest& request, int number,
                                                  int window);
+
+// The refusal text for two-curve operation `code` on these mothers, or "".
+std::string BinaryOperationRefusal(int code, const GCCourbe& first, const GCCourbe& second);
+
+// The result's domain from the first mother (operations 0 to 11); false when
+// the first mother's kind gives none ("Calculs impossibles !").
+bool TakeBinaryDomain(const GCCourbe& first, const GCCourbe& second, GCY& result);
 
 } // namespace relvista

@@ -943,4 +943,33 @@ TEST_F(OperationTest, ResultCurveTakesTheMothersDomainNameAndStyles) {
   EXPECT_EQ(fromList->Debut + " " + fromList->Fin + " " + fromList->Pas, "0 0 0.1");
 }
 
+TEST_F(OperationTest, TwoCurveChecksAndDomain) {
+  GCY* y = mother('Y', "X", "", "-3", "3", "0.5");
+  GCY* x = mother('X', "Y", "", "0", "1", "0.1");
+  const std::string first = "Type Y obligatoire pour la 1\xC3\xA8re courbe d\xC3\xA9sign\xC3\xA9" "e";
+  const std::string second = "Type Y obligatoire pour la 2\xC3\xA8me courbe d\xC3\xA9sign\xC3\xA9" "e";
+  const std::string same = "M\xC3\xA8res identiques! Op\xC3\xA9ration sans objet.";
+  EXPECT_EQ(BinaryOperationRefusal(11, *x, *y), first);
+  EXPECT_EQ(BinaryOperationRefusal(5, *y, *x), second);
+  EXPECT_EQ(BinaryOperationRefusal(4, *y, *x), "");
+  EXPECT_EQ(BinaryOperationRefusal(9, *y, *y), same);
+  EXPECT_EQ(BinaryOperationRefusal(11, *y, *y), same);
+  EXPECT_EQ(BinaryOperationRefusal(0, *x, *x), "");
+
+  GCOperBinaire result('O', 90, 1);
+  ASSERT_TRUE(TakeBinaryDomain(*y, *x, result));
+  EXPECT_EQ(result.Debut + " " + result.Fin + " " + result.Pas, "-3 3 0.5");
+  GCCourbe a('L', 91, 1), b('L', 92, 1);
+  ASSERT_TRUE(TakeBinaryDomain(a, b, result));
+  EXPECT_EQ(result.Debut + " " + result.Fin + " " + result.Pas, "0 1 1");
+  EXPECT_FALSE(TakeBinaryDomain(a, *y, result));
+  GCC chronicle('C', 93, 1);
+  chronicle.Reglage1 = "2";
+  chronicle.Reglage2 = "0.25";
+  ASSERT_TRUE(TakeBinaryDomain(chronicle, *y, result));
+  EXPECT_EQ(result.Debut + " " + result.Fin + " " + result.Pas, "2 0 0.25");
+  GCC bezier('B', 94, 1);
+  EXPECT_FALSE(TakeBinaryDomain(bezier, *y, result));
+}
+
 } // namespace
