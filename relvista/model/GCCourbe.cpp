@@ -2,6 +2,8 @@
 
 #include "CurveState.h"
 #include "GCL.h"
+#include "GCOperBinaire.h"
+#include "GCOperUnaire.h"
 #include "GCRepere.h"
 #include "LabelMarkup.h"
 #include "ModelMessages.h"

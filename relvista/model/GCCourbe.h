@@ -149,6 +149,10 @@ protected:
   std::uint8_t arrows() const override { return Fleches; }
   void drawLegend(Canvas& c, GCRepere& frame, double t, double x, double y, int px, int py) override;
   TextLinesWriter legendFile_;
+  // Writes computed records to the points file and their failures to the error
+  // file, then draws them (operation curves); false when a file cannot be made.
+  bool writeAndDraw(Canvas& canvas, GCRepere& frame, const std::vector<PointRecord>& records,
+                    const std::vector<std::string>& errors);
 };
 
 // Explicit (Y: y=f(x), X: x=f(y)), parametric (T) and polar (P) curves.
@@ -215,16 +219,9 @@ public:
   std::uint8_t Operation = 0;
   std::array<std::string, 6> Coefficients{"0", "0", "0", "0", "0", "0"};
 };
-class GCOperUnaire : public GCY { // Q, U
-public:
-  using GCY::GCY;
-  int Operation = 0;
-};
-class GCOperBinaire : public GCY { // O
-public:
-  using GCY::GCY;
-  int Operation = 0;
-};
+// The operation curves (Q, U and O) have headers of their own.
+class GCOperUnaire;
+class GCOperBinaire;
 
 // A new curve of the class its kind letter calls for (nullptr for an unknown letter).
 std::unique_ptr<GCCourbe> CreateCurve(char kind, int number, int window);

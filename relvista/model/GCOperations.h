@@ -1,0 +1,33 @@
+#pragma once
+// What the one-curve and two-curve operation curves share: finding a mother
+// through the curve registry by its stamp, making sure its points file exists
+// before it is read, the operation names shown in descriptions, and drawing a
+// list of computed records with the shared point-drawing rules.
+#include "GCCourbe.h"
+
+#include <string>
+#include <vector>
+
+namespace relvista {
+
+// The curve registered under that stamp (every window's curves), or nullptr.
+GCCourbe* FindCurveByStamp(const std::string& stamp);
+
+// Reads the mother's points file, computing the mother first (without drawing
+// it or registering it for picking) when the file does not exist yet. False
+// when the file still cannot be read.
+bool ReadMotherPoints(GCCourbe& mother, Canvas& canvas, GCRepere& frame, std::vector<PointRecord>& out);
+
+// Curves computed from this one, directly or through other derived curves, in
+// the order they must be recomputed.
+std::vector<GCCourbe*> DerivedCurvesOf(const GCCourbe& mother);
+
+// Name of a one-curve operation as descriptions show it ("" for an unknown code).
+std::string UnaryOperationName(int code);
+// Name of a two-curve operation built around the two mothers' names.
+std::string BinaryOperationName(int code, const std::string& first, const std::string& second);
+
+// Whether a one-curve operation code makes a curve of kind U (else kind Q).
+bool UnaryOperationIsKindU(int code);
+
+} // namespace relvista
