@@ -916,12 +916,17 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
     w->StretchPicture = 1;
     w->invalidate();
   }
-  std::vector<std::pair<int, int>> mapping;
+  // Derived curves name their mothers by stamp, plates by number: each copy
+  // takes the place of its original under both.
+  struct Renamed {
+    std::string fromNumber, toNumber, fromStamp, toStamp;
+  };
+  std::vector<Renamed> mapping;
   for (const auto& c : Curves.items()) {
     if (std::string("BCDEGHIJLNOPQRSTUWXYA").find(c->Type) == std::string::npos) continue;
     const int n = w->nextCurveNumber();
     auto copy = c->clone(n, w->number());
-    mapping.emplace_back(c->Numero, n);
+    mapping.push_back({std::to_string(c->Numero), std::to_string(n), c->Tampon, copy->Tampon});
     auto* y = dynamic_cast<GCY*>(copy.get());
     const bool alongX = std::string("DEGHJRSY").find(c->Type) != std::string::npos;
     const bool alongY = c->Type == 'I' && c->SousType == 0;
@@ -940,12 +945,16 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
   }
   auto renumber = [&](std::string& ref) {
     if (ref.empty()) return;
-    const int old = std::atoi(ref.c_str());
-    for (const auto& [from, to] : mapping)
-      if (from == old) {
-        ref = std::to_string(to);
+    for (const Renamed& r : mapping) {
+      if (ref == r.fromStamp) {
+        ref = r.toStamp;
         return;
       }
+      if (ref == r.fromNumber) {
+        ref = r.toNumber;
+        return;
+      }
+    }
   };
   for (const auto& c : w->Curves.items()) {
     if (std::string("AGQU").find(c->Type) != std::string::npos) renumber(c->Mere1);

@@ -138,6 +138,25 @@ TEST_F(PlotWindowTest, ZoomRectangleOpensANewWindowOnTheRectangle) {
   EXPECT_EQ(main->openWindows().size(), before + 1);
 }
 
+TEST_F(PlotWindowTest, ZoomWindowCopiesKeepTheirMothers) {
+  GCCourbe* mother = addY(w, "X*X/4");
+  // An operation names its mother by stamp, a plate by number.
+  auto derived = CreateCurve('U', w->nextCurveNumber(), w->number());
+  derived->Mere1 = mother->Tampon;
+  w->Curves.add(std::move(derived));
+  auto plate = CreateCurve('A', w->nextCurveNumber(), w->number());
+  plate->Mere1 = std::to_string(mother->Numero);
+  w->Curves.add(std::move(plate));
+
+  TForm1* z = w->zoomIntoNewWindow(-2, 2, -1, 3);
+  ASSERT_NE(z, nullptr);
+  ASSERT_EQ(z->Curves.size(), 3u);
+  const GCCourbe& copy = z->Curves.at(0);
+  EXPECT_NE(copy.Tampon, mother->Tampon);
+  EXPECT_EQ(z->Curves.at(1).Mere1, copy.Tampon);
+  EXPECT_EQ(z->Curves.at(2).Mere1, std::to_string(copy.Numero));
+}
+
 TEST_F(PlotWindowTest, ShiftDragOnAnAxisPansAndElsewhereZooms) {
   GCRepere& f = w->frame();
   const QPoint onAxis(f.XToPixel(2, 0), f.LigneAxeX);
