@@ -44,7 +44,7 @@ Stats statsOf(std::vector<double> v) {
   return s;
 }
 
-// The printf specification after "%" in a "§formula%spec§" block, accepted only
+// The printf conversion after "%" in a "§formula%spec§" block, accepted only
 // when it is a single floating conversion with small width and precision.
 bool formatWithSpec(const std::string& spec, double v, std::string& out) {
   static const std::regex ok(R"(%[-+ 0#]{0,4}[0-9]{0,2}(\.[0-9]{1,2})?[fFeEgG][^%]*)");
