@@ -20,10 +20,10 @@ public:
   // The rendered frame at the current size (what the window shows).
   QImage render();
   // Keyboard zoom in place (factor > 1 zooms in).
-  void zoom(double factor);
-  void toggleOrtho();
+  virtual void zoom(double factor);
+  virtual void toggleOrtho();
   // The window's menu bar items, which tool bar buttons follow (none until plot windows carry menus).
-  QList<QAction*> menuItems() const { return {}; }
+  virtual QList<QAction*> menuItems() const { return {}; }
 
   // Answers the close question; tests replace it.
   std::function<bool(const QString& question)> confirmClose;

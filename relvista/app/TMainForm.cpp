@@ -5,6 +5,7 @@
 #include "ModelMessages.h"
 #include "MenuConfig.h"
 #include "TBarOutils.h"
+#include "TForm1.h"
 #include "ToolBarDesignation.h"
 
 #include <QApplication>
@@ -170,7 +171,14 @@ TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, 
   resize(1100, 760);
 }
 
-TMainForm::~TMainForm() { relvista::ShowModelMessage = nullptr; }
+TMainForm::~TMainForm() {
+  relvista::ShowModelMessage = nullptr;
+  // The windows go down with the MDI area after this object's members: their
+  // last signals must not reach it.
+  disconnect(mdi_, nullptr, this, nullptr);
+  for (const auto& w : WindowRegistry)
+    if (w) disconnect(w.data(), nullptr, this, nullptr);
+}
 
 QString TMainForm::now() const {
   return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -339,7 +347,7 @@ void TMainForm::applyBars(const ToolBarVisibility& bars) {
 FrameWindow* TMainForm::newWindow() {
   const int number = static_cast<int>(WindowRegistry.size()) + 1;
   const QString caption = number == 1 ? Settings.WindowTitle : QStringLiteral("Fenêtre %1").arg(number);
-  auto* w = new FrameWindow(number, caption, Settings.WindowColour, Settings.WindowWidth, Settings.WindowHeight);
+  auto* w = new TForm1(number, caption, Settings.WindowColour, Settings.WindowWidth, Settings.WindowHeight);
   IniFile ini(SettingsPath);
   if (QFileInfo::exists(SettingsPath)) {
     w->frame().loadDefaults(ini);

@@ -1,0 +1,186 @@
+#pragma once
+// A plot window of the curve tool: one frame, its curves and texts, the
+// window's menus, the mouse tools (zoom rectangle, pan, rescale, distance,
+// crosshair), keyboard zoom, hover hints, selection and transport of curves
+// and frames between windows.
+#include "FrameWindow.h"
+#include "GCDessin.h"
+#include "GCListTextes.h"
+
+#include <QImage>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class TMainForm;
+
+// Mouse tools.
+enum MouseTool : std::uint8_t {
+  ToolPoint = 0,
+  ToolDistance = 1,
+  ToolRescaleY = 2,
+  ToolRescaleX = 3,
+  ToolPan = 4,
+  ToolFreehand = 5,
+  ToolCrosshair = 6,
+  ToolPointByPoint = 7,
+  ToolWriteText = 8,
+  ToolBrokenLine = 9,
+  ToolPrimitive = 10,
+  ToolIdle = 11,
+  ToolTangent = 12,
+  ToolZoomRect = 13,
+};
+
+class TForm1;
+
+// Program-wide state of the plot windows.
+struct PlotWindowsState {
+  int CurrentCurve = 0; // number of the curve the last command or hit designated
+  int LastHit = 0;
+  QList<int> Selection; // numbers of the selected curves, in the window that shows the handle
+  bool FrameSelected = false;
+  QPointer<TForm1> SelectionWindow; // the window whose curves are selected
+  QPointer<TForm1> DragSourceWindow;
+  bool DragMoves = false;
+  std::vector<QPoint> PolygonPoints;
+  bool PointGrabbed = false;
+  bool DragInProgress = false;
+};
+extern PlotWindowsState PlotState;
+
+class TForm1 : public FrameWindow {
+  Q_OBJECT
+public:
+  TForm1(int number, const QString& caption, TColor background, int clientWidth, int clientHeight,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Fields of the window.
+  int LastDownX = 0, LastDownY = 0;
+  std::uint8_t BackgroundMode = 0;
+  QString FileName, CommentFile;
+  std::uint8_t StretchPicture = 0;
+  QString ParamText;
+  relvista::GCDessin Curves;
+  std::uint8_t MouseMode = ToolIdle;
+  std::array<QString, 10> AuxFunctions;
+  relvista::GCListTextes Texts;
+  QPoint DragStart, DragLast;
+  double TipX = 0, TipY = 0;
+  QImage PictureBitmap, TraceBitmap;
+  bool FrameDirty = false;
+  int TraceMode = 0;
+  bool Ambiguous = false;
+  std::vector<int> CandidateCodes;
+  int CandidateIndex = 0;
+  bool CandidateChosen = false; // a candidate was chosen with TAB since the last press
+  QStringList PointCandidates;
+  int PointCandidateIndex = 0;
+  bool SeveralPoints = false;
+
+  relvista::GCRepere& Frame() { return frame(); }
+  QWidget* surface() const { return surface_; }
+  QWidget* transportHandle() const { return transport_; }
+  QMenuBar* windowMenuBar() const { return menuBar_; }
+  QMenu* curvePopup() const { return curvePopup_; }
+  QMenu* windowPopup() const { return windowPopup_; }
+  QAction* action(const QString& caption) const;
+  QList<QAction*> menuItems() const override;
+
+  // Paint of the drawing surface in the documented order, into the buffer.
+  void paintSurface();
+  // Redraw through the trace bitmap (animation).
+  void redrawDoubleBuffer();
+  const QImage& surfaceImage();
+
+  void zoom(double factor) override;
+  void toggleOrtho() override;
+  // "&Ajuste les ordonnées".
+  void adjustOrdinates();
+  // A new window on these world bounds, with this window's settings and curves.
+  TForm1* zoomIntoNewWindow(double xmin, double xmax, double ymin, double ymax);
+  // "    &Automatique" with the dialog's values; false (with the message) when refused.
+  bool automaticZoom(const QString& factor, const QString& x0, const QString& y0);
+  // Copies every frame setting of another window, then takes this surface's size.
+  void copyFrameSettings(const TForm1& from);
+
+  // Adds a curve with the next curve number of the program.
+  relvista::GCCourbe* addCurve(std::unique_ptr<relvista::GCCourbe> curve);
+  int nextCurveNumber();
+
+  // Selection and transport.
+  void toggleSelection(int code, QPoint at);
+  void clearSelection();
+  void placeTransport(QPoint at);
+  // Drops the current transport at a point of this window's surface.
+  void dropTransport(TForm1* source, QPoint at, bool moves);
+  void deleteSelection();
+
+  // The hint the idle tool shows for a hit code at a pixel.
+  QString hoverText(int code, int px, int py) const;
+  void cycleCandidates();
+
+  // Interaction hooks (message boxes and dialogs); tests replace them.
+  std::function<void(const QString&)> showMessage;
+  std::function<bool(const QString&)> askYesNo;
+  std::function<void(const QStringList& lines)> onDistance;
+  QStringList lastDistanceLines;
+
+  void setStatus(const QString& text);
+  // The surface is painted again at the next paint event.
+  void invalidate();
+  TMainForm* mainForm() const;
+
+signals:
+  void painted();
+
+protected:
+  void resizeEvent(QResizeEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  bool focusNextPrevChild(bool next) override;
+  void showEvent(QShowEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+private:
+  friend class PlotSurface;
+  friend class TransportHandle;
+  void buildMenus();
+  void surfacePress(QMouseEvent* e);
+  void surfaceMove(QMouseEvent* e);
+  void surfaceRelease(QMouseEvent* e);
+  void surfaceDoubleClick(QMouseEvent* e);
+  void xorLine(QPoint a, QPoint b, bool dotted = false);
+  void xorRect(QPoint a, QPoint b);
+  void xorCross(QPoint p);
+  void releaseDistance(QPoint p);
+  void releaseZoomRect(QPoint p);
+  void drawTransport();
+  void showCurveInfo();
+  void describeChosenCurves();
+  void duplicateCurve();
+  void toggleCurveVisible();
+  void changeTitle();
+  void changeBackground();
+  void toggleFrameVisible();
+  void refreshMainMenus();
+
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* surface_ = nullptr;
+  QWidget* transport_ = nullptr;
+  QMenu* curvePopup_ = nullptr;
+  QMenu* windowPopup_ = nullptr;
+  QImage buffer_;
+  bool bufferDirty_ = true;
+  bool pressed_ = false;
+  bool pressMoved_ = false;
+  QPoint crossAt_;
+  bool crossShown_ = false;
+  QPointF lastWorld_;
+  QString lastAuxFailures_;
+  bool menusLoaded_ = false;
+  QPoint dragFrom_; // where the transport drag started, in surface pixels
+};

@@ -1,0 +1,116 @@
+#include "PointsFile.h"
+
+#include <cstring>
+
+namespace relvista {
+
+namespace {
+
+void putDouble(double v, unsigned char* p) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+double getDouble(const unsigned char* p) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+} // namespace
+
+void EncodePointRecord(const PointRecord& r, unsigned char out[PointRecordSize]) {
+  putDouble(r.t, out);
+  putDouble(r.x, out + 8);
+  putDouble(r.y, out + 16);
+  out[24] = r.pen;
+  out[25] = out[26] = out[27] = 0;
+}
+
+PointRecord DecodePointRecord(const unsigned char in[PointRecordSize]) {
+  PointRecord r;
+  r.t = getDouble(in);
+  r.x = getDouble(in + 8);
+  r.y = getDouble(in + 16);
+  r.pen = in[24];
+  return r;
+}
+
+PointsFileWriter::~PointsFileWriter() { close(); }
+
+bool PointsFileWriter::open(const std::string& path) {
+  close();
+  failed_ = false;
+  f_ = std::fopen(path.c_str(), "wb");
+  return f_ != nullptr;
+}
+
+bool PointsFileWriter::write(const PointRecord& r) {
+  if (!f_) return false;
+  unsigned char buf[PointRecordSize];
+  EncodePointRecord(r, buf);
+  if (std::fwrite(buf, 1, PointRecordSize, f_) != PointRecordSize) failed_ = true;
+  return !failed_;
+}
+
+bool PointsFileWriter::close() {
+  if (f_) {
+    if (std::fclose(f_) != 0) failed_ = true;
+    f_ = nullptr;
+  }
+  return !failed_;
+}
+
+bool ReadPointsFile(const std::string& path, std::vector<PointRecord>& out) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char buf[PointRecordSize];
+  while (std::fread(buf, 1, PointRecordSize, f) == PointRecordSize) out.push_back(DecodePointRecord(buf));
+  std::fclose(f);
+  return true;
+}
+
+TextLinesWriter::~TextLinesWriter() { close(); }
+
+bool TextLinesWriter::open(const std::string& path) {
+  close();
+  f_ = std::fopen(path.c_str(), "wb");
+  return f_ != nullptr;
+}
+
+void TextLinesWriter::line(const std::string& text) {
+  if (!f_) return;
+  std::fwrite(text.data(), 1, text.size(), f_);
+  std::fwrite("\r\n", 1, 2, f_);
+}
+
+void TextLinesWriter::close() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& out) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string cur;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(static_cast<char>(c));
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  std::fclose(f);
+  return true;
+}
+
+} // namespace relvista
