@@ -1,7 +1,6 @@
 #include "TForm1.h"
 
 #include "CurveState.h"
-#include "MenuConfig.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
 #include "TMainForm.h"
@@ -366,23 +365,6 @@ void TForm1::describeChosenCurves() {
       for (const auto& l : lines) text << qs(l);
     }
   if (!text.isEmpty()) showMessage(text.join(QLatin1Char('\n')));
-}
-
-void TForm1::showEvent(QShowEvent* e) {
-  FrameWindow::showEvent(e);
-  if (menusLoaded_) return;
-  menusLoaded_ = true;
-  TMainForm* m = mainForm();
-  if (!m) return;
-  QString path;
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1 && args[1].toLower().endsWith(QLatin1String(".txt")))
-    path = args[1];
-  else
-    path = m->Settings.menuPath(m->ProgramFolder);
-  QStringList lines;
-  if (readMenuConfigFile(path, lines)) applyMenuConfigLines(lines, menuItems());
-  m->refreshToolButtons(menuItems());
 }
 
 // ---- painting ----

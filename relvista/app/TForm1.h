@@ -142,7 +142,6 @@ protected:
   void resizeEvent(QResizeEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
   bool focusNextPrevChild(bool next) override;
-  void showEvent(QShowEvent*) override;
   void closeEvent(QCloseEvent*) override;
 
 private:
@@ -181,6 +180,5 @@ private:
   bool crossShown_ = false;
   QPointF lastWorld_;
   QString lastAuxFailures_;
-  bool menusLoaded_ = false;
   QPoint dragFrom_; // where the transport drag started, in surface pixels
 };

@@ -35,9 +35,9 @@ GCY* add(TForm1* w, char kind, const char* l1, const char* l2, const char* from,
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 8;
-  const QString folder = QDir::temp().filePath(QStringLiteral("relvista-look"));
-  QDir().mkpath(folder);
-  TMainForm form(folder, folder + QStringLiteral("/relvista.ini"));
+  // The program folder holds the shipped menu configuration; settings go elsewhere.
+  const QString settings = QDir::temp().filePath(QStringLiteral("relvista-look.ini"));
+  TMainForm form(QCoreApplication::applicationDirPath(), settings);
   form.resize(1560, 960);
   form.show();
   auto* w1 = qobject_cast<TForm1*>(form.openWindows().value(0));

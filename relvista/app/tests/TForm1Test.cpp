@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +28,12 @@ class PlotWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    // The menu configuration shipped with the program.
+    QDir(dir.path()).mkpath("Menus");
+    QFile menu(dir.filePath("Menus/defaut.txt"));
+    ASSERT_TRUE(menu.open(QIODevice::WriteOnly));
+    menu.write("+&Fichier\r\n");
+    menu.close();
     main = std::make_unique<TMainForm>(dir.path(), dir.filePath("relvista.ini"));
     main->showMessage = [this](const QString& m) { messages << m; };
     main->askYesNo = [this](const QString& q) {
