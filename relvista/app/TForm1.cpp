@@ -1,5 +1,7 @@
 #include "TForm1.h"
 
+#include "CurveDefinition.h"
+
 #include "CurveState.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
@@ -279,7 +281,7 @@ void TForm1::buildMenus() {
   });
 
   QMenu* curves = menuBar_->addMenu(QStringLiteral("&Courbes"));
-  disabled(curves, QStringLiteral("&Nouvelle courbe..."));
+  FillDefineMenu(this, curves->addMenu(QStringLiteral("&Définir")));
   QMenu* entry = curves->addMenu(QStringLiteral("Saisie &graphique"));
   disabled(entry, QStringLiteral("&Main levée"));
   disabled(entry, QStringLiteral("&Point par point"));
@@ -321,7 +323,7 @@ void TForm1::buildMenus() {
 
   curvePopup_ = new QMenu(this);
   curvePopup_->addAction(QStringLiteral("&Cacher / Montrer"), this, [this] { toggleCurveVisible(); });
-  curvePopup_->addAction(QStringLiteral("&Modifier"))->setEnabled(false);
+  curvePopup_->addAction(QStringLiteral("&Modifier"), this, [this] { EditCurve(this, Curves.find(PlotState.CurrentCurve)); });
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   curvePopup_->addAction(QStringLiteral("&Tableau de valeurs"))->setEnabled(false);
@@ -674,7 +676,8 @@ void TForm1::releaseZoomRect(QPoint p) {
 void TForm1::surfaceDoubleClick(QMouseEvent*) {
   transport_->hide();
   PlotState.FrameSelected = false;
-  // The curve and frame dialogs opened from here come with the definition dialogs.
+  // The frame dialog opened from here comes with the frame settings.
+  if (PlotState.LastHit > 0) EditCurve(this, Curves.lookup(PlotState.LastHit));
 }
 
 // ---- hints and candidates ----

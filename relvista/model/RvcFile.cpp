@@ -482,8 +482,17 @@ private:
   }
 
   void window() {
-    Fields f(next().substr(1));
-    w_.Caption = f.text("titre");
+    // A caption may hold ";": the fields after it are counted from the right.
+    std::vector<std::string> all = fieldsOf(next().substr(1));
+    std::size_t tail = 5; // left, top, height, width, background flag
+    if (all.size() >= 7 && (all[all.size() - 2] == "f" || all[all.size() - 2] == "F")) tail = 6;
+    std::string caption, line;
+    const std::size_t split = all.size() > tail ? all.size() - tail : std::min<std::size_t>(1, all.size());
+    for (std::size_t k = 0; k < split; ++k) caption += (k ? ";" : "") + all[k];
+    if (split == 0) throw Corrupt("champ manquant : titre");
+    for (std::size_t k = split; k < all.size(); ++k) line += all[k] + ";";
+    Fields f(line);
+    w_.Caption = caption;
     w_.Left = static_cast<int>(f.integer("position", -100000, 100000));
     w_.Top = static_cast<int>(f.integer("position", -100000, 100000));
     w_.Height = static_cast<int>(f.integer("hauteur", 0, 100000));

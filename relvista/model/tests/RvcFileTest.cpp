@@ -57,7 +57,7 @@ protected:
     p.Param = {"Q", "1", "0.1", "-5", "5"};
     p.Key = 0;
     w.Personal.push_back(p);
-    w.Caption = "Paraboles \xC3\xA9t\xC3\xA9";
+    w.Caption = "Paraboles ; \xC3\xA9t\xC3\xA9"; // a caption may hold the field separator
     w.Left = 10, w.Top = 20, w.Height = 400, w.Width = 500;
     w.HasPicture = true;
     w.PicturePath = "/images/fond \xC3\xA9t\xC3\xA9.png";
@@ -274,11 +274,11 @@ TEST_F(RvcFileTest, RoundTripKeepsEveryFieldAndASecondSaveIsIdentical) {
   const QByteArray ba = a.readAll(), bb = b.readAll();
   EXPECT_EQ(ba.toStdString(), bb.toStdString());
   // The 8-bit code page and CR LF.
-  EXPECT_TRUE(ba.contains("Paraboles \xE9t\xE9;"));
+  EXPECT_TRUE(ba.contains("Paraboles ; \xE9t\xE9;"));
   EXPECT_FALSE(ba.contains("\xC3\xA9"));
   EXPECT_TRUE(ba.startsWith("Relvista 4.29\r\n\\Menus/defaut.txt\r\n[12;6;"));
   EXPECT_TRUE(ba.contains("\r\n\xA3vit;2.5;-10;10;0.5;V;\r\n\xA3Q;1;-5;5;0.1; ;\r\n"));
-  EXPECT_TRUE(ba.contains("\r\n#Paraboles \xE9t\xE9;10;20;400;500;v;\r\n/images/fond \xE9t\xE9.png;f;\r\n$"));
+  EXPECT_TRUE(ba.contains("\r\n#Paraboles ; \xE9t\xE9;10;20;400;500;v;\r\n/images/fond \xE9t\xE9.png;f;\r\n$"));
   EXPECT_TRUE(ba.contains("\r\n>F2=X^2+1\r\n"));
   EXPECT_TRUE(ba.contains("\r\n!4;\r\n1;2;A hd\r\n"));
   EXPECT_TRUE(ba.endsWith("\r\n \r\n%/docs/commentaire.txt;\r\n"));
