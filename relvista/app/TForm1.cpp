@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "CurveDefinition.h"
+#include "RvcCommands.h"
 
 #include "CurveState.h"
 #include "NumberFormat.h"
@@ -241,11 +242,14 @@ void TForm1::buildMenus() {
     else close();
   });
   QMenu* open = file->addMenu(QStringLiteral("&Ouvrir"));
-  disabled(open, QStringLiteral("Fichier de &Courbes"));
-  open->menuAction()->setEnabled(false);
+  open->addAction(QStringLiteral("Fichier de &Courbes"), this, [this] {
+    if (TMainForm* m = mainForm()) OpenCurveFiles(m);
+  });
   pad(file, 3);
   QMenu* save = file->addMenu(QStringLiteral("&Enregistrer"));
-  disabled(save, QStringLiteral("&Fenêtres"));
+  save->addAction(QStringLiteral("&Fenêtres"), this, [this] {
+    if (TMainForm* m = mainForm()) SaveWindows(m);
+  });
   save->addAction(QStringLiteral("&Configuration"), this, [this] {
     if (TMainForm* m = mainForm()) m->writeConfiguration();
   });

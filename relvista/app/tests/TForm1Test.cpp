@@ -413,7 +413,7 @@ TEST_F(PlotWindowTest, RightClickOpensTheCurveOrWindowMenu) {
   PlotState.CurrentCurve = 1;
   w->curvePopup()->actions()[0]->trigger();
   EXPECT_EQ(w->Curves.lookup(1)->Visible, 0);
-  EXPECT_FALSE(w->curvePopup()->actions()[1]->isEnabled()); // "&Modifier" needs the definition dialogs
+  EXPECT_TRUE(w->curvePopup()->actions()[1]->isEnabled()); // "&Modifier" opens the definition dialog
 }
 
 } // namespace
