@@ -283,11 +283,23 @@ bool EditCurve(TForm1* w, GCCourbe* c) {
   return true;
 }
 
+namespace {
+// The computation of these kinds comes with a later version: their commands stay
+// disabled whatever a menu configuration file says.
+QAction* unavailable(QAction* a) {
+  a->setEnabled(false);
+  QObject::connect(a, &QAction::changed, a, [a] {
+    if (a->isEnabled()) a->setEnabled(false);
+  });
+  return a;
+}
+} // namespace
+
 void FillDefineMenu(TForm1* w, QMenu* menu) {
   auto add = [&](QMenu* into, const QString& caption, char kind) {
     QAction* a = into->addAction(caption);
     if (kind) QObject::connect(a, &QAction::triggered, w, [w, kind] { DefineCurve(w, kind); });
-    else a->setEnabled(false); // the computation of this kind comes with a later version
+    else unavailable(a);
     return a;
   };
   add(menu, QStringLiteral("&B : Courbe de Bézier"), 0);
@@ -299,7 +311,7 @@ void FillDefineMenu(TForm1* w, QMenu* menu) {
   add(implicit, QStringLiteral("&Droite  Ax+By+C=0"), 0);
   add(implicit, QStringLiteral("&Conique"), 0);
   add(implicit, QStringLiteral("&Autres"), 0);
-  implicit->menuAction()->setEnabled(false);
+  unavailable(implicit->menuAction());
   add(menu, QStringLiteral("&J : Intégrale"), 0);
   add(menu, QStringLiteral("&L : Liste (nuage) de points"), 0);
   QMenu* seq = menu->addMenu(QStringLiteral("&N : Suites et récurrence"));
@@ -310,8 +322,8 @@ void FillDefineMenu(TForm1* w, QMenu* menu) {
   add(sys, QStringLiteral("&Suites de points"), 0);
   add(sys, QStringLiteral("&Julia"), 0);
   add(sys, QStringLiteral("&Mandelbrot"), 0);
-  sys->menuAction()->setEnabled(false);
-  seq->menuAction()->setEnabled(false);
+  unavailable(sys->menuAction());
+  unavailable(seq->menuAction());
   add(menu, QStringLiteral("&P : Polaire [rho=f(t) ; theta=g(t)]"), 'P');
   add(menu, QStringLiteral("&R : Périodique"), 0);
   add(menu, QStringLiteral("&S : Série de fonctions"), 0);

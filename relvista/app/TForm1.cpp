@@ -226,11 +226,16 @@ GCCourbe* TForm1::addCurve(std::unique_ptr<GCCourbe> curve) {
 // ---- menus ----
 
 void TForm1::buildMenus() {
-  auto disabled = [](QMenu* m, const QString& caption) {
-    QAction* a = m->addAction(caption);
-    a->setEnabled(false); // the command belongs to a part of the program still to come
+  // Commands of parts of the program still to come stay disabled, whatever a
+  // menu configuration file says.
+  auto unavailable = [](QAction* a) {
+    a->setEnabled(false);
+    QObject::connect(a, &QAction::changed, a, [a] {
+      if (a->isEnabled()) a->setEnabled(false);
+    });
     return a;
   };
+  auto disabled = [unavailable](QMenu* m, const QString& caption) { return unavailable(m->addAction(caption)); };
   // Item positions matter: the main window's buttons designate items by their index.
   auto pad = [](QMenu* m, int upTo) {
     m->setSeparatorsCollapsible(true);
@@ -271,13 +276,13 @@ void TForm1::buildMenus() {
   adjust->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(adjust);
   frameMenu->addAction(QStringLiteral("Repère &normé"), this, [this] { toggleOrtho(); });
-  QAction* dist = frameMenu->addAction(QStringLiteral("&Distances"));
-  dist->setCheckable(true);
-  QAction* coord = frameMenu->addAction(QStringLiteral("&Coordonnées"));
-  coord->setCheckable(true);
+  distances_ = frameMenu->addAction(QStringLiteral("&Distances"));
+  distances_->setCheckable(true);
+  coordinates_ = frameMenu->addAction(QStringLiteral("&Coordonnées"));
+  coordinates_->setCheckable(true);
   QMenu* zoomMenu = frameMenu->addMenu(QStringLiteral("&Zoom"));
-  QAction* manual = zoomMenu->addAction(QStringLiteral("    &Manuel"));
-  manual->setCheckable(true);
+  manualZoom_ = zoomMenu->addAction(QStringLiteral("    &Manuel"));
+  manualZoom_->setCheckable(true);
   zoomMenu->addAction(QStringLiteral("    &Automatique"), this, [this] {
     TCoeffZoom dialog(this);
     if (dialog.exec() == QDialog::Accepted)
@@ -290,7 +295,7 @@ void TForm1::buildMenus() {
   disabled(entry, QStringLiteral("&Main levée"));
   disabled(entry, QStringLiteral("&Point par point"));
   disabled(entry, QStringLiteral("&Ligne polygonale"));
-  entry->menuAction()->setEnabled(false);
+  unavailable(entry->menuAction());
 
   QMenu* infos = menuBar_->addMenu(QStringLiteral("&Infos"));
   infos->addAction(QStringLiteral("&Courbes..."), this, [this] { describeChosenCurves(); });
@@ -330,11 +335,11 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Modifier"), this, [this] { EditCurve(this, Curves.find(PlotState.CurrentCurve)); });
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
-  curvePopup_->addAction(QStringLiteral("&Tableau de valeurs"))->setEnabled(false);
-  curvePopup_->addAction(QStringLiteral("&Ecouter"))->setEnabled(false);
+  unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
+  unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));
 
   windowPopup_ = new QMenu(this);
-  windowPopup_->addAction(QStringLiteral("Changer la &taille"))->setEnabled(false);
+  unavailable(windowPopup_->addAction(QStringLiteral("Changer la &taille")));
   windowPopup_->addAction(QStringLiteral("Changer le tit&re"), this, [this] { changeTitle(); });
   windowPopup_->addAction(QStringLiteral("Changer la couleur du &fond"), this, [this] { changeBackground(); });
   windowPopup_->addAction(QStringLiteral("&Cacher/Montrer le repère"), this, [this] { toggleFrameVisible(); });
@@ -513,16 +518,16 @@ void TForm1::surfacePress(QMouseEvent* e) {
   DragStart = DragLast = p;
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
-  if (action(QStringLiteral("    &Manuel"))->isChecked()) {
+  if (manualZoom_->isChecked()) {
     MouseMode = ToolZoomRect;
   } else if (shift && e->button() == Qt::LeftButton) {
     MouseMode = hit == -2 || hit == -3 ? ToolPan : ToolZoomRect;
   } else if (ctrl && e->button() == Qt::LeftButton) {
     // Moving the points of a list or of an operation curve comes with those kinds.
     MouseMode = ToolIdle;
-  } else if (action(QStringLiteral("&Distances"))->isChecked()) {
+  } else if (distances_->isChecked()) {
     MouseMode = ToolDistance;
-  } else if (action(QStringLiteral("&Coordonnées"))->isChecked()) {
+  } else if (coordinates_->isChecked()) {
     MouseMode = ToolCrosshair;
     crossAt_ = p;
     xorCross(p);
@@ -652,7 +657,7 @@ void TForm1::releaseDistance(QPoint p) {
     painter.drawLine(DragStart, p);
   }
   surface_->update();
-  action(QStringLiteral("&Distances"))->setChecked(false);
+  distances_->setChecked(false);
   MouseMode = ToolIdle;
   double x1, y1, x2, y2;
   frame().pixelToWorld(DragStart.x(), DragStart.y(), x1, y1);

@@ -89,6 +89,10 @@ public:
   QMenu* curvePopup() const { return curvePopup_; }
   QMenu* windowPopup() const { return windowPopup_; }
   QAction* action(const QString& caption) const;
+  // The tool items (menu files may change their captions).
+  QAction* manualZoomAction() const { return manualZoom_; }
+  QAction* distancesAction() const { return distances_; }
+  QAction* coordinatesAction() const { return coordinates_; }
   QList<QAction*> menuItems() const override;
 
   // Paint of the drawing surface in the documented order, into the buffer.
@@ -172,6 +176,9 @@ private:
   QWidget* transport_ = nullptr;
   QMenu* curvePopup_ = nullptr;
   QMenu* windowPopup_ = nullptr;
+  QAction* manualZoom_ = nullptr;
+  QAction* distances_ = nullptr;
+  QAction* coordinates_ = nullptr;
   QImage buffer_;
   bool bufferDirty_ = true;
   bool pressed_ = false;

@@ -897,3 +897,99 @@ void GCA::describe(std::vector<std::string>& out) const {
 }
 
 } // namespace relvista
+
+namespace relvista {
+
+// ---- GCC: the chronicle ----
+
+void GCC::assign(const GCCourbe& other) {
+  GCCourbe::assign(other);
+  if (const auto* o = dynamic_cast<const GCC*>(&other)) {
+    Reglage1 = o->Reglage1;
+    Reglage2 = o->Reglage2;
+  }
+}
+
+bool GCC::draw(Canvas& canvas, GCRepere& frame) {
+  if (Type != 'C') return GCCourbe::draw(canvas, frame);
+  evaluateParams();
+  EvalFailed = false;
+  const double step = EvaluateConstantText(Reglage2);
+  const bool badStep = EvalFailed || !(step > 0);
+  EvalFailed = false;
+  const double start = EvaluateConstantText(Reglage1);
+  const bool badStart = EvalFailed;
+  EvalFailed = false;
+  std::string refusal;
+  if (badStep)
+    refusal = "Pas=" + Reglage2 + ":" + "le pas de calcul doit \xC3\xAAtre >0";
+  else if (badStart)
+    refusal = "D\xC3\xA9" "but=" + Reglage1 + " : valeur non calculable !";
+  std::vector<std::string> lines;
+  if (refusal.empty()) {
+    std::string path = Libelle1;
+    if (!ReadTextLines(path, lines)) {
+      // Looked up in the work folder under its file name.
+      const auto slash = path.find_last_of("/\\");
+      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      if (!ReadTextLines(CurveState.WorkFolder + "/" + name, lines)) refusal = path + " : Fichier introuvable!";
+    }
+  }
+  if (!refusal.empty()) {
+    if (refusal != lastRefusal_) ModelMessage(refusal);
+    lastRefusal_ = refusal;
+    Points.clear();
+    return false;
+  }
+  lastRefusal_.clear();
+  PointsFileWriter file;
+  TextLinesWriter errors;
+  FichierPoints = PointsFilePath(Fenetre, Numero);
+  if (!file.open(FichierPoints) || !errors.open(PointsFilePath(Fenetre, Numero, ".err"))) {
+    ModelMessage("Impossible de cr\xC3\xA9" "er le fichier " + FichierPoints + " !");
+    Points.clear();
+    return false;
+  }
+  Points.clear();
+  HadFailures = false;
+  Plotter plot(*this, canvas, frame);
+  std::uint8_t next = PenStart;
+  long long k = -1; // rank of the line after the first non-empty one
+  for (const std::string& raw : lines) {
+    const auto first = raw.find_first_not_of(" \t");
+    const bool blank = first == std::string::npos;
+    if (k < 0 && blank) continue;
+    ++k;
+    if (blank) continue;
+    if (Points.size() >= static_cast<std::size_t>(MaxCurvePoints)) break;
+    std::string text = raw.substr(first);
+    // The point-data reader also takes "," as the decimal separator.
+    for (char& ch : text)
+      if (ch == ',') ch = '.';
+    const double x = start + static_cast<double>(k) * step;
+    EvalFailed = false;
+    const std::string before = EvalMessage;
+    const double y = EvaluateConstantText(text);
+    PointRecord r{static_cast<double>(k), x, y, next};
+    if (EvalFailed) {
+      EvalFailed = false;
+      errors.line("variable=" + FormatReal(x) + " ; " + (EvalMessage == before ? std::string("valeur illisible : ") + text : EvalMessage));
+      r.pen = PenFailed;
+      r.y = 0;
+      HadFailures = true;
+      plot.havePrev = false;
+      next = PenStart;
+    } else {
+      plot.point(r.t, x, y, next);
+      next = Connecte && !(CurveState.PenLiftOutside && frame.outside(x, y)) ? PenJoin : PenStart;
+    }
+    file.write(r);
+    Points.push_back(r);
+  }
+  file.close();
+  errors.close();
+  reportFailures();
+  return true;
+}
+
+} // namespace relvista

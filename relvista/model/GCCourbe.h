@@ -177,6 +177,14 @@ class GCC : public GCCourbe { // B, C, W: Bézier, chronicle, B-spline
 public:
   using GCCourbe::GCCourbe;
   std::string Reglage1 = "0", Reglage2 = "1"; // start and step (C), step (B, W)
+
+  void assign(const GCCourbe& other) override;
+  // The chronicle reads its ordinates here; Bézier and B-spline curves are computed elsewhere.
+  bool draw(Canvas& canvas, GCRepere& frame) override;
+  bool computesHere() const override { return Type == 'C'; }
+
+private:
+  std::string lastRefusal_;
 };
 class GCA : public GCCourbe { // A: polygonal plate
 public:

@@ -2,6 +2,7 @@
 // selection handle and an open curve menu, for a look at the screen (run under
 // Xvfb and take a screenshot). Quits by itself after the given seconds.
 #include "CurveState.h"
+#include "MenuConfig.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cstdio>
 
 using namespace relvista;
 
@@ -34,6 +36,12 @@ GCY* add(TForm1* w, char kind, const char* l1, const char* l2, const char* from,
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc > 1 && QByteArray(argv[1]) == "--menus") {
+    // The menu configuration of a plot window as shipped in "Menus\\defaut.txt".
+    TForm1 w(1, QStringLiteral("Fenêtre 1"), clWhite, 200, 200);
+    for (const QString& line : menuConfigLines(w.menuItems())) std::printf("%s\r\n", line.toUtf8().constData());
+    return 0;
+  }
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 8;
   // The program folder holds the shipped menu configuration; settings go elsewhere.
   const QString settings = QDir::temp().filePath(QStringLiteral("relvista-look.ini"));

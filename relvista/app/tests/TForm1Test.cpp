@@ -2,6 +2,7 @@
 // keyboard zoom on each axis kind, selection and transport between windows,
 // the close question, hints and the candidate cycle.
 #include "CurveState.h"
+#include "MenuConfig.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
 #include "TForm1.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -107,7 +109,7 @@ protected:
 };
 
 TEST_F(PlotWindowTest, ZoomRectangleOpensANewWindowOnTheRectangle) {
-  w->action(QStringLiteral("    &Manuel"))->setChecked(true);
+  w->manualZoomAction()->setChecked(true);
   const QPoint a(60, 200), b(180, 90);
   const QPointF wa = world(a), wb = world(b);
   addY(w, "X*X/4");
@@ -186,7 +188,7 @@ TEST_F(PlotWindowTest, DraggingTheUnitVectorRescalesItsAxis) {
 }
 
 TEST_F(PlotWindowTest, DistanceToolShowsTheStatusAndTheDialog) {
-  w->action(QStringLiteral("&Distances"))->setChecked(true);
+  w->distancesAction()->setChecked(true);
   GCRepere& f = w->frame();
   const QPoint a = pixelOf(w, -2, -1), b = pixelOf(w, 1, 3);
   const QPointF wa = world(a), wb = world(b);
@@ -198,7 +200,7 @@ TEST_F(PlotWindowTest, DistanceToolShowsTheStatusAndTheDialog) {
             QString::fromStdString("dx= " + FormatReal(dx) + " ; dy= " + FormatReal(dy) +
                                    " ; d= " + FormatReal(std::sqrt(dx * dx + dy * dy))));
   mouse(QEvent::MouseButtonRelease, b);
-  EXPECT_FALSE(w->action(QStringLiteral("&Distances"))->isChecked());
+  EXPECT_FALSE(w->distancesAction()->isChecked());
   EXPECT_EQ(w->MouseMode, ToolIdle);
   ASSERT_EQ(distance.size(), 9);
   EXPECT_EQ(distance[0], QString::fromStdString("Premier point : A(" + FormatReal(wa.x()) + ";" + FormatReal(wa.y()) + ")"));
@@ -414,6 +416,73 @@ TEST_F(PlotWindowTest, RightClickOpensTheCurveOrWindowMenu) {
   w->curvePopup()->actions()[0]->trigger();
   EXPECT_EQ(w->Curves.lookup(1)->Visible, 0);
   EXPECT_TRUE(w->curvePopup()->actions()[1]->isEnabled()); // "&Modifier" opens the definition dialog
+}
+
+TEST_F(PlotWindowTest, CrosshairAndRubberBandsLeaveThePictureAsItWas) {
+  addY(w, "X/2");
+  const QImage before = w->surfaceImage().copy();
+  w->coordinatesAction()->setChecked(true);
+  mouse(QEvent::MouseButtonPress, QPoint(100, 120));
+  EXPECT_EQ(w->MouseMode, ToolCrosshair);
+  EXPECT_NE(w->surfaceImage(), before);
+  mouse(QEvent::MouseMove, QPoint(140, 90));
+  mouse(QEvent::MouseButtonRelease, QPoint(140, 90));
+  EXPECT_EQ(w->MouseMode, ToolIdle);
+  EXPECT_EQ(w->surfaceImage(), before);
+  EXPECT_EQ(main->statusPanel(0)->text(), QStringLiteral("(140;90)"));
+
+  w->manualZoomAction()->setChecked(true);
+  mouse(QEvent::MouseButtonPress, QPoint(50, 60));
+  mouse(QEvent::MouseMove, QPoint(90, 60));
+  mouse(QEvent::MouseMove, QPoint(120, 130));
+  EXPECT_NE(w->surfaceImage(), before);
+  // Released on the press row: nothing opens and the rectangle is gone.
+  mouse(QEvent::MouseButtonRelease, QPoint(120, 60));
+  EXPECT_EQ(w->surfaceImage(), before);
+}
+
+TEST_F(PlotWindowTest, DoubleBufferKeepsTracesOnlyInTraceMode) {
+  GCCourbe* c = addY(w, "1");
+  w->TraceMode = 0;
+  w->redrawDoubleBuffer();
+  const QPoint at1 = pixelOf(w, 0.5, 1), at3 = pixelOf(w, 0.5, 3);
+  EXPECT_EQ(w->surfaceImage().pixel(at1), 0xFF000000u);
+  auto* y = dynamic_cast<GCY*>(c);
+  y->setLabels("3", "");
+  w->redrawDoubleBuffer();
+  EXPECT_NE(w->surfaceImage().pixel(at1), 0xFF000000u); // a clean background each time
+  EXPECT_EQ(w->surfaceImage().pixel(at3), 0xFF000000u);
+  w->TraceMode = 1;
+  y->setLabels("1", "");
+  w->redrawDoubleBuffer();
+  EXPECT_EQ(w->surfaceImage().pixel(at1), 0xFF000000u);
+  EXPECT_EQ(w->surfaceImage().pixel(at3), 0xFF000000u); // the previous position stays
+}
+
+TEST_F(PlotWindowTest, FailingCurveWarnsAndAuxiliaryFunctionsAreToldOnce) {
+  addY(w, "LN(X)");
+  EXPECT_TRUE(main->warningMemo()->toPlainText().contains(QStringLiteral("Consultez le fichier \"erreurs\" de la courbe fn")));
+  w->AuxFunctions[3] = QStringLiteral("SIN(");
+  w->invalidate();
+  w->surfaceImage();
+  w->invalidate();
+  w->surfaceImage();
+  EXPECT_EQ(messages.count(QStringLiteral("La fonction auxiliaire f3 n'a pas pu être compilée!")), 1);
+}
+
+TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
+  QStringList lines;
+  for (const QString& l : menuConfigLines(w->menuItems())) lines << QLatin1Char('+') + l.mid(1);
+  applyMenuConfigLines(lines, w->menuItems());
+  EXPECT_FALSE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("&Ecrire"))->isEnabled());
+  EXPECT_TRUE(w->action(QStringLiteral("&Ajuste les ordonnées"))->isEnabled());
+  // Captions lose their leading blanks, the tools still answer.
+  EXPECT_EQ(w->manualZoomAction()->text(), QStringLiteral("&Manuel"));
+  w->manualZoomAction()->setChecked(true);
+  mouse(QEvent::MouseButtonPress, QPoint(40, 40));
+  EXPECT_EQ(w->MouseMode, ToolZoomRect);
+  mouse(QEvent::MouseButtonRelease, QPoint(40, 40));
 }
 
 } // namespace

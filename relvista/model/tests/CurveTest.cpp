@@ -320,6 +320,85 @@ TEST_F(CurveTest, PlatesClosedOnTheAxisAndOnTheOrigin) {
   EXPECT_DOUBLE_EQ(fan.Mesure, 1);
 }
 
+TEST_F(CurveTest, ChronicleReadsOneOrdinatePerLine) {
+  const std::string data = CurveState.WorkFolder + "/serie.txt";
+  {
+    std::ofstream out(data, std::ios::binary);
+    out << "\r\n1\r\n\r\n3,5\r\nabc\r\n-2\r\n";
+  }
+  GCC c('C', 1, 1);
+  c.Libelle1 = "/nowhere/serie.txt"; // found in the work folder under its name
+  c.Reglage1 = "2";
+  c.Reglage2 = "0.5";
+  ASSERT_TRUE(draw(c));
+  ASSERT_EQ(c.Points.size(), 4u);
+  EXPECT_EQ(c.Points[0].x, 2);
+  EXPECT_EQ(c.Points[0].y, 1);
+  EXPECT_EQ(c.Points[1].x, 3); // the blank line counts
+  EXPECT_EQ(c.Points[1].y, 3.5);
+  EXPECT_EQ(c.Points[2].pen, 3);
+  EXPECT_EQ(c.Points[3].x, 4);
+  EXPECT_EQ(c.Points[3].y, -2);
+  EXPECT_EQ(c.Points[3].pen, 0); // after a failure the pen starts again
+
+  c.Reglage2 = "0";
+  EXPECT_FALSE(draw(c));
+  EXPECT_EQ(messages.back(), "Pas=0:le pas de calcul doit \xC3\xAAtre >0");
+  c.Reglage2 = "1";
+  c.Libelle1 = "/nowhere/absent.txt";
+  EXPECT_FALSE(draw(c));
+  EXPECT_EQ(messages.back(), "/nowhere/absent.txt : Fichier introuvable!");
+}
+
+TEST_F(CurveTest, PointLegendsGoToTheLegendFile) {
+  auto c = curve('Y', 3, "X+1", "", "1", "3", "1");
+  c->Legende.Modele = "&x;&y";
+  ASSERT_TRUE(draw(*c));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines(CurveState.WorkFolder + "/f1crb3.lgd", lines));
+  ASSERT_EQ(lines.size(), 3u);
+  const char* texts[] = {"1;2", "2;3", "3;4"};
+  for (int i = 0; i < 3; ++i) {
+    // Two coordinate texts of the legend's position, then the text with its codes replaced.
+    const auto a = lines[i].find(';'), b = lines[i].find(';', a + 1);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(lines[i].substr(b + 1), texts[i]);
+  }
+}
+
+TEST(MarkerTest, ShapesTurnAboutThePoint) {
+  struct Case {
+    int shape, size, angle;
+    std::vector<QPoint> painted, blank; // offsets from the point
+  } cases[] = {
+      {MarkerBar, 3, 0, {{0, 3}, {0, -2}}, {{0, -3}, {3, 0}}},       // the end pixel is left out, as by every line
+      {MarkerBar, 3, 90, {{-3, 0}, {2, 0}}, {{0, 3}, {3, 0}}},       // turned a quarter: horizontal
+      {MarkerPlus, 3, 0, {{0, 3}, {3, 0}, {-2, 0}}, {{-3, 0}, {2, 2}}},
+      {MarkerStar, 3, 0, {{2, 2}, {2, -2}}, {{3, 3}}},
+      {MarkerCircle, 1, 0, {{0, 0}}, {{1, 0}, {0, 1}}},
+      {MarkerSquare, 2, 0, {{-2, -2}, {2, 2}, {0, 0}}, {{3, 0}, {0, -3}}},
+      {MarkerSquare, 2, 45, {{0, -2}, {0, 2}}, {{-2, -2}, {2, 2}}},
+  };
+  for (const Case& k : cases) {
+    QImage image(21, 21, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      Canvas c(&image);
+      c.setBrush(Brush{clBlack, BrushStyle::Solid});
+      GCPoint p;
+      p.Forme = static_cast<std::uint8_t>(k.shape);
+      p.Epaisseur = k.size;
+      p.Angle = k.angle;
+      p.Couleur = clBlack;
+      p.draw(c, 10, 10, clBlack);
+    }
+    for (const QPoint& d : k.painted)
+      EXPECT_EQ(image.pixel(10 + d.x(), 10 + d.y()), 0xFF000000u) << k.shape << "/" << k.angle << " at " << d.x() << "," << d.y();
+    for (const QPoint& d : k.blank)
+      EXPECT_EQ(image.pixel(10 + d.x(), 10 + d.y()), 0xFFFFFFFFu) << k.shape << "/" << k.angle << " at " << d.x() << "," << d.y();
+  }
+}
+
 TEST_F(CurveTest, ExtremeOrdinatesAndDescription) {
   GCDessin d(1);
   GCCourbe* a = d.add(curve('Y', 1, "X*X", "", "-2", "1", "0.5"));
