@@ -474,8 +474,9 @@ TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
   QStringList lines;
   for (const QString& l : menuConfigLines(w->menuItems())) lines << QLatin1Char('+') + l.mid(1);
   applyMenuConfigLines(lines, w->menuItems());
-  EXPECT_FALSE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("&L : Liste (nuage) de points"))->isEnabled());
   EXPECT_FALSE(w->action(QStringLiteral("&Ecrire"))->isEnabled());
+  EXPECT_TRUE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
   EXPECT_TRUE(w->action(QStringLiteral("&Ajuste les ordonnées"))->isEnabled());
   // Captions lose their leading blanks, the tools still answer.
   EXPECT_EQ(w->manualZoomAction()->text(), QStringLiteral("&Manuel"));
