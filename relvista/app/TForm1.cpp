@@ -1,5 +1,8 @@
 #include "TForm1.h"
 
+#include "CurveDefinition.h"
+#include "RvcCommands.h"
+
 #include "CurveState.h"
 #include "GCL.h"
 #include "PointData.h"
@@ -257,11 +260,14 @@ void TForm1::buildMenus() {
     else close();
   });
   QMenu* open = file->addMenu(QStringLiteral("&Ouvrir"));
-  disabled(open, QStringLiteral("Fichier de &Courbes"));
-  unavailable(open->menuAction());
+  open->addAction(QStringLiteral("Fichier de &Courbes"), this, [this] {
+    if (TMainForm* m = mainForm()) OpenCurveFiles(m);
+  });
   pad(file, 3);
   QMenu* save = file->addMenu(QStringLiteral("&Enregistrer"));
-  disabled(save, QStringLiteral("&Fenêtres"));
+  save->addAction(QStringLiteral("&Fenêtres"), this, [this] {
+    if (TMainForm* m = mainForm()) SaveWindows(m);
+  });
   save->addAction(QStringLiteral("&Configuration"), this, [this] {
     if (TMainForm* m = mainForm()) m->writeConfiguration();
   });
@@ -297,7 +303,7 @@ void TForm1::buildMenus() {
   });
 
   QMenu* curves = menuBar_->addMenu(QStringLiteral("&Courbes"));
-  disabled(curves, QStringLiteral("&Nouvelle courbe..."));
+  FillDefineMenu(this, curves->addMenu(QStringLiteral("&Définir")));
   QMenu* entry = curves->addMenu(QStringLiteral("Saisie &graphique"));
   freehand_ = entry->addAction(QStringLiteral("&Main levée"));
   pointByPoint_ = entry->addAction(QStringLiteral("&Point par point"));
@@ -342,7 +348,7 @@ void TForm1::buildMenus() {
 
   curvePopup_ = new QMenu(this);
   curvePopup_->addAction(QStringLiteral("&Cacher / Montrer"), this, [this] { toggleCurveVisible(); });
-  unavailable(curvePopup_->addAction(QStringLiteral("&Modifier")));
+  curvePopup_->addAction(QStringLiteral("&Modifier"), this, [this] { EditCurve(this, Curves.find(PlotState.CurrentCurve)); });
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
@@ -737,7 +743,8 @@ void TForm1::releaseZoomRect(QPoint p) {
 void TForm1::surfaceDoubleClick(QMouseEvent*) {
   transport_->hide();
   PlotState.FrameSelected = false;
-  // The curve and frame dialogs opened from here come with the definition dialogs.
+  // The frame dialog opened from here comes with the frame settings.
+  if (PlotState.LastHit > 0) EditCurve(this, Curves.lookup(PlotState.LastHit));
 }
 
 // ---- hints and candidates ----

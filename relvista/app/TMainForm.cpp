@@ -6,6 +6,8 @@
 #include "MenuConfig.h"
 #include "TBarOutils.h"
 #include "TForm1.h"
+#include "CurveDefinition.h"
+#include "RvcCommands.h"
 #include "ToolBarDesignation.h"
 
 #include <QApplication>
@@ -200,16 +202,14 @@ QToolButton* TMainForm::toolButton(const QString& hint) const {
 void TMainForm::createMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
   file->addAction(QStringLiteral("&Nouveau"), this, [this] { newWindow(); });
-  QAction* open = file->addAction(QStringLiteral("&Ouvrir"));
-  open->setEnabled(false); // reading curve files comes with the plot windows
+  file->addAction(QStringLiteral("&Ouvrir"), this, [this] { OpenCurveFiles(this); });
   QAction* close = file->addAction(QStringLiteral("&Fermer"), this, [this] { closeWindows(); });
-  QAction* save = file->addAction(QStringLiteral("&Enregistrer"));
-  save->setEnabled(false);
+  QAction* save = file->addAction(QStringLiteral("&Enregistrer"), this, [this] { SaveWindows(this); });
   QAction* saveAs = file->addAction(QStringLiteral("En&registrer sous..."));
   saveAs->setEnabled(false); // never acts
   file->addSeparator();
   file->addAction(QStringLiteral("&Quitter"), this, &QWidget::close);
-  fileOnlyWithWindows_ = {close};
+  fileOnlyWithWindows_ = {close, save};
 
   QMenu* perso = menuBar()->addMenu(QStringLiteral("Transfo. perso."));
   perso->menuAction()->setVisible(false); // until a personal transformation exists
@@ -264,6 +264,10 @@ void TMainForm::createMenus() {
       ->setEnabled(hasHelp);
   help->addAction(QStringLiteral("Fonctions &prédéfinies (2 var)"), this, [openHelp] { openHelp("22"); })
       ->setEnabled(hasHelp);
+  help->addAction(QStringLiteral("&Exemples"), this, [this] {
+    setProperty("openExamples", true);
+    OpenCurveFiles(this);
+  });
   help->addAction(QStringLiteral("&Site Relvista"))->setEnabled(false); // no product page to point at yet
   help->addSeparator();
   help->addAction(QStringLiteral("&A propos"), this, [this] {
@@ -322,6 +326,14 @@ void TMainForm::createToolBars() {
   connect(unitsDown_, &QAction::triggered, this, [this] { unitsZoom(false); });
   connect(unitsUp_, &QAction::triggered, this, [this] { unitsZoom(true); });
   connect(normalise_, &QAction::triggered, this, [this] { toggleNormalisation(); });
+  QAction* yfx = actions[10];
+  connect(yfx, &QAction::triggered, this, [this] {
+    if (auto* w = qobject_cast<TForm1*>(activeWindow())) DefineCurve(w, 'Y');
+  });
+  fileOnlyWithWindows_ << actions[2] << yfx;
+  actions[1]->setEnabled(true); // opening files needs no window
+  connect(actions[1], &QAction::triggered, this, [this] { OpenCurveFiles(this); });
+  connect(actions[2], &QAction::triggered, this, [this] { SaveWindows(this); });
 }
 
 void TMainForm::createStatusBar() {
@@ -553,11 +565,7 @@ void TMainForm::processArguments(const QStringList& args) {
   }
   const QString lower = arg.toLower();
   if (lower.endsWith(QLatin1String(".rvc")) || lower.endsWith(QLatin1String(".rvl"))) {
-    if (!QFileInfo::exists(arg)) {
-      showMessage(QStringLiteral("Fichier ") + arg + QStringLiteral(" introuvable !"));
-      return;
-    }
-    LastFolder = QFileInfo(arg).absolutePath() + QLatin1Char('/');
+    OpenFromCommandLine(this, arg);
   }
 }
 
@@ -623,10 +631,8 @@ bool TMainForm::quitRequested() {
   const auto answer = askYesNoCancel(QStringLiteral("Voulez-vous sauvegarder avant de quitter ?"));
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes && !openWindows().isEmpty()) {
-    // Saving windows comes with the plot windows: quitting now would pretend it happened.
-    showMessage(QStringLiteral("L'enregistrement des fenêtres n'est pas encore disponible : rien n'a été enregistré, "
-                               "Relvista reste ouvert."));
-    return false;
+    // Nothing saved (dialog cancelled or writing failed): the program stays.
+    if (!SaveWindows(this)) return false;
   }
   writeHistories();
   for (FrameWindow* w : openWindows()) {

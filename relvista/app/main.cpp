@@ -1,11 +1,26 @@
-// The curve tool: a multiple-document window of plot windows.
+// The curve tool: a multiple-document window of plot windows; with
+// "--export OUT FILE.rvc [--size WxH]" it writes a window file's plot as a
+// picture and ends, without any window or display.
 #include "IniFile.h"
+#include "RvcCommands.h"
 #include "TMainForm.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  QString out, in, error;
+  QSize size;
+  if (ParseExportArguments(raw, out, in, size, error)) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int status = ExportWindowFile(out, in, size, error);
+    if (status != 0) std::fprintf(stderr, "relvista : %s\n", error.toLocal8Bit().constData());
+    return status;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Relvista 4.29"));
   const QString folder = QCoreApplication::applicationDirPath();

@@ -434,7 +434,7 @@ TEST_F(PlotWindowTest, RightClickOpensTheCurveOrWindowMenu) {
   PlotState.CurrentCurve = 1;
   w->curvePopup()->actions()[0]->trigger();
   EXPECT_EQ(w->Curves.lookup(1)->Visible, 0);
-  EXPECT_FALSE(w->curvePopup()->actions()[1]->isEnabled()); // "&Modifier" needs the definition dialogs
+  EXPECT_TRUE(w->curvePopup()->actions()[1]->isEnabled()); // "&Modifier" opens the definition dialog
 }
 
 TEST_F(PlotWindowTest, CrosshairAndRubberBandsLeaveThePictureAsItWas) {
@@ -493,8 +493,9 @@ TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
   QStringList lines;
   for (const QString& l : menuConfigLines(w->menuItems())) lines << QLatin1Char('+') + l.mid(1);
   applyMenuConfigLines(lines, w->menuItems());
-  EXPECT_FALSE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("&L : Liste (nuage) de points"))->isEnabled());
   EXPECT_FALSE(w->action(QStringLiteral("&Ecrire"))->isEnabled());
+  EXPECT_TRUE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
   EXPECT_TRUE(w->action(QStringLiteral("&Ajuste les ordonnées"))->isEnabled());
   // Captions lose their leading blanks, the tools still answer.
   EXPECT_EQ(w->manualZoomAction()->text(), QStringLiteral("&Manuel"));

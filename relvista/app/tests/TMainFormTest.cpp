@@ -2,6 +2,7 @@
 // "&Configuration", tool bars and the quit question.
 #include "IniFile.h"
 #include "TMainForm.h"
+#include "RvcCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ TEST_F(MainFormTest, StartsWithWindowOneAndTheDefaults) {
   EXPECT_TRUE(f->SessionLog.value(0).startsWith("Date : "));
   EXPECT_TRUE(f->CurveHistory.value(0).startsWith("Date : "));
   // Commands of subsystems still to come stay disabled.
-  EXPECT_FALSE(f->actionNamed(QStringLiteral("&Ouvrir"))->isEnabled());
+  EXPECT_TRUE(f->actionNamed(QStringLiteral("&Ouvrir"))->isEnabled());
   EXPECT_FALSE(f->actionNamed(QStringLiteral("En&registrer sous..."))->isEnabled());
   EXPECT_TRUE(f->actionNamed(QStringLiteral("&Fermer"))->isEnabled());
 }
@@ -131,11 +132,13 @@ TEST_F(MainFormTest, QuitQuestionHasThreeAnswers) {
     EXPECT_FALSE(QFile::exists(session)); // nothing is written
     EXPECT_EQ(f->openWindows().size(), 1);
 
-    // Saving windows is not built yet: "yes" with windows open keeps everything and says so.
+    // "Yes" saves first; when the save dialog is cancelled nothing is saved and the program stays.
+    const auto savedDialog = RvcDialogs.saveFile;
+    RvcDialogs.saveFile = [](QWidget*, const QString&) { return QString(); };
     answer = QMessageBox::Yes;
     EXPECT_FALSE(f->quitRequested());
-    EXPECT_EQ(messages.size(), 1);
     EXPECT_FALSE(QFile::exists(session));
+    RvcDialogs.saveFile = savedDialog;
 
     QFile pts(dir.filePath("temp/f1crb1.pts"));
     ASSERT_TRUE(pts.open(QIODevice::WriteOnly));
@@ -203,7 +206,7 @@ TEST_F(MainFormTest, ToolBarsFollowTheSettingsAndTheWindows) {
   f->applyBars(bars);
   EXPECT_EQ(f->Settings.Bars, bars);
   // Buttons of commands still to come are shown disabled; zoom and normalisation act on the frame.
-  EXPECT_FALSE(f->toolButton(QStringLiteral("Ouvrir"))->isEnabled());
+  EXPECT_TRUE(f->toolButton(QStringLiteral("Ouvrir"))->isEnabled());
   QToolButton* up = f->toolButton(QStringLiteral("Augmenter les unités"));
   ASSERT_TRUE(up->isEnabled());
   FrameWindow* w = f->openWindows()[0];

@@ -1,0 +1,334 @@
+#include "CurveDefinition.h"
+
+#include "CurveFamily.h"
+#include "Formula.h"
+#include "GCCourbe.h"
+#include "NumberFormat.h"
+#include "TForm1.h"
+#include "TMainForm.h"
+#include "TsaisieY.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace relvista;
+
+FamilyTables Families;
+
+FamilyTables::FamilyTables() {
+  std::array<QString, 10> zero;
+  zero.fill(QStringLiteral("0"));
+  Manual.assign(20, zero);
+  Start.fill(QStringLiteral("0"));
+  Step.fill(QStringLiteral("0"));
+  Max.fill(QStringLiteral("0"));
+}
+
+std::function<int(QDialog&)> RunCurveDialog = [](QDialog& d) { return d.exec(); };
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+
+QString rowName(int i) { return QStringLiteral("a%1=%2").arg(i).arg(QLatin1Char(ParamLetter(i))); }
+
+bool evaluates(const QString& text) {
+  EvalFailed = false;
+  EvaluateConstantText(ss(text));
+  const bool ok = !EvalFailed;
+  EvalFailed = false;
+  return ok;
+}
+
+QDialogButtonBox* okCancel(QDialog* d) {
+  auto* box = new QDialogButtonBox(d);
+  box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
+  box->addButton(QStringLiteral("&Confirmer"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  return box;
+}
+
+void warn(QWidget* parent, const QString& m) { QMessageBox::warning(parent, QStringLiteral("Relvista"), m); }
+
+} // namespace
+
+// ---- Tparamanu ----
+
+Tparamanu::Tparamanu(QWidget* parent) : QDialog(parent) {
+  showMessage = [this](const QString& m) { warn(this, m); };
+  setWindowTitle(QStringLiteral("Saisie manuelle des paramètres"));
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Nombre de courbes :"), this));
+  count_ = new QSpinBox(this);
+  count_->setRange(1, 20);
+  row->addWidget(count_);
+  row->addStretch();
+  layout->addLayout(row);
+  grid_ = new QTableWidget(10, 20, this);
+  QStringList rows;
+  for (int i = 0; i < 10; ++i) rows << rowName(i);
+  grid_->setVerticalHeaderLabels(rows);
+  for (int c = 0; c < 20; ++c) {
+    grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral("Courbe n°%1").arg(c + 1)));
+    for (int i = 0; i < 10; ++i) grid_->setItem(i, c, new QTableWidgetItem(Families.Manual[c][i]));
+  }
+  grid_->setMinimumSize(560, 340);
+  layout->addWidget(grid_);
+  layout->addWidget(okCancel(this));
+  auto showColumns = [this](int n) {
+    for (int c = 0; c < 20; ++c) grid_->setColumnHidden(c, c >= n);
+  };
+  connect(count_, &QSpinBox::valueChanged, this, showColumns);
+  count_->setValue(std::clamp(Families.ManualCount, 1, 20));
+  showColumns(count_->value());
+}
+
+std::vector<std::array<QString, 10>> Tparamanu::columns() const {
+  std::vector<std::array<QString, 10>> out;
+  for (int c = 0; c < count_->value(); ++c) {
+    std::array<QString, 10> col;
+    for (int i = 0; i < 10; ++i) col[i] = grid_->item(i, c)->text().trimmed();
+    out.push_back(col);
+  }
+  return out;
+}
+
+void Tparamanu::done(int r) {
+  if (r == QDialog::Accepted) {
+    for (int c = 0; c < count_->value(); ++c)
+      for (int i = 0; i < 10; ++i) {
+        const QString t = grid_->item(i, c)->text().trimmed();
+        if (!evaluates(t)) {
+          showMessage(QStringLiteral("Valeur a%1=%2 incorrecte !").arg(i).arg(t));
+          grid_->setCurrentCell(i, c);
+          return;
+        }
+      }
+    Families.ManualCount = count_->value();
+    for (int c = 0; c < 20; ++c)
+      for (int i = 0; i < 10; ++i) Families.Manual[c][i] = grid_->item(i, c)->text().trimmed();
+  }
+  QDialog::done(r);
+}
+
+// ---- Tparaauto ----
+
+Tparaauto::Tparaauto(QWidget* parent) : QDialog(parent) {
+  showMessage = [this](const QString& m) { warn(this, m); };
+  setWindowTitle(QStringLiteral("Saisie automatique des paramètres"));
+  auto* layout = new QVBoxLayout(this);
+  grid_ = new QTableWidget(10, 3, this);
+  grid_->setHorizontalHeaderLabels(
+      {QStringLiteral("Valeur initiale"), QStringLiteral("Incrément"), QStringLiteral("Valeur maximale")});
+  QStringList rows;
+  for (int i = 0; i < 10; ++i) {
+    rows << rowName(i);
+    grid_->setItem(i, 0, new QTableWidgetItem(Families.Start[i]));
+    grid_->setItem(i, 1, new QTableWidgetItem(Families.Step[i]));
+    grid_->setItem(i, 2, new QTableWidgetItem(Families.Max[i]));
+  }
+  grid_->setVerticalHeaderLabels(rows);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid_->setMinimumSize(460, 340);
+  layout->addWidget(grid_);
+  layout->addWidget(okCancel(this));
+}
+
+void Tparaauto::done(int r) {
+  if (r == QDialog::Accepted) {
+    static const char* const what[] = {"a", "de l'incrément de a", "maximale de a"};
+    for (int i = 0; i < 10; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const QString t = grid_->item(i, c)->text().trimmed();
+        if (!evaluates(t)) {
+          showMessage(QStringLiteral("Valeur ") + QString::fromUtf8(what[c]) + QString::number(i) +
+                      QStringLiteral(" = ") + t + QStringLiteral(" incorrecte !"));
+          grid_->setCurrentCell(i, c);
+          return;
+        }
+      }
+    for (int i = 0; i < 10; ++i) {
+      Families.Start[i] = grid_->item(i, 0)->text().trimmed();
+      Families.Step[i] = grid_->item(i, 1)->text().trimmed();
+      Families.Max[i] = grid_->item(i, 2)->text().trimmed();
+    }
+  }
+  QDialog::done(r);
+}
+
+// ---- commands ----
+
+namespace {
+
+void appendHistory(TForm1* w, const GCCourbe& c) {
+  TMainForm* m = w->mainForm();
+  if (!m || !m->Options.SessionRecording) return;
+  std::vector<std::string> lines;
+  c.describe(lines);
+  for (const auto& l : lines) m->CurveHistory << qs(l);
+}
+
+// The parameter sets of the family the dialog asked for; empty when cancelled.
+bool familySets(TForm1* w, FamilyChoice choice, const std::array<std::string, 10>& own,
+                std::vector<std::array<std::string, 10>>& sets) {
+  sets.clear();
+  if (choice == FamilyChoice::None) {
+    sets.push_back(own);
+    return true;
+  }
+  if (choice == FamilyChoice::Manual) {
+    Tparamanu d(w);
+    if (RunCurveDialog(d) != QDialog::Accepted) return false;
+    for (const auto& col : d.columns()) {
+      std::array<std::string, 10> s;
+      for (int i = 0; i < 10; ++i) s[i] = ss(col[i]);
+      sets.push_back(s);
+    }
+    return true;
+  }
+  Tparaauto d(w);
+  if (RunCurveDialog(d) != QDialog::Accepted) return false;
+  AutoFamily f;
+  for (int i = 0; i < 10; ++i) {
+    f.Start[i] = EvaluateConstantText(ss(Families.Start[i]));
+    f.Step[i] = EvaluateConstantText(ss(Families.Step[i]));
+    f.Max[i] = EvaluateConstantText(ss(Families.Max[i]));
+  }
+  EvalFailed = false;
+  f.compute();
+  if (f.Size < 0) {
+    w->showMessage(QStringLiteral("Famille trop nombreuse : plus de %1 courbes. Réduisez les écarts ou augmentez les "
+                                  "incréments.")
+                       .arg(MaxFamilyMembers));
+    return false;
+  }
+  for (long long k = 0; k < f.Size; ++k) {
+    const auto v = f.member(k);
+    std::array<std::string, 10> s;
+    for (int i = 0; i < 10; ++i) s[i] = FormatRealAs(FormatGeneral, v[i]);
+    sets.push_back(s);
+  }
+  return true;
+}
+
+} // namespace
+
+bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
+  if (!w || !(kind == 'Y' || kind == 'X' || kind == 'T' || kind == 'P')) return false;
+  TMainForm* m = w->mainForm();
+  const int number = w->nextCurveNumber();
+  auto takeBack = [m] {
+    if (m) --m->CurveCounter;
+  };
+  auto curve = std::make_unique<GCY>(kind, number, w->number());
+  const GCRepere& f = w->Frame();
+  if (kind == 'Y') curve->Debut = f.GrH.XinfTexte, curve->Fin = f.GrH.XsupTexte;
+  if (kind == 'X') curve->Debut = f.GrV.XinfTexte, curve->Fin = f.GrV.XsupTexte;
+  {
+    TsaisieY dialog(*curve, true, w);
+    dialog.showMessage = [w](const QString& t) { w->showMessage(t); };
+    if (m) dialog.WorkFolder = m->TempFolder;
+    if (RunCurveDialog(dialog) != QDialog::Accepted) {
+      // The curve goes, and with it the name it had reserved.
+      curve.reset();
+      takeBack();
+      return false;
+    }
+    dialog.takeValues(*curve);
+    std::vector<std::array<std::string, 10>> sets;
+    if (!familySets(w, dialog.family(), curve->Params, sets) || sets.empty()) {
+      curve.reset();
+      takeBack();
+      return false;
+    }
+    const std::string base = curve->Nom;
+    curve->Params = sets[0];
+    GCCourbe* first = w->addCurve(std::move(curve));
+    appendHistory(w, *first);
+    for (std::size_t k = 1; k < sets.size(); ++k) {
+      auto member = first->clone(w->nextCurveNumber(), w->number());
+      member->Params = sets[k];
+      member->setName(base + "_" + std::to_string(k));
+      GCCourbe* added = w->addCurve(std::move(member));
+      appendHistory(w, *added);
+    }
+  }
+  w->invalidate();
+  return true;
+}
+
+bool EditCurve(TForm1* w, GCCourbe* c) {
+  auto* y = dynamic_cast<GCY*>(c);
+  if (!w || !y || !y->computesHere()) return false;
+  TsaisieY dialog(*y, false, w);
+  dialog.showMessage = [w](const QString& t) { w->showMessage(t); };
+  if (TMainForm* m = w->mainForm()) dialog.WorkFolder = m->TempFolder;
+  if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
+  dialog.takeValues(*y);
+  y->Selected = 0;
+  y->Points.clear();
+  for (GCCourbe* d : y->Derivees) d->Points.clear();
+  w->invalidate();
+  return true;
+}
+
+namespace {
+// The computation of these kinds comes with a later version: their commands stay
+// disabled whatever a menu configuration file says.
+QAction* unavailable(QAction* a) {
+  a->setEnabled(false);
+  QObject::connect(a, &QAction::changed, a, [a] {
+    if (a->isEnabled()) a->setEnabled(false);
+  });
+  return a;
+}
+} // namespace
+
+void FillDefineMenu(TForm1* w, QMenu* menu) {
+  auto add = [&](QMenu* into, const QString& caption, char kind) {
+    QAction* a = into->addAction(caption);
+    if (kind) QObject::connect(a, &QAction::triggered, w, [w, kind] { DefineCurve(w, kind); });
+    else unavailable(a);
+    return a;
+  };
+  add(menu, QStringLiteral("&B : Courbe de Bézier"), 0);
+  add(menu, QStringLiteral("&C : Chronique"), 0);
+  add(menu, QStringLiteral("&D : Dérivée"), 0);
+  add(menu, QStringLiteral("&E : Equation diff. d'ordre n"), 0);
+  add(menu, QStringLiteral("&H : Système d'équa. diff. du 1er ordre"), 0);
+  QMenu* implicit = menu->addMenu(QStringLiteral("&I : Implicite f(x,y)=0"));
+  add(implicit, QStringLiteral("&Droite  Ax+By+C=0"), 0);
+  add(implicit, QStringLiteral("&Conique"), 0);
+  add(implicit, QStringLiteral("&Autres"), 0);
+  unavailable(implicit->menuAction());
+  add(menu, QStringLiteral("&J : Intégrale"), 0);
+  add(menu, QStringLiteral("&L : Liste (nuage) de points"), 0);
+  QMenu* seq = menu->addMenu(QStringLiteral("&N : Suites et récurrence"));
+  add(seq, QStringLiteral("&Suites Un=f(n)"), 0);
+  add(seq, QStringLiteral("&Récurrence Un+1=f(n,Un)"), 0);
+  add(seq, QStringLiteral("\"&Escargot\" Un+1=f(Un)"), 0);
+  QMenu* sys = seq->addMenu(QStringLiteral("S&ystème (Xn+1,Yn+1)=F(Xn,Yn)"));
+  add(sys, QStringLiteral("&Suites de points"), 0);
+  add(sys, QStringLiteral("&Julia"), 0);
+  add(sys, QStringLiteral("&Mandelbrot"), 0);
+  unavailable(sys->menuAction());
+  unavailable(seq->menuAction());
+  add(menu, QStringLiteral("&P : Polaire [rho=f(t) ; theta=g(t)]"), 'P');
+  add(menu, QStringLiteral("&R : Périodique"), 0);
+  add(menu, QStringLiteral("&S : Série de fonctions"), 0);
+  add(menu, QStringLiteral("&T : Forme paramétrique [x=f(t) ; y=g(t)]"), 'T');
+  add(menu, QStringLiteral("&W : Courbe B-Spline"), 0);
+  add(menu, QStringLiteral("&X : Cartésienne x=f(y)"), 'X');
+  add(menu, QStringLiteral("&Y : Cartésienne y=f(x)"), 'Y');
+}

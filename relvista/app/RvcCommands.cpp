@@ -1,0 +1,423 @@
+#include "RvcCommands.h"
+
+#include "Canvas.h"
+#include "CurveState.h"
+#include "Formula.h"
+#include "GCDessin.h"
+#include "GCListTextes.h"
+#include "MenuConfig.h"
+#include "ModelMessages.h"
+#include "RvcFile.h"
+#include "TForm1.h"
+#include "TMainForm.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+using namespace relvista;
+
+namespace {
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+} // namespace
+
+RvcDialogHooks RvcDialogs;
+
+RvcDialogHooks::RvcDialogHooks() {
+  openFiles = [](QWidget* parent, const QString& folder) {
+    return QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Ouvrir"), folder,
+        QStringLiteral("Fichiers Relvista (*.RVC *.rvc);;Listes fichiers Relvista (*.RVL *.rvl);;Tous les fichiers (*)"));
+  };
+  saveFile = [](QWidget* parent, const QString& folder) {
+    QFileDialog d(parent, QStringLiteral("Enregistrer"), folder, QStringLiteral("*.rvc (*.rvc)"));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(QStringLiteral("rvc"));
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+  };
+  chooseWindows = [](TMainForm* m, const QString& title) {
+    QDialog dialog(m);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    const QList<FrameWindow*> open = m->openWindows();
+    for (FrameWindow* w : open)
+      (new QListWidgetItem(QStringLiteral("#%1: %2").arg(w->number()).arg(w->windowTitle()), list))->setSelected(true);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    QList<FrameWindow*> out;
+    if (dialog.exec() != QDialog::Accepted) return out;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->isSelected()) out << open[i];
+    return out;
+  };
+}
+
+namespace {
+
+QMdiSubWindow* subOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
+  RvcWindow r;
+  r.MenuFile = ss(m->Settings.MenuFile);
+  r.DisplayWidth = m->Options.DisplayWidth;
+  r.Decimals = m->Options.DisplayDecimals;
+  r.Epsilon = m->Options.Epsilon;
+  r.LabelOffsetH = m->Options.LabelOffsetH;
+  r.LabelOffsetV = m->Options.LabelOffsetV;
+  for (const GCParamPerso& p : PersonalParams) r.Personal.push_back({p, 0});
+  r.Caption = ss(w->windowTitle());
+  if (QMdiSubWindow* sub = subOf(w)) {
+    // A minimised window is saved with its normal bounds.
+    if (sub->isMinimized()) sub->showNormal();
+    const QRect g = sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
+    r.Left = sub->isMaximized() ? -4 : g.left();
+    r.Top = sub->isMaximized() ? -4 : g.top();
+    r.Height = g.height();
+    r.Width = g.width();
+  } else {
+    r.Left = w->x(), r.Top = w->y(), r.Height = w->height(), r.Width = w->width();
+  }
+  const QString picture = w->property("picturePath").toString();
+  r.HasPicture = w->BackgroundMode == 1 && !picture.isEmpty();
+  r.PicturePath = ss(picture);
+  r.Stretch = w->StretchPicture != 0;
+  r.Surface = w->Frame().CouleurFond;
+  r.Frame = w->Frame();
+  r.Params = ParamValues;
+  for (int i = 0; i < 10; ++i) r.Aux[i] = ss(w->AuxFunctions[i].isEmpty() ? QStringLiteral("0") : w->AuxFunctions[i]);
+  for (std::size_t i = 0; i < w->Curves.size(); ++i) r.CurvesOut.push_back(&w->Curves.at(i));
+  for (std::size_t i = 0; i < w->Texts.size(); ++i) r.TextsOut.push_back(&w->Texts.at(i));
+  r.CommentFile = ss(w->CommentFile);
+  return r;
+}
+
+void applySettings(TMainForm* m, const RvcWindow& r) {
+  if (r.HasSettings) {
+    m->Options.DisplayWidth = r.DisplayWidth;
+    m->Options.DisplayDecimals = r.Decimals;
+    m->Options.Epsilon = r.Epsilon;
+    m->Options.LabelOffsetH = r.LabelOffsetH;
+    m->Options.LabelOffsetV = r.LabelOffsetV;
+    DisplayWidth = r.DisplayWidth;
+    DisplayDecimals = r.Decimals;
+    CurveState.Epsilon = r.Epsilon;
+  }
+  for (const RvcPersonalParam& p : r.Personal) {
+    bool known = false;
+    for (const GCParamPerso& q : PersonalParams)
+      if (QString::fromStdString(q.Name).compare(qs(p.Param.Name), Qt::CaseInsensitive) == 0) known = true;
+    if (!known) PersonalParams.push_back(p.Param);
+  }
+}
+
+void rvcToWindow(TMainForm* m, TForm1* w, RvcWindow& r) {
+  applySettings(m, r);
+  if (!r.MenuFile.empty()) {
+    QStringList lines;
+    QString path = qs(r.MenuFile);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(path).isRelative()) path = m->ProgramFolder + QLatin1Char('/') + path;
+    if (readMenuConfigFile(path, lines)) applyMenuConfigLines(lines, w->menuItems());
+  }
+  if (r.HasWindowLine) {
+    w->setWindowTitle(qs(r.Caption));
+    if (QMdiSubWindow* sub = subOf(w)) {
+      sub->setWindowTitle(qs(r.Caption));
+      if (r.Left < 0 && r.Top < 0) {
+        sub->showMaximized();
+      } else {
+        sub->showNormal();
+        if (r.Width > 0 && r.Height > 0) sub->setGeometry(r.Left, r.Top, r.Width, r.Height);
+      }
+    }
+  }
+  GCRepere& f = w->Frame();
+  if (r.HasFrame) {
+    const auto hook = f.OnOrthoLost;
+    const int number = f.Fenetre, cw = f.LargeurClient, ch = f.HauteurClient;
+    f = r.Frame;
+    f.OnOrthoLost = hook;
+    f.Fenetre = number;
+    f.resize(cw, ch);
+    ParamValues = r.Params;
+  }
+  if (r.HasPicture) {
+    w->BackgroundMode = 1;
+    w->StretchPicture = r.Stretch ? 1 : 0;
+    w->setProperty("picturePath", qs(r.PicturePath));
+    if (!w->PictureBitmap.load(qs(r.PicturePath)))
+      m->showMessage(QStringLiteral("Fichier ") + qs(r.PicturePath) + QStringLiteral(" : Fichier introuvable!"));
+  } else if (r.HasWindowLine) {
+    w->BackgroundMode = 0;
+    f.CouleurFond = r.Surface;
+  }
+  for (int i = 0; i < 10; ++i) w->AuxFunctions[i] = qs(r.Aux[i]);
+  for (auto& c : r.Curves) {
+    GCCourbe* added = w->addCurve(std::move(c));
+    if (m->Options.SessionRecording) {
+      std::vector<std::string> lines;
+      added->describe(lines);
+      for (const auto& l : lines) m->CurveHistory << qs(l);
+    }
+  }
+  r.Curves.clear();
+  for (auto& t : r.Texts) w->Texts.add(std::move(t));
+  r.Texts.clear();
+  w->CommentFile = qs(r.CommentFile);
+  w->FileName = QString();
+  w->invalidate();
+}
+
+struct OpenJob {
+  QString path;
+  TForm1* window;
+  RvcWindow data;
+};
+
+} // namespace
+
+int OpenWindowFiles(TMainForm* m, const QStringList& paths, TForm1* first) {
+  RvcReadContext ctx;
+  ctx.TempFolder = ss(m->TempFolder);
+  ctx.CurveCounter = &m->CurveCounter;
+  ctx.TextCounter = &m->TextCounter;
+  ctx.NameInUse = [](const std::string& name) {
+    for (GCCourbe* c : CurveState.AllCurves)
+      if (qs(c->Nom).compare(qs(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  QString current;
+  ctx.Message = [m, &current](const std::string& text) {
+    m->showMessage(QStringLiteral("Fichier ") + QDir::toNativeSeparators(current) + QStringLiteral(" :\n") + qs(text));
+  };
+  std::vector<std::unique_ptr<OpenJob>> jobs;
+  for (const QString& path : paths) {
+    current = path;
+    std::vector<std::string> lines;
+    std::string error;
+    if (!LoadRvcLines(ss(path), lines, error)) {
+      m->showMessage(qs(error));
+      continue;
+    }
+    TForm1* w = first ? first : qobject_cast<TForm1*>(m->newWindow());
+    first = nullptr;
+    if (!w) continue;
+    auto job = std::make_unique<OpenJob>();
+    job->path = path;
+    job->window = w;
+    ctx.Window = w->number();
+    // What could be read stays, even when the reading stopped early.
+    ReadRvcWindow(lines, job->data, ctx);
+    jobs.push_back(std::move(job));
+  }
+  std::vector<RvcWindow*> all;
+  for (auto& j : jobs) all.push_back(&j->data);
+  current = paths.value(0);
+  LinkRvcMothers(all, ctx);
+  for (auto& j : jobs) rvcToWindow(m, j->window, j->data);
+  // Curves met in several files: each window that named them shows them too.
+  for (auto& j : jobs)
+    for (const std::string& stamp : j->data.SharedStamps) {
+      auto it = ctx.ByStamp.find(stamp);
+      if (it == ctx.ByStamp.end()) continue;
+      GCCourbe* source = it->second;
+      auto copy = source->clone(++m->CurveCounter, j->window->number());
+      copy->Tampon = source->Tampon;
+      copy->setName(source->Nom);
+      j->window->addCurve(std::move(copy));
+    }
+  for (auto& j : jobs) {
+    if (!j->window->CommentFile.isEmpty() && QFileInfo::exists(j->window->CommentFile))
+      m->showMessage(QStringLiteral("Commentaires : ") + j->window->CommentFile);
+    j->window->invalidate();
+  }
+  if (!paths.isEmpty()) m->LastFolder = QFileInfo(paths.first()).absolutePath() + QLatin1Char('/');
+  m->refreshMenuItems();
+  return static_cast<int>(jobs.size());
+}
+
+int OpenListFile(TMainForm* m, const QString& path) {
+  std::vector<std::string> lines;
+  std::string error;
+  if (!LoadRvcLines(ss(path), lines, error)) {
+    m->showMessage(QStringLiteral("Fichier ") + path + QStringLiteral(" introuvable !"));
+    return 0;
+  }
+  QStringList files;
+  for (const std::string& l : lines) {
+    const QString p = qs(l).trimmed();
+    if (p.isEmpty()) continue;
+    if (!QFileInfo::exists(p)) {
+      m->showMessage(QStringLiteral("Fichier ") + p + QStringLiteral(" introuvable !"));
+      continue;
+    }
+    files << p;
+  }
+  return OpenWindowFiles(m, files);
+}
+
+void OpenCurveFiles(TMainForm* m) {
+  QString folder = m->LastFolder;
+  const QString examples = m->ProgramFolder + QStringLiteral("/Exemples");
+  if (m->property("openExamples").toBool() && QFileInfo::exists(examples)) folder = examples;
+  m->setProperty("openExamples", false);
+  const QStringList files = RvcDialogs.openFiles(m, folder);
+  if (files.isEmpty()) return;
+  if (files.first().toLower().endsWith(QLatin1String(".rvl"))) OpenListFile(m, files.first());
+  else OpenWindowFiles(m, files);
+}
+
+bool SaveWindowsTo(TMainForm* m, const QList<FrameWindow*>& windows, const QString& first) {
+  std::vector<std::string> written;
+  for (int k = 0; k < windows.size(); ++k) {
+    auto* w = qobject_cast<TForm1*>(windows[k]);
+    if (!w) continue;
+    const std::string path = NumberedSavePath(ss(first), k);
+    std::string error;
+    if (!SaveRvcLines(path, WriteRvcWindow(windowToRvc(m, w)), error)) {
+      m->showMessage(qs(error));
+      return false;
+    }
+    w->FileName = qs(path);
+    written.push_back(path);
+  }
+  if (written.size() > 1) {
+    std::string error;
+    if (!SaveRvcLines(ListPathFor(ss(first)), written, error)) {
+      m->showMessage(qs(error));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SaveWindows(TMainForm* m) {
+  if (m->openWindows().isEmpty()) return false;
+  const QString path = RvcDialogs.saveFile(m, m->LastFolder);
+  if (path.isEmpty()) return false;
+  const QList<FrameWindow*> windows = RvcDialogs.chooseWindows(m, QStringLiteral("Selection des fenêtres"));
+  if (windows.isEmpty()) return false;
+  return SaveWindowsTo(m, windows, path);
+}
+
+void OpenFromCommandLine(TMainForm* m, const QString& arg) {
+  const QString lower = arg.toLower();
+  if (!QFileInfo::exists(arg)) {
+    m->showMessage(QStringLiteral("Fichier ") + arg + QStringLiteral(" introuvable !"));
+    return;
+  }
+  if (lower.endsWith(QLatin1String(".rvc"))) {
+    TForm1* first = nullptr;
+    for (FrameWindow* w : m->openWindows())
+      if (w->number() == 1) first = qobject_cast<TForm1*>(w);
+    OpenWindowFiles(m, {arg}, first);
+  } else {
+    OpenListFile(m, arg);
+  }
+  m->LastFolder = QFileInfo(arg).absolutePath() + QLatin1Char('/');
+}
+
+// ---- batch export ----
+
+bool ParseExportArguments(const QStringList& args, QString& out, QString& in, QSize& size, QString& error) {
+  const int at = static_cast<int>(args.indexOf(QStringLiteral("--export")));
+  if (at < 0) return false;
+  if (at + 2 >= args.size()) {
+    error = QStringLiteral("Usage : relvista --export SORTIE.png FICHIER.rvc [--size LxH]");
+    return true;
+  }
+  out = args[at + 1];
+  in = args[at + 2];
+  size = QSize(800, 600);
+  const int s = static_cast<int>(args.indexOf(QStringLiteral("--size")));
+  if (s >= 0) {
+    const QStringList wh = args.value(s + 1).toLower().split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const int w = wh.value(0).toInt(&okW), h = wh.value(1).toInt(&okH);
+    if (wh.size() != 2 || !okW || !okH || w < 16 || h < 16 || w > 10000 || h > 10000) {
+      error = QStringLiteral("Taille incorrecte : ") + args.value(s + 1) +
+              QStringLiteral(" (attendu LxH, de 16 à 10000 pixels)");
+      return true;
+    }
+    size = QSize(w, h);
+  }
+  return true;
+}
+
+int ExportWindowFile(const QString& out, const QString& in, QSize size, QString& error) {
+  if (!error.isEmpty()) return 2;
+  std::vector<std::string> lines;
+  std::string err;
+  if (!LoadRvcLines(ss(in), lines, err)) {
+    error = qs(err);
+    return 1;
+  }
+  QStringList told;
+  auto savedHook = ShowModelMessage;
+  ShowModelMessage = [&told](const std::string& m) { told << qs(m); };
+  RvcReadContext ctx;
+  ctx.TempFolder = ss(QDir::tempPath());
+  ctx.Message = [&told](const std::string& m) { told << qs(m); };
+  RvcWindow r;
+  const bool complete = ReadRvcWindow(lines, r, ctx);
+  std::vector<RvcWindow*> all{&r};
+  LinkRvcMothers(all, ctx);
+  if (!complete || !r.HasFrame) {
+    ShowModelMessage = savedHook;
+    error = QStringLiteral("Fichier ") + in + QStringLiteral(" : ") +
+            (told.isEmpty() ? QStringLiteral("pas de repère, ce n'est pas un fichier de fenêtre Relvista.")
+                            : told.join(QLatin1Char(' ')));
+    return 1;
+  }
+  const std::string savedWork = CurveState.WorkFolder;
+  CurveState.WorkFolder = ss(QDir::tempPath());
+  ParamValues = r.Params;
+  for (int i = 0; i < 10; ++i) CompileAuxFormula(i, r.Aux[i]);
+  YIsArgument = true;
+  GCRepere frame = r.Frame;
+  frame.Fenetre = 1;
+  frame.resize(size.width(), size.height());
+  if (!r.HasPicture) frame.CouleurFond = r.Surface;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(toQColor(frame.CouleurFond));
+  {
+    Canvas c(&image);
+    const bool picking = CurveState.PickingEnabled;
+    CurveState.PickingEnabled = false;
+    frame.draw(c);
+    GCDessin curves(1);
+    for (auto& cv : r.Curves) curves.add(std::move(cv));
+    curves.drawAll(c, frame, false);
+    GCListTextes texts;
+    for (auto& t : r.Texts) texts.add(std::move(t));
+    texts.drawAll(c, frame, TextLinks{});
+    CurveState.PickingEnabled = picking;
+  }
+  CurveState.WorkFolder = savedWork;
+  ShowModelMessage = savedHook;
+  // Through a temporary file: a failed export leaves an older picture whole.
+  QSaveFile file(out);
+  QImageWriter writer(&file, "png");
+  if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.commit()) {
+    error = QStringLiteral("Impossible d'écrire ") + out + QStringLiteral(" : ") +
+            (writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
+    return 1;
+  }
+  return 0;
+}

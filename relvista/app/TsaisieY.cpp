@@ -1,0 +1,473 @@
+#include "TsaisieY.h"
+
+#include "CurveState.h"
+#include "Formula.h"
+#include "GCCourbe.h"
+#include "GCDessin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+using namespace relvista;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+
+const char* const kStyles[] = {"Plein", "Tiret", "Pointillé", "Tiret-Point", "Tiret-Point-Point"};
+const char* const kModes[] = {"Point seul",    "Coordonnées",      "Projections", "Chemin aller",
+                              "Chemin retour", "Lignes de rappel", "Origine"};
+
+// The formula menu: entry caption and the number of the text it inserts.
+struct MenuEntry {
+  const char* caption;
+  int number;
+};
+struct MenuGroup {
+  const char* caption;
+  std::vector<MenuEntry> entries;
+};
+
+const std::vector<MenuGroup>& formulaGroups() {
+  static const std::vector<MenuGroup> groups = {
+      {"Fonctions &usuelles",
+       {{"valeur absolue", 0}, {"racine carrée", 1}, {"racine cubique", 2}, {"exponentielle", 3},
+        {"logarithme népérien", 4}, {"logarithme décimal", 5}, {"partie entière (française)", 6},
+        {"partie entière (anglo-saxonne)", 7}, {"partie fractionnaire", 8}, {"arrondi", 9}, {"fonction signe", 10}}},
+      {"Fns &trigonométriques circulaires",
+       {{"cosinus", 11}, {"sinus", 12}, {"tangente", 13}, {"cotangente", 14}, {"secante", 15}, {"cosecante", 16},
+        {"arc cosinus", 17}, {"arc sinus", 18}, {"arc tangente", 19}, {"arc cotangente", 20}}},
+      {"Fns trigonométriques du &carré",
+       {{"&cosinus quadratique", 40}, {"&sinus quadratique", 41}, {"&tangente quadratique", 42},
+        {"&cosinus rhombique", 43}, {"&sinus rhombique", 44}, {"&tangente rhombique", 45}}},
+      {"Fonctions &hyperboliques",
+       {{"ch , cosh", 21}, {"sh , sinh", 22}, {"th , tanh", 23}, {"coth , cotanh", 24}, {"argch", 25}, {"argsh", 26},
+        {"argth", 27}, {"argcoth", 28}}},
+      {"&Signaux",
+       {{"delta (impulsion)", 29}, {"rect (porte)", 30}, {"fonction triangle", 31}, {"échelon unité", 32},
+        {"sha  (peigne de Dirac)", 33}}},
+      {"Signaux &périodiques", {{"&Carré", 47}, {"&Parabolique", 48}, {"&Dents de scie", 49}, {"&Triangulaire", 50}}},
+      {"Fonctions s&péciales",
+       {{"Blancmange", 34}, {"Gamma", 35}, {"Random (aléa)", 36}, {"Sinus cardinal", 37}, {"Factorielle", 38},
+        {"LogGamma", 39}, {"Poisson (aléa)", 46}, {"Gauss (densité)", 51}, {"Gauss (répartition)", 52}}},
+  };
+  return groups;
+}
+
+bool compiles(const QString& text, char kind) {
+  FormulaNode root;
+  const bool saved = YIsArgument;
+  YIsArgument = !KindReadsStateY(kind);
+  const bool ok = CompileFormula(ss(text), root);
+  YIsArgument = saved;
+  DisposeFormula(root);
+  return ok;
+}
+
+bool evaluates(const QString& text) {
+  EvalFailed = false;
+  EvaluateConstantText(ss(text));
+  const bool ok = !EvalFailed;
+  EvalFailed = false;
+  return ok;
+}
+
+QString colourStyle(TColor c) { return QStringLiteral("background-color: %1;").arg(toQColor(c).name()); }
+
+} // namespace
+
+QString TsaisieY::predefinedText(int n) {
+  static const char* const texts[] = {
+      "abs(x)",  "rac(x)",   "rcub(x)",   "exp(x)",     "ln(x)",    "log(x)",    "ent(x)",     "int(x)",
+      "frac(x)", "round(x)", "sgn(x)",    "cos(x)",     "sin(x)",   "tan(x)",    "cot(x)",     "sec(x)",
+      "cosec(x)", "arccos(x)", "arcsin(x)", "arctan(x)", "arccot(x)", "ch(x)",     "sh(x)",      "th(x)",
+      "coth(x)", "argch(x)", "argsh(x)",  "argth(x)",   "argcoth(x)", "delta(x)", "rect(x)",    "tri(x)",
+      "un(x)",   "sha(x)",   "bl(x)",     "gamma(x)",   "rnd(x)",   "sinc(x)",   "fact(x)",    "logamma(x)",
+      "cosq(x)", "sinq(x)",  "tanq(x)",   "cosd(x)",    "sind(x)",  "tand(x)",   "poisson(1)", "pcarre(x)",
+      "pparab(x)", "pscie(x)", "ptri(x)", "gauss01(x)", "frgauss(x)"};
+  return n >= 0 && n < static_cast<int>(std::size(texts)) ? QString::fromLatin1(texts[n]) : QString();
+}
+
+bool TsaisieY::isPredefinedName(const QString& name) {
+  static const QStringList names = {
+      "F0",     "F1",     "F2",     "F3",      "F4",    "F5",     "F6",      "F7",    "F8",     "F9",
+      "CONJ",   "RE",     "IM",     "SIN",     "COS",   "TAN",    "COT",     "SEC",   "COSEC",  "ARCSIN",
+      "ARCCOS", "ARCTAN", "ARCCOT", "SH",      "CH",    "TH",     "COTH",    "ARGSH", "ARGCH",  "ARGTH",
+      "ARGCOTH", "ABS",   "INT",    "ENT",     "ROUND", "DELTA",  "FRAC",    "FACT",  "EXP",    "LN",
+      "LOG",    "RCUB",   "RAC",    "SQRT",    "UN",    "RECT",   "TRI",     "PCARRE", "PPARAB", "PSCIE",
+      "PTRI",   "SINQ",   "COSQ",   "TANQ",    "SIND",  "COSD",   "TAND",    "SINC",  "GAMMA",  "LOGAMMA",
+      "BL",     "RND",    "POISSON", "SHA",    "GAUSS01", "FRGAUSS", "SGN",   "ARG",   "MODULE", "COMB",
+      "MOD",    "LOGA",   "BINOM",  "GAUSS",   "UNIF",  "FRSTUD", "TCHEB",   "TCHEB2", "HERMIT", "LAGUER",
+      "LEGNDR", "PRECT",  "MIN",    "MAX"};
+  return names.contains(name.toUpper());
+}
+
+TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(parent), curve_(c), creation_(creation) {
+  showMessage = [this](const QString& m) { QMessageBox::warning(this, windowTitle(), m); };
+  setWindowTitle(qs(KindName(c.Type, c.SousType)));
+  const bool two = c.Type == 'T' || c.Type == 'P';
+  auto* root = new QVBoxLayout(this);
+
+  auto* def = new QGroupBox(QStringLiteral("Caractéristiques de la courbe"), this);
+  auto* dl = new QFormLayout(def);
+  QString l1 = QStringLiteral("y=f(x)="), l2;
+  switch (c.Type) {
+  case 'X': l1 = QStringLiteral("x=f(y)="); break;
+  case 'T': l1 = QStringLiteral("x=f(t)="), l2 = QStringLiteral("y=g(t)="); break;
+  case 'P': l1 = QStringLiteral("rho=f(t)="), l2 = QStringLiteral("theta=g(t)="); break;
+  default: break;
+  }
+  label1Caption_ = new QLabel(l1, def);
+  label1_ = new QLineEdit(qs(c.Libelle1), def);
+  label1_->setMinimumWidth(320);
+  dl->addRow(label1Caption_, label1_);
+  label2Caption_ = new QLabel(l2, def);
+  label2_ = new QLineEdit(qs(c.Libelle2), def);
+  dl->addRow(label2Caption_, label2_);
+  label2Caption_->setVisible(two);
+  label2_->setVisible(two);
+  for (QLineEdit* e : {label1_, label2_}) {
+    e->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(e, &QLineEdit::customContextMenuRequested, this, [this, e](const QPoint& p) { formulaMenu(e, p); });
+  }
+  domainBox_ = new QWidget(def);
+  auto* dom = new QHBoxLayout(domainBox_);
+  dom->setContentsMargins(0, 0, 0, 0);
+  dom->addWidget(new QLabel(QStringLiteral("Domaine de tracé :  Début"), domainBox_));
+  start_ = new QLineEdit(qs(c.Debut), domainBox_);
+  dom->addWidget(start_);
+  dom->addWidget(new QLabel(QStringLiteral("Fin"), domainBox_));
+  end_ = new QLineEdit(qs(c.Fin), domainBox_);
+  dom->addWidget(end_);
+  dl->addRow(domainBox_);
+  imposed_ = new QCheckBox(QStringLiteral("Valeurs imposées"), def);
+  dl->addRow(imposed_);
+  imposedBox_ = new QWidget(def);
+  auto* il = new QFormLayout(imposedBox_);
+  il->setContentsMargins(0, 0, 0, 0);
+  auto* fileRow = new QHBoxLayout;
+  imposedFile_ = new QLineEdit(imposedBox_);
+  auto* editFile = new QPushButton(QStringLiteral("&Editer"), imposedBox_);
+  fileRow->addWidget(imposedFile_);
+  fileRow->addWidget(editFile);
+  il->addRow(QStringLiteral("Nom du fichier :"), fileRow);
+  imposedValues_ = new QPlainTextEdit(imposedBox_);
+  imposedValues_->setMaximumHeight(90);
+  il->addRow(QStringLiteral("--> ( une par ligne) :"), imposedValues_);
+  dl->addRow(imposedBox_);
+  connect(editFile, &QPushButton::clicked, this, [this] { editImposedFile(); });
+  connect(imposed_, &QCheckBox::toggled, this, [this] { updateImposed(); });
+  if (c.ValeursImposees) {
+    imposedFile_->setText(QFileInfo(qs(c.FichierValeurs)).fileName());
+    QFile f(qs(c.FichierValeurs));
+    if (f.open(QIODevice::ReadOnly)) imposedValues_->setPlainText(QString::fromUtf8(f.readAll()));
+  }
+  root->addWidget(def);
+
+  auto* draw = new QGroupBox(QStringLiteral("Caractéristiques du tracé"), this);
+  auto* tl = new QFormLayout(draw);
+  step_ = new QLineEdit(qs(c.Pas), draw);
+  stepCaption_ = new QLabel(QStringLiteral("Pas du tracé :"), draw);
+  tl->addRow(stepCaption_, step_);
+  width_ = new QSpinBox(draw);
+  width_->setRange(1, 10);
+  width_->setValue(std::clamp<int>(c.Epaisseur, 1, 10));
+  tl->addRow(QStringLiteral("Epaisseur :"), width_);
+  delay_ = new QSpinBox(draw);
+  delay_->setRange(0, 65500);
+  delay_->setSingleStep(1000);
+  delay_->setValue(c.Temporisation);
+  tl->addRow(QStringLiteral("Temporisation :"), delay_);
+  style_ = new QComboBox(draw);
+  for (const char* s : kStyles) style_->addItem(QString::fromUtf8(s));
+  style_->setCurrentIndex(std::min<int>(c.Style, 4));
+  tl->addRow(QStringLiteral("Style :"), style_);
+  pointMode_ = new QComboBox(draw);
+  for (const char* s : kModes) pointMode_->addItem(QString::fromUtf8(s));
+  pointMode_->setCurrentIndex(std::min<int>(c.ModePoint, 6));
+  tl->addRow(QStringLiteral("Type :"), pointMode_);
+  colourButton_ = new QPushButton(QStringLiteral("Couleur :"), draw);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(colourButton_);
+  auto* arrows = new QPushButton(QStringLiteral("Extrémités fléchées"), draw);
+  buttons->addWidget(arrows);
+  auto* points = new QPushButton(QStringLiteral("&Style des points ..."), draw);
+  buttons->addWidget(points);
+  tl->addRow(buttons);
+  connect(colourButton_, &QPushButton::clicked, this, [this] {
+    const QColor q = QColorDialog::getColor(toQColor(colour_), this, QStringLiteral("Couleur"));
+    if (q.isValid()) setColour(fromQColor(q));
+  });
+  connect(arrows, &QPushButton::clicked, this, [this] { chooseArrows(); });
+  connect(points, &QPushButton::clicked, this, [this] { choosePointStyle(); });
+  legend_ = new QLineEdit(qs(c.Legende.Modele), draw);
+  tl->addRow(QStringLiteral("Légende des points"), legend_);
+  auto* boxes = new QHBoxLayout;
+  connected_ = new QCheckBox(QStringLiteral("Tracé connecté"), draw);
+  bars_ = new QCheckBox(QStringLiteral("Tracé en bâton"), draw);
+  random_ = new QCheckBox(QStringLiteral("Tracé aléatoire"), draw);
+  silent_ = new QCheckBox(QStringLiteral("Tracé muet"), draw);
+  for (QCheckBox* b : {connected_, bars_, random_, silent_}) boxes->addWidget(b);
+  connected_->setChecked(c.Connecte);
+  bars_->setChecked(c.Baton);
+  random_->setChecked(c.Aleatoire);
+  silent_->setChecked(c.Silent);
+  tl->addRow(boxes);
+  root->addWidget(draw);
+
+  auto* params = new QGroupBox(QStringLiteral("Paramètres"), this);
+  auto* pl = new QFormLayout(params);
+  auto* radios = new QHBoxLayout;
+  none_ = new QRadioButton(QStringLiteral("aucun"), params);
+  manual_ = new QRadioButton(QStringLiteral("manuels"), params);
+  auto_ = new QRadioButton(QStringLiteral("automatiques"), params);
+  for (QRadioButton* r : {none_, manual_, auto_}) radios->addWidget(r);
+  none_->setChecked(true);
+  // Families belong to a new definition; a curve being changed stays one curve.
+  manual_->setEnabled(creation);
+  auto_->setEnabled(creation);
+  pl->addRow(radios);
+  auto* pilot = new QPushButton(QStringLiteral("Pilotage des paramètres personnels"), params);
+  pilot->setEnabled(false); // binding personal parameters comes with their manager
+  pl->addRow(pilot);
+  name_ = new QLineEdit(qs(c.Nom), params);
+  pl->addRow(QStringLiteral("Nom de la courbe"), name_);
+  root->addWidget(params);
+
+  auto* box = new QDialogButtonBox(this);
+  cancel_ = box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
+  confirm_ = box->addButton(QStringLiteral("&Confirmer"), QDialogButtonBox::AcceptRole);
+  confirm_->setDefault(true);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  root->addWidget(box);
+
+  setColour(c.Couleur);
+  arrows_ = c.Fleches;
+  markerShape_ = c.Point.Forme;
+  markerSize_ = c.Point.Epaisseur;
+  markerFilled_ = c.Point.Rempli;
+  markerColour_ = c.Point.Couleur;
+  imposed_->setChecked(c.ValeursImposees);
+  updateImposed();
+}
+
+void TsaisieY::setColour(TColor c) {
+  colour_ = c;
+  colourButton_->setStyleSheet(colourStyle(c) + QStringLiteral("color: %1;").arg(qGray(toQColor(c).rgb()) < 128 ? "white" : "black"));
+}
+
+void TsaisieY::updateImposed() {
+  const bool on = imposed_->isChecked();
+  domainBox_->setVisible(!on);
+  step_->setVisible(!on);
+  stepCaption_->setVisible(!on);
+  random_->setVisible(!on);
+  imposedBox_->setVisible(on);
+  adjustSize();
+}
+
+FamilyChoice TsaisieY::family() const {
+  if (manual_->isChecked()) return FamilyChoice::Manual;
+  if (auto_->isChecked()) return FamilyChoice::Automatic;
+  return FamilyChoice::None;
+}
+
+bool TsaisieY::check() {
+  const bool two = curve_.Type == 'T' || curve_.Type == 'P';
+  if (!compiles(label1_->text(), curve_.Type)) {
+    showMessage(QStringLiteral("Erreur de syntaxe dans le libellé n°1"));
+    label1_->setFocus();
+    return false;
+  }
+  if (two && !compiles(label2_->text(), curve_.Type)) {
+    showMessage(QStringLiteral("Erreur de syntaxe dans le libellé n°2"));
+    label2_->setFocus();
+    return false;
+  }
+  if (!imposed_->isChecked()) {
+    const bool s = evaluates(start_->text()), e = evaluates(end_->text());
+    if (!s) {
+      showMessage(QStringLiteral("Erreur de syntaxe dans Début du domaine"));
+      return false;
+    }
+    if (!e) {
+      showMessage(QStringLiteral("Erreur de syntaxe dans Fin du domaine"));
+      return false;
+    }
+    if (EvaluateConstantText(ss(start_->text())) > EvaluateConstantText(ss(end_->text()))) {
+      showMessage(QStringLiteral("Attention : Début > Fin !"));
+      return false;
+    }
+    if (!compiles(step_->text(), curve_.Type) || !evaluates(step_->text())) {
+      showMessage(QStringLiteral("Erreur de syntaxe dans ") + stepCaption_->text());
+      return false;
+    }
+  } else if (imposedFile_->text().trimmed().isEmpty()) {
+    showMessage(QStringLiteral("Vous n'avez pas donné de nom au fichier des valeurs imposées"));
+    return false;
+  }
+  const QString name = name_->text().trimmed();
+  if (name.isEmpty()) {
+    showMessage(QStringLiteral("Vous n'avez pas donné de nom à la courbe."));
+    return false;
+  }
+  for (GCCourbe* other : CurveState.AllCurves)
+    if (other != &curve_ && qs(other->Nom).compare(name, Qt::CaseInsensitive) == 0) {
+      showMessage(QStringLiteral("Il y a déjà une courbe appelée ") + name);
+      return false;
+    }
+  if (isPredefinedName(name)) {
+    showMessage(name + QStringLiteral(": Nom interdit ! Réservé aux fonctions prédéfinies."));
+    return false;
+  }
+  return true;
+}
+
+void TsaisieY::done(int r) {
+  if (r == QDialog::Accepted && !check()) return;
+  if (r == QDialog::Accepted && imposed_->isChecked()) {
+    // The values are kept in the work folder under the name given.
+    QDir().mkpath(WorkFolder.isEmpty() ? QStringLiteral(".") : WorkFolder);
+    QFile f(QDir(WorkFolder.isEmpty() ? QStringLiteral(".") : WorkFolder).filePath(imposedFile_->text().trimmed()));
+    if (!f.open(QIODevice::WriteOnly)) {
+      showMessage(QStringLiteral("Impossible d'écrire le fichier ") + f.fileName() + QStringLiteral(" !"));
+      return;
+    }
+    f.write(imposedValues_->toPlainText().toUtf8());
+  }
+  QDialog::done(r);
+}
+
+void TsaisieY::takeValues(GCY& c) const {
+  c.Debut = ss(start_->text().trimmed());
+  c.Fin = ss(end_->text().trimmed());
+  c.Pas = ss(step_->text().trimmed());
+  c.Epaisseur = width_->value();
+  c.Temporisation = delay_->value();
+  c.Style = static_cast<std::uint8_t>(style_->currentIndex());
+  c.ModePoint = static_cast<std::uint8_t>(pointMode_->currentIndex());
+  c.Couleur = colour_;
+  c.Fleches = static_cast<std::uint8_t>(arrows_);
+  c.Point.Forme = static_cast<std::uint8_t>(markerShape_);
+  c.Point.Epaisseur = markerSize_;
+  c.Point.Rempli = static_cast<std::uint8_t>(markerFilled_);
+  c.Point.Couleur = markerColour_;
+  c.Legende.Modele = ss(legend_->text());
+  c.Connecte = connected_->isChecked();
+  c.Baton = bars_->isChecked();
+  c.Aleatoire = random_->isChecked();
+  c.Silent = silent_->isChecked();
+  c.ValeursImposees = imposed_->isChecked();
+  if (c.ValeursImposees)
+    c.FichierValeurs =
+        ss(QDir(WorkFolder.isEmpty() ? QStringLiteral(".") : WorkFolder).filePath(imposedFile_->text().trimmed()));
+  c.setName(ss(name_->text().trimmed()));
+  const bool two = c.Type == 'T' || c.Type == 'P';
+  c.setLabels(ss(label1_->text().trimmed()), two ? ss(label2_->text().trimmed()) : std::string());
+}
+
+void TsaisieY::formulaMenu(QLineEdit* edit, const QPoint& at) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("&Libellé existant"), this, [this, edit] {
+    QStringList labels;
+    for (GCCourbe* c : CurveState.AllCurves)
+      if (std::strchr("DEHIJNPRSTXY", c->Type)) labels << qs(c->Nom) + QStringLiteral(" : ") + qs(c->Libelle1);
+    if (labels.isEmpty()) {
+      showMessage(QStringLiteral("Aucune courbe disponible !"));
+      return;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Choix d'un libellé déjà défini"),
+                                                 QStringLiteral("Libellé :"), labels, 0, false, &ok);
+    if (ok) edit->setText(edit->text() + chosen.section(QStringLiteral(" : "), 1));
+  });
+  for (const MenuGroup& g : formulaGroups()) {
+    QMenu* sub = menu.addMenu(QString::fromUtf8(g.caption));
+    for (const MenuEntry& e : g.entries)
+      sub->addAction(QString::fromUtf8(e.caption), this, [edit, n = e.number] {
+        // The text goes through the clipboard, which keeps it afterwards.
+        QApplication::clipboard()->setText(predefinedText(n));
+        edit->paste();
+      });
+  }
+  menu.exec(edit->mapToGlobal(at));
+}
+
+void TsaisieY::editImposedFile() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Valeurs imposées"), WorkFolder,
+      QStringLiteral("fichiers TXT ou DTA (*.txt *.dta);;fichiers texte (*.TXT *.txt);;fichiers de données (*.DTA *.dta)"));
+  if (path.isEmpty()) return;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return;
+  imposedFile_->setText(QFileInfo(path).fileName());
+  imposedValues_->setPlainText(QString::fromUtf8(f.readAll()));
+}
+
+void TsaisieY::chooseArrows() {
+  const QStringList items = {QStringLiteral("Aucune"), QStringLiteral("A la fin"), QStringLiteral("Au début"),
+                             QStringLiteral("Aux deux extrémités")};
+  bool ok = false;
+  const QString chosen =
+      QInputDialog::getItem(this, QStringLiteral("Fléchage"), QStringLiteral("Flèches :"), items, arrows_, false, &ok);
+  if (ok) arrows_ = static_cast<int>(items.indexOf(chosen));
+}
+
+void TsaisieY::choosePointStyle() {
+  QDialog d(this);
+  d.setWindowTitle(QStringLiteral("Style des points"));
+  auto* form = new QFormLayout(&d);
+  auto* shape = new QComboBox(&d);
+  for (int i = 0; i < 8; ++i) shape->addItem(QString::fromUtf8(MarkerShapeName(i)));
+  shape->setCurrentIndex(markerShape_);
+  form->addRow(QStringLiteral("Forme :"), shape);
+  auto* size = new QSpinBox(&d);
+  size->setRange(1, 9);
+  size->setValue(std::clamp(markerSize_, 1, 9));
+  form->addRow(QStringLiteral("Taille :"), size);
+  auto* filled = new QCheckBox(QStringLiteral("Rempli"), &d);
+  filled->setChecked(markerFilled_);
+  form->addRow(filled);
+  TColor fill = markerColour_;
+  auto* fillButton = new QPushButton(QStringLiteral("Couleur du remplissage"), &d);
+  fillButton->setStyleSheet(colourStyle(fill));
+  connect(fillButton, &QPushButton::clicked, &d, [&] {
+    const QColor q = QColorDialog::getColor(toQColor(fill), &d);
+    if (q.isValid()) fill = fromQColor(q), fillButton->setStyleSheet(colourStyle(fill));
+  });
+  form->addRow(fillButton);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+  connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  form->addRow(box);
+  if (d.exec() != QDialog::Accepted) return;
+  markerShape_ = shape->currentIndex();
+  markerSize_ = size->value();
+  markerFilled_ = filled->isChecked();
+  markerColour_ = fill;
+}
