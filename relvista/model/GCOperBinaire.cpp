@@ -49,7 +49,7 @@ double evaluateText(const std::string& text, bool& ok) {
 
 } // namespace
 
-GCOperBinaire::GCOperBinaire(char kind, int number, int window) : GCY(kind, number, window) {}
+GCOperBinaire::GCOperBinaire(char kind, int number, int window) : GCOperation(kind, number, window) {}
 
 void GCOperBinaire::setOperation(int code) {
   Operation = code;
@@ -85,24 +85,6 @@ std::unique_ptr<GCCourbe> GCOperBinaire::clone(int number, int window) const {
   return c;
 }
 
-bool GCOperBinaire::refuse(const std::string& message) {
-  if (message != lastRefusal_) ModelMessage(message);
-  lastRefusal_ = message;
-  // Curves derived from this one must not read points of an earlier definition.
-  Points.clear();
-  std::remove(PointsFilePath(Fenetre, Numero).c_str());
-  return false;
-}
-
-bool GCOperBinaire::draw(Canvas& canvas, GCRepere& frame) {
-  // Mothers that lead back to this curve (a damaged file) would compute forever.
-  if (busy_) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
-  busy_ = true;
-  const bool drawn = drawFromMothers(canvas, frame);
-  busy_ = false;
-  return drawn;
-}
-
 bool GCOperBinaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
   GCCourbe* m1 = FindCurveByStamp(Mere1);
   GCCourbe* m2 = FindCurveByStamp(Mere2);
@@ -123,7 +105,7 @@ bool GCOperBinaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
     ShowModelMessage = savedHook;
     if (!ok) return refuse(refusal.empty() ? std::string("Trac\xC3\xA9 impossible!") : refusal);
   }
-  lastRefusal_.clear();
+  accepted();
   const bool drawn = writeAndDraw(canvas, frame, out, errors);
   if (drawn && Operation == 15) drawAssociationArrows(canvas, frame);
   return drawn;

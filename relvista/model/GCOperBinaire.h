@@ -4,6 +4,7 @@
 // formulas, for composition, convolution and intersection) and draws the
 // result of its operation.
 #include "GCCourbe.h"
+#include "GCOperations.h"
 
 #include <array>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace relvista {
 
-class GCOperBinaire : public GCY { // O
+class GCOperBinaire : public GCOperation { // O
 public:
   GCOperBinaire(char kind, int number, int window);
 
@@ -26,9 +27,7 @@ public:
 
   void assign(const GCCourbe& other) override;
   std::unique_ptr<GCCourbe> clone(int number, int window) const override;
-  bool draw(Canvas& canvas, GCRepere& frame) override;
   void describe(std::vector<std::string>& out) const override;
-  bool computesHere() const override { return true; }
 
   // The last distance computed (operations 12 to 14).
   double distance() const { return distance_; }
@@ -36,13 +35,10 @@ public:
 private:
   bool compute(GCCourbe& m1, GCCourbe& m2, const std::vector<PointRecord>& a, const std::vector<PointRecord>& b,
                const GCRepere& frame, std::vector<PointRecord>& out, std::vector<std::string>& errors);
-  bool refuse(const std::string& message);
-  bool drawFromMothers(Canvas& canvas, GCRepere& frame);
+  bool drawFromMothers(Canvas& canvas, GCRepere& frame) override;
   void drawAssociationArrows(Canvas& canvas, GCRepere& frame) const;
 
   double distance_ = 0;
-  std::string lastRefusal_;
-  bool busy_ = false; // set while computing, so that a cycle of mothers stops
 };
 
 } // namespace relvista

@@ -133,7 +133,7 @@ void GCOperUnaire::Output::fail(double t, const std::string& message) {
   hadFailure = true;
 }
 
-GCOperUnaire::GCOperUnaire(char kind, int number, int window) : GCY(kind, number, window) {}
+GCOperUnaire::GCOperUnaire(char kind, int number, int window) : GCOperation(kind, number, window) {}
 
 void GCOperUnaire::setOperation(int code) {
   Operation = code;
@@ -164,25 +164,6 @@ std::unique_ptr<GCCourbe> GCOperUnaire::clone(int number, int window) const {
   return c;
 }
 
-bool GCOperUnaire::refuse(const std::string& message) {
-  // Told once per definition, not at every repaint.
-  if (message != lastRefusal_) ModelMessage(message);
-  lastRefusal_ = message;
-  // Curves derived from this one must not read points of an earlier definition.
-  Points.clear();
-  std::remove(PointsFilePath(Fenetre, Numero).c_str());
-  return false;
-}
-
-bool GCOperUnaire::draw(Canvas& canvas, GCRepere& frame) {
-  // Mothers that lead back to this curve (a damaged file) would compute forever.
-  if (busy_) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
-  busy_ = true;
-  const bool drawn = drawFromMothers(canvas, frame);
-  busy_ = false;
-  return drawn;
-}
-
 bool GCOperUnaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
   GCCourbe* mother = FindCurveByStamp(Mere1);
   if (!mother || mother == this) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
@@ -206,7 +187,7 @@ bool GCOperUnaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
     ShowModelMessage = savedHook;
     if (!ok) return refuse(refusal.empty() ? std::string(kImpossible) : refusal);
   }
-  lastRefusal_.clear();
+  accepted();
   return writeAndDraw(canvas, frame, out.points, out.errors);
 }
 

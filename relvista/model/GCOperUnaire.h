@@ -4,6 +4,7 @@
 // a whole as its operation code says, writes its own points file and error
 // file, and draws the result.
 #include "GCCourbe.h"
+#include "GCOperations.h"
 #include "Regression.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace relvista {
 
-class GCOperUnaire : public GCY { // Q, U
+class GCOperUnaire : public GCOperation { // Q, U
 public:
   GCOperUnaire(char kind, int number, int window);
 
@@ -31,9 +32,7 @@ public:
 
   void assign(const GCCourbe& other) override;
   std::unique_ptr<GCCourbe> clone(int number, int window) const override;
-  bool draw(Canvas& canvas, GCRepere& frame) override;
   void describe(std::vector<std::string>& out) const override;
-  bool computesHere() const override { return true; }
 
   // The last regression fitted (operation 10).
   const RegressionResult& regression() const { return regression_; }
@@ -47,13 +46,10 @@ private:
     void fail(double t, const std::string& message);
   };
   bool compute(GCCourbe& mother, const std::vector<PointRecord>& in, const GCRepere& frame, Output& out);
-  bool refuse(const std::string& message);
-  bool drawFromMothers(Canvas& canvas, GCRepere& frame);
+  bool drawFromMothers(Canvas& canvas, GCRepere& frame) override;
 
   std::array<double, 6> v_{};
   RegressionResult regression_;
-  std::string lastRefusal_;
-  bool busy_ = false; // set while computing, so that a cycle of mothers stops
 };
 
 } // namespace relvista

@@ -3,8 +3,10 @@
 #include "CurveState.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
+#include "PointsFile.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace relvista {
 
@@ -170,6 +172,24 @@ bool GCRelNum::writeAndDraw(Canvas& canvas, GCRepere& frame, const std::vector<P
   reportFailures();
   if (!written) ModelMessage("Erreur d'\xC3\xA9" "criture du fichier " + FichierPoints + " !");
   return true;
+}
+
+bool GCOperation::refuse(const std::string& message) {
+  if (message != lastRefusal_) ModelMessage(message);
+  lastRefusal_ = message;
+  // Curves derived from this one must not read points of an earlier definition.
+  Points.clear();
+  std::remove(PointsFilePath(Fenetre, Numero).c_str());
+  return false;
+}
+
+bool GCOperation::draw(Canvas& canvas, GCRepere& frame) {
+  // Mothers that lead back to this curve (a damaged file) would compute forever.
+  if (busy_) return refuse("Trac\xC3\xA9 impossible, m\xC3\xA8re introuvable !");
+  busy_ = true;
+  const bool drawn = drawFromMothers(canvas, frame);
+  busy_ = false;
+  return drawn;
 }
 
 } // namespace relvista

@@ -30,4 +30,24 @@ std::string BinaryOperationName(int code, const std::string& first, const std::s
 // Whether a one-curve operation code makes a curve of kind U (else kind Q).
 bool UnaryOperationIsKindU(int code);
 
+// An operation curve: computed from its mothers' points at each drawing.
+class GCOperation : public GCY {
+public:
+  using GCY::GCY;
+  bool draw(Canvas& canvas, GCRepere& frame) override;
+  bool computesHere() const override { return true; }
+
+protected:
+  // Tells why the curve cannot be drawn (once per definition, not at every
+  // repaint) and removes its points; always false.
+  bool refuse(const std::string& message);
+  // The definition computes again: a later refusal is told anew.
+  void accepted() { lastRefusal_.clear(); }
+  virtual bool drawFromMothers(Canvas& canvas, GCRepere& frame) = 0;
+
+private:
+  std::string lastRefusal_;
+  bool busy_ = false; // set while computing, so that a cycle of mothers stops
+};
+
 } // namespace relvista
