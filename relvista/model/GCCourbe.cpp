@@ -707,16 +707,19 @@ bool GCY::argumentValues(const GCRepere& frame, std::vector<double>& out) const 
   return true;
 }
 
+bool GCCourbe::refuseOnce(const std::string& key, const std::string& message) {
+  if (key != lastRefusal_ && !message.empty()) ModelMessage(message);
+  lastRefusal_ = key;
+  Points.clear();
+  return false;
+}
+
 bool GCY::draw(Canvas& canvas, GCRepere& frame) {
   if (!computesHere()) return GCCourbe::draw(canvas, frame);
   evaluateParams();
   if (!compile()) {
     const std::string& bad = Compiled1 ? Libelle2 : Libelle1;
-    const std::string key = "libelle:" + Libelle1 + "\n" + Libelle2;
-    if (key != lastRefusal_) ModelMessage("Pb de libell\xC3\xA9 !\r" + bad);
-    lastRefusal_ = key;
-    Points.clear();
-    return false;
+    return refuseOnce("libelle:" + Libelle1 + "\n" + Libelle2, "Pb de libell\xC3\xA9 !\r" + bad);
   }
   std::vector<double> args;
   {
@@ -727,13 +730,15 @@ bool GCY::draw(Canvas& canvas, GCRepere& frame) {
     ShowModelMessage = [&](const std::string& m) { told = m; };
     const bool ok = argumentValues(frame, args);
     ShowModelMessage = savedHook;
-    if (!told.empty() && key != lastRefusal_) ModelMessage(told);
     if (!ok) {
-      if (!told.empty()) lastRefusal_ = key;
+      if (!told.empty()) return refuseOnce(key, told);
       Points.clear();
       return false;
     }
-    if (told.empty()) lastRefusal_.clear();
+    if (told.empty())
+      refusalCleared();
+    else if (!refusalTold(key))
+      ModelMessage(told);
   }
   PointsFileWriter file;
   TextLinesWriter errors;
@@ -950,13 +955,8 @@ bool GCC::draw(Canvas& canvas, GCRepere& frame) {
       if (!ReadTextLines(CurveState.WorkFolder + "/" + name, lines)) refusal = path + " : Fichier introuvable!";
     }
   }
-  if (!refusal.empty()) {
-    if (refusal != lastRefusal_) ModelMessage(refusal);
-    lastRefusal_ = refusal;
-    Points.clear();
-    return false;
-  }
-  lastRefusal_.clear();
+  if (!refusal.empty()) return refuseOnce(refusal);
+  refusalCleared();
   PointsFileWriter file;
   TextLinesWriter errors;
   FichierPoints = PointsFilePath(Fenetre, Numero);

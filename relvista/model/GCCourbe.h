@@ -100,6 +100,13 @@ public:
 
 protected:
   friend class ComputedPointSink;
+  // A refusal of the definition named by `key` is told once, not at every
+  // repaint; the kept points are dropped. Always false.
+  bool refuseOnce(const std::string& key, const std::string& message);
+  bool refuseOnce(const std::string& message) { return refuseOnce(message, message); }
+  bool refusalTold(const std::string& key) const { return key == lastRefusal_; }
+  // The definition computes again: a later refusal is told anew.
+  void refusalCleared() { lastRefusal_.clear(); }
   // Point-by-point drawing shared by every kind.
   struct Plotter {
     Plotter(GCCourbe& c, Canvas& canvas, GCRepere& frame);
@@ -126,6 +133,9 @@ protected:
   virtual std::uint8_t arrows() const { return 0; }
 
   int nameSlot_ = -1; // index in CurveNames, -1 when not registered
+
+private:
+  std::string lastRefusal_; // the definition whose refusal was last told
 };
 
 // Curves defined by one or two formulas.
@@ -173,8 +183,6 @@ public:
   // a message when the domain is refused.
   bool argumentValues(const GCRepere& frame, std::vector<double>& out) const;
 
-private:
-  std::string lastRefusal_; // the definition whose refusal was last told
 };
 
 // Families whose computation belongs to the operations, areas and computed kinds.
@@ -190,7 +198,6 @@ public:
 
 private:
   bool drawSpline(Canvas& canvas, GCRepere& frame);
-  std::string lastRefusal_;
 };
 class GCA : public GCCourbe { // A: polygonal plate
 public:

@@ -66,13 +66,10 @@ bool GCL::draw(Canvas& canvas, GCRepere& frame) {
     if (!any) refusal = "Impossible de tracer la courbe! Le fichier d\xC3\xA9sign\xC3\xA9 n'est pas un fichier de points";
   }
   if (!refusal.empty()) {
-    if (refusal != lastRefusal_) ModelMessage(refusal);
-    lastRefusal_ = refusal;
-    Points.clear();
     LineOfPoint.clear();
-    return false;
+    return refuseOnce(refusal);
   }
-  lastRefusal_.clear();
+  refusalCleared();
   PointsFileWriter file;
   TextLinesWriter errors;
   FichierPoints = PointsFilePath(Fenetre, Numero);

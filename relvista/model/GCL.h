@@ -20,7 +20,6 @@ public:
   bool Polar = false;
 
 private:
-  std::string lastRefusal_;
 };
 
 } // namespace relvista

@@ -105,7 +105,7 @@ bool GCOperBinaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
     ShowModelMessage = savedHook;
     if (!ok) return refuse(refusal.empty() ? std::string("Trac\xC3\xA9 impossible!") : refusal);
   }
-  accepted();
+  refusalCleared();
   const bool drawn = writeAndDraw(canvas, frame, out, errors);
   if (drawn && Operation == 15) drawAssociationArrows(canvas, frame);
   return drawn;

@@ -187,7 +187,7 @@ bool GCOperUnaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
     ShowModelMessage = savedHook;
     if (!ok) return refuse(refusal.empty() ? std::string(kImpossible) : refusal);
   }
-  accepted();
+  refusalCleared();
   return writeAndDraw(canvas, frame, out.points, out.errors);
 }
 

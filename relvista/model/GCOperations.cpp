@@ -175,12 +175,8 @@ bool GCRelNum::writeAndDraw(Canvas& canvas, GCRepere& frame, const std::vector<P
 }
 
 bool GCOperation::refuse(const std::string& message) {
-  if (message != lastRefusal_) ModelMessage(message);
-  lastRefusal_ = message;
-  // Curves derived from this one must not read points of an earlier definition.
-  Points.clear();
   std::remove(PointsFilePath(Fenetre, Numero).c_str());
-  return false;
+  return refuseOnce(message);
 }
 
 bool GCOperation::draw(Canvas& canvas, GCRepere& frame) {

@@ -38,15 +38,12 @@ public:
   bool computesHere() const override { return true; }
 
 protected:
-  // Tells why the curve cannot be drawn (once per definition, not at every
-  // repaint) and removes its points; always false.
+  // Tells why the curve cannot be drawn (once per definition) and removes its
+  // points file too, so that curves derived from it read nothing stale.
   bool refuse(const std::string& message);
-  // The definition computes again: a later refusal is told anew.
-  void accepted() { lastRefusal_.clear(); }
   virtual bool drawFromMothers(Canvas& canvas, GCRepere& frame) = 0;
 
 private:
-  std::string lastRefusal_;
   bool busy_ = false; // set while computing, so that a cycle of mothers stops
 };
 

@@ -90,12 +90,7 @@ std::vector<PointRecord> BSplinePoints(const std::vector<double>& xs, const std:
 
 bool GCC::drawSpline(Canvas& canvas, GCRepere& frame) {
   evaluateParams();
-  auto refuse = [&](const std::string& message) {
-    if (message != lastRefusal_) ModelMessage(message);
-    lastRefusal_ = message;
-    Points.clear();
-    return false;
-  };
+  auto refuse = [&](const std::string& message) { return refuseOnce(message); };
   double p = 0;
   EvalFailed = false;
   p = EvaluateConstantText(Reglage2);
@@ -123,7 +118,7 @@ bool GCC::drawSpline(Canvas& canvas, GCRepere& frame) {
   const double work = Type == 'B' || m < 4 ? samples * m * m / 2 : samples * 20;
   if (!(samples < static_cast<double>(MaxCurvePoints)) || !(work < 50.0 * static_cast<double>(MaxCurveEvaluations)))
     return refuse("Calcul trop long : " + Nom + " demanderait trop de points ; augmentez le pas.");
-  lastRefusal_.clear();
+  refusalCleared();
   const std::vector<PointRecord> pts = Type == 'B' ? BezierPoints(xs, ys, p) : BSplinePoints(xs, ys, p);
   ComputedPointSink sink(*this, canvas, frame);
   if (!sink.open()) return false;
