@@ -5,6 +5,7 @@
 #include "FontText.h"
 #include "Formula.h"
 #include "NumberFormat.h"
+#include "RvcKindFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +268,7 @@ constexpr const char* DomainKinds = "DEGHIJOPQRSTUXY";
 constexpr const char* LegendKinds = "PQTUXY";
 constexpr const char* MotherKinds = "ADGKQU";
 // Kinds this version builds curve objects for when reading.
-constexpr const char* ReadableKinds = "ABCDGLPTWXY";
+constexpr const char* ReadableKinds = "ABCDEGHIJLNPRSTWXY";
 
 std::string attributLines(const GCTexte& t, std::vector<std::string>& out) {
   std::string c;
@@ -299,7 +300,9 @@ void WriteCurveRecord(const GCCourbe& c, std::vector<std::string>& out) {
   case 'G':
     if (const auto* d = dynamic_cast<const GCDG*>(&c)) head += num(d->Ordre);
     break;
-  default: break;
+  default:
+    WriteComputedKindFields(c, head);
+    break;
   }
   head += num(c.ModePoint);
   if (c.Type == 'L') head += "2;";
@@ -675,11 +678,19 @@ private:
     case 'G':
       dynamic_cast<GCDG*>(cv.get())->Ordre = std::clamp(std::atoi(kindFields[0].c_str()), 1, 8);
       break;
-    default: break;
+    default:
+      if (std::string what; !ReadComputedKindFields(*cv, kindFields, what)) {
+        --curveCounter();
+        throw Corrupt("valeur illisible pour " + what);
+      }
+      break;
     }
     cv->setName(name);
     if (rel) rel->setLabels(l1, l2);
     else cv->Libelle1 = l1, cv->Libelle2 = l2;
+    // A data file carried once for several curves: the later ones read it where it was restored.
+    if (auto it = restored_.find(l1); it != restored_.end() && !QFileInfo::exists(QString::fromStdString(l1)))
+      cv->Libelle1 = it->second;
     lastCurve_ = cv.get();
     ctx_.ByStamp[stamp] = cv.get();
     w_.Curves.push_back(std::move(cv));
@@ -725,6 +736,7 @@ private:
       tell(error);
       return;
     }
+    restored_[lastLabel1_] = target;
     // The curve reads its data where they are now when its own path is gone.
     if (lastCurve_ && !QFileInfo::exists(QString::fromStdString(lastCurve_->Libelle1))) lastCurve_->Libelle1 = target;
   }
@@ -770,6 +782,7 @@ private:
   bool areaTold_ = false;
   std::string lastLabel1_;
   GCCourbe* lastCurve_ = nullptr;
+  std::map<std::string, std::string> restored_; // data file named by a curve -> where its block was restored
 };
 
 } // namespace
@@ -789,7 +802,8 @@ void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
   for (RvcWindow* w : windows)
     for (std::size_t i = 0; i < w->Curves.size();) {
       GCCourbe* c = w->Curves[i].get();
-      if (!oneOf(c->Type, MotherKinds) && c->Type != 'O') {
+      // A derivative of a formula carries a mother reference but needs no mother.
+      if ((!oneOf(c->Type, MotherKinds) && c->Type != 'O') || c->Type == 'D') {
         ++i;
         continue;
       }
