@@ -6,6 +6,8 @@
 #include "NumberFormat.h"
 #include "TForm1.h"
 #include "TMainForm.h"
+#include "TSaisieI.h"
+#include "TSaisieL.h"
 #include "TsaisieY.h"
 
 #include <QDateTime>
@@ -18,6 +20,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cstring>
 
 using namespace relvista;
 
@@ -224,44 +227,113 @@ bool familySets(TForm1* w, FamilyChoice choice, const std::array<std::string, 10
 
 } // namespace
 
-bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
-  if (!w || !(kind == 'Y' || kind == 'X' || kind == 'T' || kind == 'P')) return false;
+namespace {
+
+// Kinds whose family members are copies of the filled curve, which is then discarded.
+bool templateKind(char kind) { return kind == 'B' || kind == 'C' || kind == 'W' || kind == 'L'; }
+
+// The definition dialog of the kind, run on the curve. False when cancelled;
+// otherwise the curve holds the fields and `family` the family asked for.
+bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
+  const QString work = w->mainForm() ? w->mainForm()->TempFolder : QString();
+  auto tell = [w](const QString& t) { w->showMessage(t); };
+  if (templateKind(c.Type)) {
+    TSaisieL dialog(c, creation, work, w);
+    dialog.showMessage = tell;
+    if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
+    dialog.takeValues(c);
+    family = dialog.family();
+    return true;
+  }
+  if (auto* i = dynamic_cast<GCI*>(&c)) {
+    TSaisieI dialog(*i, creation, w);
+    dialog.showMessage = tell;
+    if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
+    dialog.takeValues(*i);
+    family = dialog.family();
+    return true;
+  }
+  auto* y = dynamic_cast<GCY*>(&c);
+  if (!y) return false;
+  TsaisieY dialog(*y, creation, w);
+  dialog.showMessage = tell;
+  dialog.WorkFolder = work;
+  if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
+  dialog.takeValues(*y);
+  family = dialog.family();
+  return true;
+}
+
+GCCourbe* addMember(TForm1* w, std::unique_ptr<GCCourbe> c) {
+  GCCourbe* added = w->addCurve(std::move(c));
+  appendHistory(w, *added);
+  return added;
+}
+
+} // namespace
+
+const char* const DefinableKinds = "BCDEHIJLPRSTWXY";
+
+bool DefineCurve(TForm1* w, char kind, int subType) {
+  if (!w || !kind || !std::strchr(DefinableKinds, kind)) return false;
   TMainForm* m = w->mainForm();
   const int number = w->nextCurveNumber();
   auto takeBack = [m] {
     if (m) --m->CurveCounter;
   };
-  auto curve = std::make_unique<GCY>(kind, number, w->number());
+  std::unique_ptr<GCCourbe> curve = CreateCurve(kind, number, w->number());
+  curve->SousType = static_cast<std::uint8_t>(kind == 'I' ? subType : 0);
   const GCRepere& f = w->Frame();
-  if (kind == 'Y') curve->Debut = f.GrH.XinfTexte, curve->Fin = f.GrH.XsupTexte;
-  if (kind == 'X') curve->Debut = f.GrV.XinfTexte, curve->Fin = f.GrV.XsupTexte;
-  {
-    TsaisieY dialog(*curve, true, w);
-    dialog.showMessage = [w](const QString& t) { w->showMessage(t); };
-    if (m) dialog.WorkFolder = m->TempFolder;
-    if (RunCurveDialog(dialog) != QDialog::Accepted) {
-      // The curve goes, and with it the name it had reserved.
-      curve.reset();
-      takeBack();
-      return false;
-    }
-    dialog.takeValues(*curve);
-    std::vector<std::array<std::string, 10>> sets;
-    if (!familySets(w, dialog.family(), curve->Params, sets) || sets.empty()) {
-      curve.reset();
-      takeBack();
-      return false;
-    }
-    const std::string base = curve->Nom;
-    curve->Params = sets[0];
-    GCCourbe* first = w->addCurve(std::move(curve));
-    appendHistory(w, *first);
-    for (std::size_t k = 1; k < sets.size(); ++k) {
-      auto member = first->clone(w->nextCurveNumber(), w->number());
+  if (auto* y = dynamic_cast<GCY*>(curve.get())) {
+    // Functions of x start over the visible x range, x=f(y) and implicit curves over y.
+    if (kind == 'X' || kind == 'I') y->Debut = f.GrV.XinfTexte, y->Fin = f.GrV.XsupTexte;
+    else if (kind != 'T' && kind != 'P') y->Debut = f.GrH.XinfTexte, y->Fin = f.GrH.XsupTexte;
+  }
+  FamilyChoice choice = FamilyChoice::None;
+  std::vector<std::array<std::string, 10>> sets;
+  if (!runDialog(w, *curve, true, choice) || !familySets(w, choice, curve->Params, sets) || sets.empty()) {
+    // The curve goes, and with it the name it had reserved.
+    curve.reset();
+    takeBack();
+    return false;
+  }
+  const std::string base = curve->Nom;
+  auto memberName = [&base](std::size_t k) { return k == 0 ? base : base + "_" + std::to_string(k); };
+  if (templateKind(kind)) {
+    // Every member is a copy of the filled curve, under a number of its own.
+    curve->setName(std::string()); // the template gives its name to the first member
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      auto member = curve->clone(w->nextCurveNumber(), w->number());
       member->Params = sets[k];
-      member->setName(base + "_" + std::to_string(k));
-      GCCourbe* added = w->addCurve(std::move(member));
-      appendHistory(w, *added);
+      member->setName(memberName(k));
+      addMember(w, std::move(member));
+    }
+  } else if (kind == 'H') {
+    // A phase portrait per member: 33 orbits spread over the frame's bounds.
+    const double xmin = f.GrH.Xinf, xmax = f.GrH.Xsup, ymin = f.GrV.Xinf, ymax = f.GrV.Xsup;
+    std::size_t index = 0;
+    GCCourbe* firstOrbit = nullptr;
+    for (std::size_t k = 0; k < sets.size(); ++k)
+      for (int i = 1; i <= 11; ++i)
+        for (int j = -1; j <= 1; ++j) {
+          std::unique_ptr<GCCourbe> orbit =
+              firstOrbit ? firstOrbit->clone(w->nextCurveNumber(), w->number()) : std::move(curve);
+          auto* h = dynamic_cast<GCRS*>(orbit.get());
+          h->Params = sets[k];
+          h->Yo = ymin + (ymax - ymin) * i / 11.0;
+          h->Xo = xmin + (xmax - xmin) * ((11.0 - 2.0 * i) * j + 11.0) / 22.0;
+          h->setName(memberName(index++));
+          GCCourbe* added = addMember(w, std::move(orbit));
+          if (!firstOrbit) firstOrbit = added;
+        }
+  } else {
+    curve->Params = sets[0];
+    GCCourbe* firstMember = addMember(w, std::move(curve));
+    for (std::size_t k = 1; k < sets.size(); ++k) {
+      auto member = firstMember->clone(w->nextCurveNumber(), w->number());
+      member->Params = sets[k];
+      member->setName(memberName(k));
+      addMember(w, std::move(member));
     }
   }
   w->invalidate();
@@ -269,16 +341,14 @@ bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
 }
 
 bool EditCurve(TForm1* w, GCCourbe* c) {
-  auto* y = dynamic_cast<GCY*>(c);
-  if (!w || !y || !y->computesHere()) return false;
-  TsaisieY dialog(*y, false, w);
-  dialog.showMessage = [w](const QString& t) { w->showMessage(t); };
-  if (TMainForm* m = w->mainForm()) dialog.WorkFolder = m->TempFolder;
-  if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
-  dialog.takeValues(*y);
-  y->Selected = 0;
-  y->Points.clear();
-  for (GCCourbe* d : y->Derivees) d->Points.clear();
+  if (!w || !c) return false;
+  const bool editable = std::strchr("BCDEGHIJLPRSTWXY", c->Type) != nullptr && c->computesHere();
+  if (!editable) return false;
+  FamilyChoice ignored;
+  if (!runDialog(w, *c, false, ignored)) return false;
+  c->Selected = 0;
+  c->Points.clear();
+  for (GCCourbe* d : c->Derivees) d->Points.clear();
   w->invalidate();
   return true;
 }
@@ -296,24 +366,23 @@ QAction* unavailable(QAction* a) {
 } // namespace
 
 void FillDefineMenu(TForm1* w, QMenu* menu) {
-  auto add = [&](QMenu* into, const QString& caption, char kind) {
+  auto add = [&](QMenu* into, const QString& caption, char kind, int subType = 0) {
     QAction* a = into->addAction(caption);
-    if (kind) QObject::connect(a, &QAction::triggered, w, [w, kind] { DefineCurve(w, kind); });
+    if (kind) QObject::connect(a, &QAction::triggered, w, [w, kind, subType] { DefineCurve(w, kind, subType); });
     else unavailable(a);
     return a;
   };
-  add(menu, QStringLiteral("&B : Courbe de Bézier"), 0);
-  add(menu, QStringLiteral("&C : Chronique"), 0);
-  add(menu, QStringLiteral("&D : Dérivée"), 0);
-  add(menu, QStringLiteral("&E : Equation diff. d'ordre n"), 0);
-  add(menu, QStringLiteral("&H : Système d'équa. diff. du 1er ordre"), 0);
+  add(menu, QStringLiteral("&B : Courbe de Bézier"), 'B');
+  add(menu, QStringLiteral("&C : Chronique"), 'C');
+  add(menu, QStringLiteral("&D : Dérivée"), 'D');
+  add(menu, QStringLiteral("&E : Equation diff. d'ordre n"), 'E');
+  add(menu, QStringLiteral("&H : Système d'équa. diff. du 1er ordre"), 'H');
   QMenu* implicit = menu->addMenu(QStringLiteral("&I : Implicite f(x,y)=0"));
-  add(implicit, QStringLiteral("&Droite  Ax+By+C=0"), 0);
-  add(implicit, QStringLiteral("&Conique"), 0);
-  add(implicit, QStringLiteral("&Autres"), 0);
-  unavailable(implicit->menuAction());
-  add(menu, QStringLiteral("&J : Intégrale"), 0);
-  add(menu, QStringLiteral("&L : Liste (nuage) de points"), 0);
+  add(implicit, QStringLiteral("&Droite  Ax+By+C=0"), 'I', 1);
+  add(implicit, QStringLiteral("&Conique"), 'I', 2);
+  add(implicit, QStringLiteral("&Autres"), 'I', 0);
+  add(menu, QStringLiteral("&J : Intégrale"), 'J');
+  add(menu, QStringLiteral("&L : Liste (nuage) de points"), 'L');
   QMenu* seq = menu->addMenu(QStringLiteral("&N : Suites et récurrence"));
   add(seq, QStringLiteral("&Suites Un=f(n)"), 0);
   add(seq, QStringLiteral("&Récurrence Un+1=f(n,Un)"), 0);
@@ -325,10 +394,10 @@ void FillDefineMenu(TForm1* w, QMenu* menu) {
   unavailable(sys->menuAction());
   unavailable(seq->menuAction());
   add(menu, QStringLiteral("&P : Polaire [rho=f(t) ; theta=g(t)]"), 'P');
-  add(menu, QStringLiteral("&R : Périodique"), 0);
-  add(menu, QStringLiteral("&S : Série de fonctions"), 0);
+  add(menu, QStringLiteral("&R : Périodique"), 'R');
+  add(menu, QStringLiteral("&S : Série de fonctions"), 'S');
   add(menu, QStringLiteral("&T : Forme paramétrique [x=f(t) ; y=g(t)]"), 'T');
-  add(menu, QStringLiteral("&W : Courbe B-Spline"), 0);
+  add(menu, QStringLiteral("&W : Courbe B-Spline"), 'W');
   add(menu, QStringLiteral("&X : Cartésienne x=f(y)"), 'X');
   add(menu, QStringLiteral("&Y : Cartésienne y=f(x)"), 'Y');
 }

@@ -1,6 +1,8 @@
 #include "TsaisieY.h"
 
 #include "CurveState.h"
+#include "GCComputedKinds.h"
+#include "NumberFormat.h"
 #include "Formula.h"
 #include "GCCourbe.h"
 #include "GCDessin.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -128,7 +132,7 @@ bool TsaisieY::isPredefinedName(const QString& name) {
 TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(parent), curve_(c), creation_(creation) {
   showMessage = [this](const QString& m) { QMessageBox::warning(this, windowTitle(), m); };
   setWindowTitle(qs(KindName(c.Type, c.SousType)));
-  const bool two = c.Type == 'T' || c.Type == 'P';
+  const bool two = c.Type == 'T' || c.Type == 'P' || c.Type == 'H';
   auto* root = new QVBoxLayout(this);
 
   auto* def = new QGroupBox(QStringLiteral("Caractéristiques de la courbe"), this);
@@ -138,6 +142,11 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   case 'X': l1 = QStringLiteral("x=f(y)="); break;
   case 'T': l1 = QStringLiteral("x=f(t)="), l2 = QStringLiteral("y=g(t)="); break;
   case 'P': l1 = QStringLiteral("rho=f(t)="), l2 = QStringLiteral("theta=g(t)="); break;
+  case 'E': l1 = QStringLiteral("y(n)=F(x,y,y',...)="); break;
+  case 'G': l1 = QStringLiteral("Courbe mère :"); break;
+  case 'H': l1 = QStringLiteral("x'=f(x,y)="), l2 = QStringLiteral("y'=g(x,y)="); break;
+  case 'J': l1 = QStringLiteral("f(x,y)="); break;
+  case 'S': l1 = QStringLiteral("f(x,n)="); break;
   default: break;
   }
   label1Caption_ = new QLabel(l1, def);
@@ -163,6 +172,40 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   end_ = new QLineEdit(qs(c.Fin), domainBox_);
   dom->addWidget(end_);
   dl->addRow(domainBox_);
+  // Bounds of the integral (J), of the period (R) and of the summation (S).
+  boundsBox_ = new QWidget(def);
+  auto* bl = new QHBoxLayout(boundsBox_);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->addWidget(new QLabel(QStringLiteral("Bornes :  Inf"), boundsBox_));
+  const auto* rs = dynamic_cast<const GCRS*>(&c);
+  lower_ = new QLineEdit(rs ? qs(rs->Texte1) : QStringLiteral("0"), boundsBox_);
+  bl->addWidget(lower_);
+  bl->addWidget(new QLabel(QStringLiteral("Sup"), boundsBox_));
+  upper_ = new QLineEdit(rs ? qs(rs->Texte2) : QStringLiteral("1"), boundsBox_);
+  bl->addWidget(upper_);
+  dl->addRow(boundsBox_);
+  boundsBox_->setVisible(c.Type == 'J' || c.Type == 'R' || c.Type == 'S');
+  auto* orderRow = new QHBoxLayout;
+  auto* orderCaption = new QLabel(QStringLiteral("Ordre  n="), def);
+  order_ = new QSpinBox(def);
+  order_->setRange(1, 5);
+  if (const auto* dg = dynamic_cast<const GCDG*>(&c)) order_->setValue(std::clamp(dg->Ordre, 1, 5));
+  conditionsButton_ = new QPushButton(QStringLiteral("Conditions initiales"), def);
+  orderRow->addWidget(orderCaption);
+  orderRow->addWidget(order_);
+  orderRow->addWidget(conditionsButton_);
+  orderRow->addStretch();
+  dl->addRow(orderRow);
+  const bool ordered = c.Type == 'D' || c.Type == 'E' || c.Type == 'G';
+  orderCaption->setVisible(ordered);
+  order_->setVisible(ordered);
+  // A system being created draws a phase portrait from starting points of its own.
+  conditionsButton_->setVisible(c.Type == 'E' || (c.Type == 'H' && !creation));
+  conditions_.fill(QStringLiteral("0"));
+  if (const auto* e = dynamic_cast<const GCE*>(&c))
+    for (std::size_t k = 0; k < 11; ++k) conditions_[k] = qs(e->Conditions[k]);
+  if (c.Type == 'H' && rs) conditions_[0] = qs(FormatReal(rs->Xo)), conditions_[1] = qs(FormatReal(rs->Yo));
+  connect(conditionsButton_, &QPushButton::clicked, this, [this] { editConditions(); });
   imposed_ = new QCheckBox(QStringLiteral("Valeurs imposées"), def);
   dl->addRow(imposed_);
   imposedBox_ = new QWidget(def);
@@ -237,6 +280,15 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   silent_->setChecked(c.Silent);
   tl->addRow(boxes);
   root->addWidget(draw);
+  if (c.Type == 'H') {
+    random_->setText(QStringLiteral("Coord. polaires"));
+    connect(random_, &QCheckBox::toggled, this, [this] { updatePolar(); });
+  }
+  if (c.Type == 'G') {
+    // The discrete derivative takes its points from its mother curve.
+    label1_->setReadOnly(true);
+    imposed_->setVisible(false);
+  }
 
   auto* params = new QGroupBox(QStringLiteral("Paramètres"), this);
   auto* pl = new QFormLayout(params);
@@ -273,6 +325,46 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   markerColour_ = c.Point.Couleur;
   imposed_->setChecked(c.ValeursImposees);
   updateImposed();
+  updatePolar();
+}
+
+void TsaisieY::updatePolar() {
+  if (curve_.Type != 'H') return;
+  const bool polar = random_->isChecked();
+  label1Caption_->setText(polar ? QStringLiteral("t'=f(t,r)=") : QStringLiteral("x'=f(x,y)="));
+  label2Caption_->setText(polar ? QStringLiteral("r'=g(t,r)=") : QStringLiteral("y'=g(x,y)="));
+}
+
+QString TsaisieY::conditionName(int row) {
+  static const char* const names[] = {"Xo", "Yo", "Y'o", "Y''o"};
+  if (row >= 0 && row < 4) return QString::fromLatin1(names[row]);
+  return QStringLiteral("Y(%1)o").arg(row - 1);
+}
+
+void TsaisieY::editConditions() {
+  const int rows = curve_.Type == 'H' ? 2 : order_->value() + 1;
+  QDialog d(this);
+  d.setWindowTitle(QStringLiteral("Conditions initiales"));
+  auto* layout = new QVBoxLayout(&d);
+  auto* grid = new QTableWidget(rows, 1, &d);
+  grid->setHorizontalHeaderLabels({QStringLiteral("Valeur initiale")});
+  QStringList names;
+  for (int r = 0; r < rows; ++r) {
+    names << conditionName(r);
+    grid->setItem(r, 0, new QTableWidgetItem(conditions_[static_cast<std::size_t>(r)]));
+  }
+  grid->setVerticalHeaderLabels(names);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid->setMinimumSize(260, 60 + 30 * rows);
+  layout->addWidget(grid);
+  auto* box = new QDialogButtonBox(&d);
+  box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
+  box->addButton(QStringLiteral("&Confirmer"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  layout->addWidget(box);
+  if (d.exec() != QDialog::Accepted) return;
+  for (int r = 0; r < rows; ++r) conditions_[static_cast<std::size_t>(r)] = grid->item(r, 0)->text().trimmed();
 }
 
 void TsaisieY::setColour(TColor c) {
@@ -282,10 +374,11 @@ void TsaisieY::setColour(TColor c) {
 
 void TsaisieY::updateImposed() {
   const bool on = imposed_->isChecked();
-  domainBox_->setVisible(!on);
-  step_->setVisible(!on);
-  stepCaption_->setVisible(!on);
-  random_->setVisible(!on);
+  const bool discrete = curve_.Type == 'G';
+  domainBox_->setVisible(!on && !discrete);
+  step_->setVisible(!on && !discrete);
+  stepCaption_->setVisible(!on && !discrete);
+  random_->setVisible(!on && !discrete);
   imposedBox_->setVisible(on);
   adjustSize();
 }
@@ -297,8 +390,8 @@ FamilyChoice TsaisieY::family() const {
 }
 
 bool TsaisieY::check() {
-  const bool two = curve_.Type == 'T' || curve_.Type == 'P';
-  if (!compiles(label1_->text(), curve_.Type)) {
+  const bool two = curve_.Type == 'T' || curve_.Type == 'P' || curve_.Type == 'H';
+  if (curve_.Type != 'G' && !compiles(label1_->text(), curve_.Type)) {
     showMessage(QStringLiteral("Erreur de syntaxe dans le libellé n°1"));
     label1_->setFocus();
     return false;
@@ -308,7 +401,9 @@ bool TsaisieY::check() {
     label2_->setFocus();
     return false;
   }
-  if (!imposed_->isChecked()) {
+  if (curve_.Type == 'G') {
+    // no domain: the points are the mother's
+  } else if (!imposed_->isChecked()) {
     const bool s = evaluates(start_->text()), e = evaluates(end_->text());
     if (!s) {
       showMessage(QStringLiteral("Erreur de syntaxe dans Début du domaine"));
@@ -329,6 +424,27 @@ bool TsaisieY::check() {
   } else if (imposedFile_->text().trimmed().isEmpty()) {
     showMessage(QStringLiteral("Vous n'avez pas donné de nom au fichier des valeurs imposées"));
     return false;
+  }
+  if (boundsBox_->isVisibleTo(this)) {
+    if (!evaluates(lower_->text())) {
+      showMessage(QStringLiteral("Erreur de syntaxe dans Borne inférieure"));
+      lower_->setFocus();
+      return false;
+    }
+    if (!evaluates(upper_->text())) {
+      showMessage(QStringLiteral("Erreur de syntaxe dans Borne supérieure"));
+      upper_->setFocus();
+      return false;
+    }
+  }
+  if (conditionsButton_->isVisibleTo(this)) {
+    const int rows = curve_.Type == 'H' ? 2 : order_->value() + 1;
+    for (int r = 0; r < rows; ++r)
+      if (!evaluates(conditions_[static_cast<std::size_t>(r)])) {
+        showMessage(QStringLiteral("Erreur de syntaxe dans la condition initiale ") + conditionName(r) +
+                    QStringLiteral(" = ") + conditions_[static_cast<std::size_t>(r)]);
+        return false;
+      }
   }
   const QString name = name_->text().trimmed();
   if (name.isEmpty()) {
@@ -386,13 +502,30 @@ void TsaisieY::takeValues(GCY& c) const {
     c.FichierValeurs =
         ss(QDir(WorkFolder.isEmpty() ? QStringLiteral(".") : WorkFolder).filePath(imposedFile_->text().trimmed()));
   c.setName(ss(name_->text().trimmed()));
-  const bool two = c.Type == 'T' || c.Type == 'P';
-  c.setLabels(ss(label1_->text().trimmed()), two ? ss(label2_->text().trimmed()) : std::string());
+  const bool two = c.Type == 'T' || c.Type == 'P' || c.Type == 'H';
+  if (c.Type != 'G')
+    c.setLabels(ss(label1_->text().trimmed()), two ? ss(label2_->text().trimmed()) : std::string());
+  if (auto* dg = dynamic_cast<GCDG*>(&c)) dg->Ordre = order_->value();
+  if (auto* e = dynamic_cast<GCE*>(&c))
+    for (std::size_t k = 0; k < 11; ++k) e->Conditions[k] = ss(conditions_[k]);
+  if (auto* rs = dynamic_cast<GCRS*>(&c)) {
+    if (c.Type == 'H') {
+      rs->Xo = EvaluateConstantText(ss(conditions_[0]));
+      rs->Yo = EvaluateConstantText(ss(conditions_[1]));
+      EvalFailed = false;
+    } else {
+      rs->Texte1 = ss(lower_->text().trimmed());
+      rs->Texte2 = ss(upper_->text().trimmed());
+    }
+  }
 }
 
-void TsaisieY::formulaMenu(QLineEdit* edit, const QPoint& at) {
-  QMenu menu(this);
-  menu.addAction(QStringLiteral("&Libellé existant"), this, [this, edit] {
+void TsaisieY::formulaMenu(QLineEdit* edit, const QPoint& at) { showFormulaMenu(this, edit, at, showMessage); }
+
+void TsaisieY::showFormulaMenu(QWidget* owner, QLineEdit* edit, const QPoint& at,
+                               const std::function<void(const QString&)>& showMessage) {
+  QMenu menu(owner);
+  menu.addAction(QStringLiteral("&Libellé existant"), owner, [owner, edit, showMessage] {
     QStringList labels;
     for (GCCourbe* c : CurveState.AllCurves)
       if (std::strchr("DEHIJNPRSTXY", c->Type)) labels << qs(c->Nom) + QStringLiteral(" : ") + qs(c->Libelle1);
@@ -401,14 +534,14 @@ void TsaisieY::formulaMenu(QLineEdit* edit, const QPoint& at) {
       return;
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Choix d'un libellé déjà défini"),
+    const QString chosen = QInputDialog::getItem(owner, QStringLiteral("Choix d'un libellé déjà défini"),
                                                  QStringLiteral("Libellé :"), labels, 0, false, &ok);
     if (ok) edit->setText(edit->text() + chosen.section(QStringLiteral(" : "), 1));
   });
   for (const MenuGroup& g : formulaGroups()) {
     QMenu* sub = menu.addMenu(QString::fromUtf8(g.caption));
     for (const MenuEntry& e : g.entries)
-      sub->addAction(QString::fromUtf8(e.caption), this, [edit, n = e.number] {
+      sub->addAction(QString::fromUtf8(e.caption), owner, [edit, n = e.number] {
         // The text goes through the clipboard, which keeps it afterwards.
         QApplication::clipboard()->setText(predefinedText(n));
         edit->paste();
@@ -438,7 +571,12 @@ void TsaisieY::chooseArrows() {
 }
 
 void TsaisieY::choosePointStyle() {
-  QDialog d(this);
+  pointStyleDialog(this, markerShape_, markerSize_, markerFilled_, markerColour_);
+}
+
+bool TsaisieY::pointStyleDialog(QWidget* parent, int& markerShape_, int& markerSize_, int& markerFilled_,
+                                TColor& markerColour_) {
+  QDialog d(parent);
   d.setWindowTitle(QStringLiteral("Style des points"));
   auto* form = new QFormLayout(&d);
   auto* shape = new QComboBox(&d);
@@ -465,9 +603,10 @@ void TsaisieY::choosePointStyle() {
   connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   form->addRow(box);
-  if (d.exec() != QDialog::Accepted) return;
+  if (d.exec() != QDialog::Accepted) return false;
   markerShape_ = shape->currentIndex();
   markerSize_ = size->value();
   markerFilled_ = filled->isChecked();
   markerColour_ = fill;
+  return true;
 }

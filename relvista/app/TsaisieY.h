@@ -5,6 +5,7 @@
 #include "Colors.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -61,6 +62,12 @@ public:
   QRadioButton* noFamily() const { return none_; }
   QRadioButton* manualFamily() const { return manual_; }
   QRadioButton* autoFamily() const { return auto_; }
+  QSpinBox* order() const { return order_; }
+  QLineEdit* lowerBound() const { return lower_; }
+  QLineEdit* upperBound() const { return upper_; }
+  QPushButton* conditionsButton() const { return conditionsButton_; }
+  // The initial conditions: x0, then y(x0), y'(x0), ... (E); Xo, Yo (H).
+  std::array<QString, 11>& conditions() { return conditions_; }
   QPushButton* confirmButton() const { return confirm_; }
   QPushButton* cancelButton() const { return cancel_; }
   TColor colour() const { return colour_; }
@@ -72,6 +79,13 @@ public:
   static QString predefinedText(int number);
   // Whether the name, in upper case, is a predefined function of the formulas.
   static bool isPredefinedName(const QString& name);
+  // The "Style des points" dialog: false when cancelled.
+  static bool pointStyleDialog(QWidget* parent, int& shape, int& size, int& filled, TColor& colour);
+  // Shows the formula menu of predefined functions and existing labels for a formula field.
+  static void showFormulaMenu(QWidget* owner, QLineEdit* edit, const QPoint& at,
+                              const std::function<void(const QString&)>& message);
+  // Names of the initial conditions, by row: "Xo", "Yo", "Y'o", "Y''o", "Y(3)o", ...
+  static QString conditionName(int row);
 
 private:
   void formulaMenu(QLineEdit* edit, const QPoint& at);
@@ -79,6 +93,8 @@ private:
   void chooseArrows();
   void choosePointStyle();
   void updateImposed();
+  void editConditions();
+  void updatePolar();
 
   const relvista::GCY& curve_;
   bool creation_;
@@ -101,6 +117,12 @@ private:
   QCheckBox* random_;
   QCheckBox* silent_;
   QCheckBox* imposed_;
+  QSpinBox* order_;
+  QLineEdit* lower_;
+  QLineEdit* upper_;
+  QWidget* boundsBox_;
+  QPushButton* conditionsButton_;
+  std::array<QString, 11> conditions_;
   QWidget* domainBox_;
   QWidget* imposedBox_;
   QLineEdit* imposedFile_;

@@ -121,8 +121,8 @@ TEST_F(CurveDefinitionTest, EachKindIsCreatedFromItsMenuCommand) {
   }
   EXPECT_EQ(w->Curves.size(), 4u);
   // Kinds whose computation is not built stay disabled.
-  EXPECT_FALSE(w->action(QStringLiteral("&L : Liste (nuage) de points"))->isEnabled());
-  EXPECT_FALSE(w->action(QStringLiteral("&C : Chronique"))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("&Suites Un=f(n)"))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("&Mandelbrot"))->isEnabled());
   // The main window's "y=f(x)" button runs the y=f(x) definition.
   fill = [](TsaisieY& d) { d.label1()->setText("2*X"); };
   main->actionNamed(QStringLiteral("y=f(x)"))->trigger();
