@@ -2,11 +2,14 @@
 // classic curves a teacher shows, each written by the program's own writer.
 #include "CurveState.h"
 #include "GCCourbe.h"
+#include "GCL.h"
 #include "RvcFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,9 +35,12 @@ struct Example {
     const char* step;
     TColor colour;
     const char* a; // parameter a, "" for none
+    std::function<void(GCCourbe&)> more = nullptr; // the fields of the other kinds
   };
   std::vector<Curve> curves;
   const char* text; // a free text, "" for none
+  const char* xstep = nullptr; // graduation steps, when not the usual ones
+  const char* ystep = nullptr;
 };
 
 const TColor kColours[] = {0x0000C0, 0xC00000, 0x008000, 0x0080FF, 0x800080, 0x808000};
@@ -50,6 +56,18 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Exemples");
   QDir().mkpath(folder);
   CurveState.WorkFolder = QDir::tempPath().toStdString();
+
+  // The point cloud's data travel inside its window file.
+  const QString cloud = QDir::tempPath() + QStringLiteral("/Taille et masse.txt");
+  {
+    QFile f(cloud);
+    if (!f.open(QIODevice::WriteOnly)) {
+      std::fprintf(stderr, "cannot write %s\n", cloud.toLocal8Bit().constData());
+      return 1;
+    }
+    f.write("1.52;48\r\n1.58;55\r\n1.61;53\r\n1.65;60\r\n1.70;63\r\n1.72;70\r\n1.78;72\r\n1.85;80;hd\r\n");
+  }
+  const std::string cloudPath = cloud.toStdString();
 
   std::vector<Example> examples = {
       {"Famille de paraboles.rvc", "Paraboles y=ax\xC2\xB2 (a de -2 \xC3\xA0 2)", "-5", "5", "-5", "5", true,
@@ -99,6 +117,49 @@ int main(int argc, char** argv) {
         {'Y', "gauss_1", "exp(-X^2/(2*A^2))/(A*rac(2*PI))", "", "-5", "5", "0.02", kColours[1], "1"},
         {'Y', "gauss_2", "exp(-X^2/(2*A^2))/(A*rac(2*PI))", "", "-5", "5", "0.02", kColours[2], "2"}},
        ""},
+      {"Equation diff\xC3\xA9rentielle.rvc", "Oscillateur amorti y'' = -0,2 y' - y", "-2", "20", "-2.5", "2.5", false,
+       {{'E', "oscill", "-0.2*Y'-Y", "", "-2", "20", "0.05", kColours[0], "",
+         [](GCCourbe& c) {
+           auto& e = dynamic_cast<GCE&>(c);
+           e.Ordre = 2;
+           e.Conditions[0] = "0";
+           e.Conditions[1] = "2";
+           e.Conditions[2] = "0";
+         }},
+        {'E', "enveloppe", "-0.1*Y", "", "-2", "20", "0.05", 0x808080, "",
+         [](GCCourbe& c) {
+           auto& e = dynamic_cast<GCE&>(c);
+           e.Ordre = 1;
+           e.Conditions[1] = "2";
+           e.Style = 1;
+           e.Epaisseur = 1;
+         }}},
+       "y(0) = 2 ; y'(0) = 0"},
+      {"Coniques.rvc", "Ellipse x\xC2\xB2+4y\xC2\xB2=4 et hyperbole x\xC2\xB2-y\xC2\xB2=1", "-4", "4", "-3", "3", true,
+       {{'I', "ellipse", "", "", "-3", "3", "0.02", kColours[2], "",
+         [](GCCourbe& c) {
+           auto& i = dynamic_cast<GCI&>(c);
+           i.SousType = 2;
+           i.Coefficients = {"1", "0", "4", "0", "0", "-4"};
+         }},
+        {'I', "hyperbole", "", "", "-10", "10", "0.01", kColours[1], "",
+         [](GCCourbe& c) {
+           auto& i = dynamic_cast<GCI&>(c);
+           i.SousType = 2;
+           i.Coefficients = {"1", "0", "-1", "0", "0", "-1"};
+         }}},
+       ""},
+      {"Nuage de points.rvc", "Taille (m) et masse (kg)", "1.4", "1.95", "40", "90", false,
+       {{'L', "nuage", "", "", "", "", "", kColours[4], "",
+         [cloudPath](GCCourbe& c) {
+           c.Libelle1 = cloudPath;
+           c.Connecte = 0;
+           c.Point.Forme = 3;
+           c.Point.Epaisseur = 4;
+           c.Point.Rempli = 1;
+           c.Point.Couleur = kColours[4];
+         }}},
+       "", "0.1", "10"},
   };
 
   int number = 0;
@@ -118,19 +179,24 @@ int main(int argc, char** argv) {
     w.Frame.GrV.Debut = e.ymin;
     w.Frame.GrV.Pas1 = "1";
     w.Frame.Ortho = e.ortho ? 1 : 0;
-    std::vector<std::unique_ptr<GCY>> curves;
+    if (e.xstep) w.Frame.GrH.Pas1 = e.xstep;
+    if (e.ystep) w.Frame.GrV.Pas1 = e.ystep;
+    std::vector<std::unique_ptr<GCCourbe>> curves;
     for (const auto& c : e.curves) {
-      auto y = std::make_unique<GCY>(c.kind, ++number, 1);
-      y->setName(c.name);
-      y->setLabels(c.l1, c.l2);
-      y->Debut = c.start;
-      y->Fin = c.end;
-      y->Pas = c.step;
-      y->Couleur = c.colour;
-      y->Epaisseur = 2;
-      if (*c.a) y->Params[0] = c.a;
-      w.CurvesOut.push_back(y.get());
-      curves.push_back(std::move(y));
+      std::unique_ptr<GCCourbe> made = CreateCurve(c.kind, ++number, 1);
+      made->setName(c.name);
+      if (auto* y = dynamic_cast<GCY*>(made.get())) {
+        y->setLabels(c.l1, c.l2);
+        y->Debut = c.start;
+        y->Fin = c.end;
+        y->Pas = c.step;
+      }
+      made->Couleur = c.colour;
+      made->Epaisseur = 2;
+      if (*c.a) made->Params[0] = c.a;
+      if (c.more) c.more(*made);
+      w.CurvesOut.push_back(made.get());
+      curves.push_back(std::move(made));
     }
     GCTexte text;
     if (*e.text) {
