@@ -353,6 +353,25 @@ bool EditCurve(TForm1* w, GCCourbe* c) {
   return true;
 }
 
+GCCourbe* DuplicateCurve(TForm1* w, GCCourbe* c) {
+  if (!w || !c) return nullptr;
+  TMainForm* m = w->mainForm();
+  std::unique_ptr<GCCourbe> copy = c->clone(w->nextCurveNumber(), w->number());
+  // The copy is added only once its own dialog is confirmed; kinds without a
+  // dialog here are copied as they are.
+  if (std::strchr("BCDEGHIJLPRSTWXY", c->Type) && copy->computesHere()) {
+    FamilyChoice ignored;
+    if (!runDialog(w, *copy, false, ignored)) {
+      copy.reset();
+      if (m) --m->CurveCounter;
+      return nullptr;
+    }
+  }
+  GCCourbe* added = addMember(w, std::move(copy));
+  w->invalidate();
+  return added;
+}
+
 namespace {
 // The computation of these kinds comes with a later version: their commands stay
 // disabled whatever a menu configuration file says.

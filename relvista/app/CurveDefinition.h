@@ -65,3 +65,6 @@ void FillDefineMenu(TForm1* window, QMenu* menu);
 bool DefineCurve(TForm1* window, char kind, int subType = 0);
 // The definition dialog of an existing curve ("&Modifier", double click): true when changed.
 bool EditCurve(TForm1* window, relvista::GCCourbe* curve);
+// A copy of the curve under the next number, added once its dialog is confirmed
+// (nullptr when cancelled: the counter is taken back).
+relvista::GCCourbe* DuplicateCurve(TForm1* window, relvista::GCCourbe* curve);

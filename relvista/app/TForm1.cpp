@@ -1118,7 +1118,7 @@ void TForm1::toggleCurveVisible() {
 }
 
 void TForm1::duplicateCurve() {
-  if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) addCurve(c->clone(nextCurveNumber(), number()));
+  if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) DuplicateCurve(this, c);
 }
 
 void TForm1::showCurveInfo() {

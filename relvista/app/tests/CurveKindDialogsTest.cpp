@@ -455,6 +455,39 @@ TEST_F(CurveKindDialogsTest, EditOpensTheDialogOfTheKind) {
   EXPECT_EQ(w->Curves.size(), 4u);
 }
 
+// A duplicated curve opens the dialog of its kind on the copy, and is added
+// only when the dialog is confirmed.
+TEST_F(CurveKindDialogsTest, DuplicateOpensTheDialogOnTheCopy) {
+  fillY = [](TsaisieY& d) {
+    d.label1()->setText("-Y");
+    d.conditions()[1] = "1";
+    d.name()->setText("orig");
+  };
+  ASSERT_TRUE(DefineCurve(w, 'E'));
+  GCCourbe* original = &w->Curves.at(0);
+  const int counter = main->CurveCounter;
+  accept = false;
+  EXPECT_EQ(DuplicateCurve(w, original), nullptr);
+  EXPECT_EQ(main->CurveCounter, counter);
+  EXPECT_EQ(w->Curves.size(), 1u);
+  accept = true;
+  QString shownConditions;
+  fillY = [&](TsaisieY& d) {
+    shownConditions = d.conditions()[1];
+    EXPECT_FALSE(d.autoFamily()->isEnabled());
+    d.conditions()[1] = "2";
+  };
+  GCCourbe* copy = DuplicateCurve(w, original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(seen, "TsaisieY");
+  EXPECT_EQ(shownConditions, "1");
+  EXPECT_EQ(copy->Numero, counter + 1);
+  EXPECT_NE(copy->Nom, "orig");
+  EXPECT_EQ(dynamic_cast<GCE&>(*copy).Conditions[1], "2");
+  EXPECT_EQ(dynamic_cast<GCE&>(*original).Conditions[1], "1");
+  EXPECT_EQ(w->Curves.size(), 2u);
+}
+
 TEST_F(CurveKindDialogsTest, DichotomySettingsAreProgramWide) {
   TDichotomies d;
   messages.clear();
