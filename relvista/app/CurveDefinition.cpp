@@ -289,6 +289,7 @@ bool DefineCurve(TForm1* w, char kind, int subType) {
     if (kind == 'X' || kind == 'I') y->Debut = f.GrV.XinfTexte, y->Fin = f.GrV.XsupTexte;
     else if (kind != 'T' && kind != 'P') y->Debut = f.GrH.XinfTexte, y->Fin = f.GrH.XsupTexte;
   }
+  if (auto* g = dynamic_cast<GCC*>(curve.get())) g->Reglage1 = "0", g->Reglage2 = "0.1";
   FamilyChoice choice = FamilyChoice::None;
   std::vector<std::array<std::string, 10>> sets;
   if (!runDialog(w, *curve, true, choice) || !familySets(w, choice, curve->Params, sets) || sets.empty()) {

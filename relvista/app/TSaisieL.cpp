@@ -68,17 +68,13 @@ TSaisieL::TSaisieL(const GCCourbe& c, bool creation, const QString& workFolder, 
   auto* data = new QGroupBox(QStringLiteral("Points"), this);
   auto* dl = new QVBoxLayout(data);
   auto* fileRow = new QHBoxLayout;
-  fileRow->addWidget(new QLabel(c.Type == 'C' ? QStringLiteral("Nom du fichier des valeurs :")
-                                              : QStringLiteral("Nom du fichier de points :"),
-                                data));
+  fileRow->addWidget(new QLabel(QStringLiteral("Nom du fichier de points :"), data));
   file_ = new QLineEdit(data);
   fileRow->addWidget(file_, 1);
   auto* edit = new QPushButton(QStringLiteral("&Editer"), data);
   fileRow->addWidget(edit);
   dl->addLayout(fileRow);
-  dl->addWidget(new QLabel(c.Type == 'C' ? QStringLiteral("Valeurs (une par ligne) :")
-                                         : QStringLiteral("Coordonnées des points :"),
-                           data));
+  dl->addWidget(new QLabel(QStringLiteral("Coordonnées des points :"), data));
   memo_ = new QPlainTextEdit(data);
   memo_->setMinimumSize(360, 160);
   memo_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -294,6 +290,19 @@ bool TSaisieL::check() {
       edit->setFocus();
       return false;
     }
+  if (setting2_->isVisibleTo(this)) {
+    // A step the curve would refuse at every drawing is refused here already.
+    const double p = EvaluateConstantText(ss(setting2_->text()));
+    EvalFailed = false;
+    const bool bezier = curve_.Type == 'B';
+    if (bezier ? !(p > 0 && p < 1) : !(p > 0)) {
+      showMessage(QStringLiteral("Pas=") + setting2_->text().trimmed() + QStringLiteral(":") +
+                  (bezier ? QStringLiteral("le pas doit vérifier 0 < p < 1")
+                          : QStringLiteral("le pas de calcul doit être >0")));
+      setting2_->setFocus();
+      return false;
+    }
+  }
   const QString curveName = name_->text().trimmed();
   if (curveName.isEmpty()) {
     showMessage(QStringLiteral("Vous n'avez pas donné de nom à la courbe."));
