@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
   listDialog.points()->setPlainText("-4;1;A hd\n-3;2\n-2;1.5\n-1;3;B h\n0;2.5\n");
   TSaisieI implicitDialog(*i, true);
   TsaisieY equationDialog(*e, true);
+  GCRS integral('J', 99, w->number());
+  integral.setLabels("EXP(-Y*X^2)", "");
+  integral.Texte1 = "0";
+  integral.Texte2 = "PI";
+  TsaisieY integralDialog(integral, true);
   w->addCurve(std::move(l));
   w->addCurve(std::move(e));
   w->addCurve(std::move(i));
@@ -93,10 +98,14 @@ int main(int argc, char** argv) {
     implicitDialog.hide();
     equationDialog.show();
     dicho.show();
+    integralDialog.move(600, 20);
+    integralDialog.show();
   });
   QTimer::singleShot(2200, [&] {
     equationDialog.grab().save(out + QStringLiteral("/saisieE.png"));
     dicho.grab().save(out + QStringLiteral("/dichotomies.png"));
+    integralDialog.grab().save(out + QStringLiteral("/saisieJ.png"));
+    integralDialog.hide();
     equationDialog.hide();
     dicho.hide();
   });
