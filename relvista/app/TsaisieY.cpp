@@ -287,8 +287,10 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   if (c.Type == 'G') {
     // The discrete derivative takes its points from its mother curve.
     label1_->setReadOnly(true);
-    imposed_->setVisible(false);
   }
+  // Equations and systems are integrated step by step from their starting point:
+  // imposed or random abscissae mean nothing to them.
+  imposed_->setVisible(c.Type != 'G' && c.Type != 'E' && c.Type != 'H');
 
   auto* params = new QGroupBox(QStringLiteral("Paramètres"), this);
   auto* pl = new QFormLayout(params);
@@ -323,7 +325,7 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   markerSize_ = c.Point.Epaisseur;
   markerFilled_ = c.Point.Rempli;
   markerColour_ = c.Point.Couleur;
-  imposed_->setChecked(c.ValeursImposees);
+  imposed_->setChecked(c.ValeursImposees && imposed_->isVisibleTo(this));
   updateImposed();
   updatePolar();
 }
@@ -378,7 +380,7 @@ void TsaisieY::updateImposed() {
   domainBox_->setVisible(!on && !discrete);
   step_->setVisible(!on && !discrete);
   stepCaption_->setVisible(!on && !discrete);
-  random_->setVisible(!on && !discrete);
+  random_->setVisible(!on && !discrete && curve_.Type != 'E');
   imposedBox_->setVisible(on);
   adjustSize();
 }

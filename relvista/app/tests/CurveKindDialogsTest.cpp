@@ -124,6 +124,10 @@ TEST_F(CurveKindDialogsTest, EachKindIsCreatedFromItsMenuCommandAndDraws) {
        [](GCCourbe& c) { EXPECT_EQ(dynamic_cast<GCDG&>(c).Ordre, 2); }},
       {"&E : Equation diff. d'ordre n", 'E', 0, "TsaisieY",
        [](TsaisieY& d) {
+         // Integrated from its starting point: no imposed or random abscissae.
+         EXPECT_FALSE(d.imposed()->isVisibleTo(&d));
+         EXPECT_FALSE(d.random()->isVisibleTo(&d));
+         EXPECT_TRUE(d.conditionsButton()->isVisibleTo(&d));
          d.label1()->setText("-Y");
          d.order()->setValue(2);
          d.conditions()[0] = "0", d.conditions()[1] = "0", d.conditions()[2] = "1";
@@ -155,6 +159,9 @@ TEST_F(CurveKindDialogsTest, EachKindIsCreatedFromItsMenuCommandAndDraws) {
        [](GCCourbe& c) { EXPECT_EQ(c.Libelle1, "X^2+Y^2-4"); }},
       {"&J : Intégrale", 'J', 0, "TsaisieY",
        [](TsaisieY& d) {
+         EXPECT_TRUE(d.imposed()->isVisibleTo(&d));
+         EXPECT_TRUE(d.lowerBound()->isVisibleTo(&d));
+         EXPECT_FALSE(d.order()->isVisibleTo(&d));
          d.label1()->setText("Y");
          d.lowerBound()->setText("0");
          d.upperBound()->setText("2");
