@@ -103,6 +103,7 @@ TReperage::TReperage(QWidget* parent) : QDialog(parent) {
 
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
+  tabs_->setUsesScrollButtons(false); // every tab title in view
   tabs_->addTab(buildOptions(), QStringLiteral("Options"));
   tabs_->addTab(buildAxis(x_, true), QStringLiteral("Axe_X"));
   tabs_->addTab(buildAxis(y_, false), QStringLiteral("Axe_Y"));
