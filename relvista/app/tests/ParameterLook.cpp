@@ -3,6 +3,7 @@
 // dialog. Run under Xvfb with the folder for the pictures as argument.
 #include "CurveState.h"
 #include "ParameterDialogs.h"
+#include "TEditForm.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TReperage.h"
@@ -78,5 +79,36 @@ int main(int argc, char** argv) {
     shot(QDir(out).filePath(QStringLiteral("reperage_%1.png").arg(QString::fromLatin1(names[t]))));
   }
   dialog.close();
+
+  // The parameter tools.
+  PersonalParams.push_back({"omega", "2*PI", "0.1", "0", "7"});
+  PersonalParams.push_back({"u", "1", "0.5", "-1", "3"});
+  BindPersonalKey(1, 'U');
+  auto look = [&out](QWidget& d, const char* name) {
+    d.move(680, 20);
+    d.show();
+    shot(QDir(out).filePath(QString::fromLatin1(name)));
+    d.close();
+  };
+  TParminmax table(w);
+  look(table, "parametres_table.png");
+  TParminmax one(QStringLiteral("Modifier le paramétrage"), {{0, -1}, {-1, 1}}, w);
+  look(one, "parametres_touche.png");
+  Tparperso manager(QStringLiteral("Paramètres personnels"), w);
+  look(manager, "parametres_perso.png");
+  TAssoPar keys(QStringLiteral("u"), 'U', w);
+  look(keys, "parametres_association.png");
+  TdefPar add(w);
+  look(add, "parametres_ajout.png");
+  w->AuxFunctions[1] = QStringLiteral("sin(x)/x");
+  TFnauxi aux(w->AuxFunctions, w);
+  look(aux, "fonctions_auxiliaires.png");
+  UsedParamNames = {"A", "K"};
+  ShowKeyList();
+  TEditForm::shared().move(680, 20);
+  shot(QDir(out).filePath(QStringLiteral("touches.png")));
+  TEditForm::shared().close();
+  TNouvOrig origin(w);
+  look(origin, "origine.png");
   return 0;
 }
