@@ -26,6 +26,8 @@
 
 using namespace relvista;
 
+std::function<int(QDialog&)> RunFrameDialog = [](QDialog& d) { return d.exec(); };
+
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -575,7 +577,7 @@ int TReperage::writeBack(GCRepere& f) const {
 int TReperage::editFrame(GCRepere& frame, int code) {
   tabs_->setCurrentIndex(code == -3 ? TabAxeY : TabAxeX);
   fill(frame);
-  if (exec() != QDialog::Accepted) return 0;
+  if (RunFrameDialog(*this) != QDialog::Accepted) return 0;
   return writeBack(frame);
 }
 
@@ -625,7 +627,7 @@ void EditWindowFrame(TForm1* window, int code) {
 
 void MoveWindowOrigin(TForm1* window) {
   TNouvOrig dialog(window);
-  if (dialog.exec() == QDialog::Accepted) {
+  if (RunFrameDialog(dialog) == QDialog::Accepted) {
     QString error;
     if (!MoveFrameOrigin(window->Frame(), dialog.abscissa()->text(), dialog.ordinate()->text(), error) &&
         !error.isEmpty())

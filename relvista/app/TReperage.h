@@ -138,6 +138,9 @@ private:
   QLineEdit* y_;
 };
 
+// Runs the frame and origin dialogs modally (exec by default); tests replace it.
+extern std::function<int(QDialog&)> RunFrameDialog;
+
 // Moves the origin of the frame to the world point (x, y) given as texts; false
 // with a message when one does not evaluate.
 bool MoveFrameOrigin(relvista::GCRepere& frame, const QString& x, const QString& y, QString& error);

@@ -1,6 +1,7 @@
 // The frame settings dialog: every check with its message, the reactions while
 // it is open, a round trip of every field through the frame, the layout-change
 // answer, and the origin move.
+#include "TForm1.h"
 #include "TReperage.h"
 
 #include <QCheckBox>
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace relvista;
@@ -399,6 +403,73 @@ TEST_F(TReperageTest, TheOriginMovesToTheGivenPoint) {
   EXPECT_EQ(d.windowTitle(), "Changement d'origine");
   EXPECT_EQ(d.abscissa()->text(), "0");
   EXPECT_EQ(d.ordinate()->text(), "0");
+}
+
+TEST(TReperageWindowTest, MenuCommandsAndAxisDoubleClickEditTheWindowFrame) {
+  TForm1 w(1, QStringLiteral("Fenêtre 1"), clWhite, 400, 400);
+  w.show();
+  QStringList messages;
+  w.showMessage = [&messages](const QString& m) { messages << m; };
+  QString xmin = QStringLiteral("-2");
+  bool confirm = true;
+  int shownTab = -1;
+  RunFrameDialog = [&](QDialog& d) {
+    if (auto* r = qobject_cast<TReperage*>(&d)) {
+      r->showMessage = [&messages](const QString& m) { messages << m; };
+      shownTab = r->tabs()->currentIndex();
+      r->axisX().min->setText(xmin);
+    } else if (auto* o = qobject_cast<TNouvOrig*>(&d)) {
+      o->abscissa()->setText("1");
+      o->ordinate()->setText("2");
+    }
+    if (confirm) d.accept();
+    else d.reject();
+    return d.result();
+  };
+  QAction* edit = w.action(QStringLiteral("Modifie le &repère"));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isEnabled());
+  edit->trigger();
+  EXPECT_EQ(shownTab, TReperage::TabAxeX);
+  EXPECT_EQ(w.Frame().GrH.Xinf, -2);
+  EXPECT_TRUE(w.FrameDirty);
+
+  // Cancelled, or refused by a check: the frame stays as it was.
+  confirm = false;
+  xmin = "-4";
+  edit->trigger();
+  EXPECT_EQ(w.Frame().GrH.Xinf, -2);
+  EXPECT_FALSE(w.FrameDirty);
+  confirm = true;
+  xmin = "5";
+  edit->trigger();
+  EXPECT_EQ(w.Frame().GrH.Xinf, -2);
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_EQ(messages.last(), "Erreur: Xmin > Xmax");
+
+  QAction* origin = w.action(QStringLiteral("Déplace l'&origine"));
+  ASSERT_NE(origin, nullptr);
+  origin->trigger();
+  EXPECT_EQ(w.Frame().GrH.Xinf, -3);
+  EXPECT_EQ(w.Frame().GrH.Xsup, 4);
+  EXPECT_EQ(w.Frame().GrV.Xinf, -7);
+  EXPECT_EQ(w.Frame().GrV.Xsup, 3);
+
+  // A double click on the y axis opens the dialog on its tab.
+  w.surfaceImage();
+  const GCRepere& f = w.Frame();
+  const QPoint onY(f.ColonneAxeY, f.OrigineY + f.Hauteur / 4);
+  shownTab = -1;
+  xmin = "-3";
+  QTest::mouseClick(w.surface(), Qt::LeftButton, Qt::NoModifier, onY);
+  w.surfaceImage(); // painted between the clicks, as on screen
+  QTest::mousePress(w.surface(), Qt::LeftButton, Qt::NoModifier, onY);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onY), w.surface()->mapToGlobal(QPointF(onY)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.surface(), &twice);
+  QTest::mouseRelease(w.surface(), Qt::LeftButton, Qt::NoModifier, onY);
+  EXPECT_EQ(shownTab, TReperage::TabAxeY);
+  RunFrameDialog = [](QDialog& d) { return d.exec(); };
 }
 
 } // namespace
