@@ -855,6 +855,7 @@ void TvarparH::redrawWindows(const std::function<bool(const GCCourbe&)>& recompu
     done.push_back(t.window);
     t.window->redrawDoubleBuffer(recompute);
   }
+  if (stepped) stepped();
 }
 
 void TvarparH::redrawAll() {

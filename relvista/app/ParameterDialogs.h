@@ -159,6 +159,8 @@ public:
   // Runs every combination of the automatic table; false when refused.
   bool runAutomatic();
   std::array<relvista::StandardParam, 10> bounds; // minimum, increment, maximum of the bar
+  // Called after each redraw of the animation.
+  std::function<void()> stepped;
 
 protected:
   void closeEvent(class QCloseEvent*) override;

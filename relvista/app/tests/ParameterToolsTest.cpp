@@ -7,6 +7,7 @@
 #include "CurveState.h"
 #include "ParameterDialogs.h"
 #include "RvcCommands.h"
+#include "TEditForm.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 
@@ -396,6 +397,61 @@ TEST_F(ParameterToolsTest, VariationBarMovesChosenCurvesWithinItsBounds) {
   EXPECT_EQ(w->TraceMode, 1);
   bar.close();
   EXPECT_EQ(w->TraceMode, 0);
+}
+
+TEST_F(ParameterToolsTest, F12OpensTheWholeTableAndTheKeyListNeedsUsedParameters) {
+  QString title;
+  int rows = -1;
+  RunParamDialog = [&](QDialog& d) {
+    title = d.windowTitle();
+    if (auto* t = qobject_cast<TParminmax*>(&d)) rows = t->rowCount();
+    d.reject();
+    return d.result();
+  };
+  PersonalParams.push_back({"u", "1"});
+  key(w, Qt::Key_F12, QString());
+  EXPECT_EQ(title, "Voir / Modifier les paramètres");
+  EXPECT_EQ(rows, 11);
+
+  UsedParamNames.clear();
+  EXPECT_TRUE(ShowKeyList().isEmpty());
+  EXPECT_EQ(messages.last(), "Pas de paramètres utilisés");
+  BindPersonalKey(0, 'U');
+  UsedParamNames = {"A"};
+  const QStringList lines = ShowKeyList();
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[1], "A <--> a=a0");
+  EXPECT_EQ(lines[11], "U <--> u");
+  TEditForm::shared().close();
+}
+
+TEST_F(ParameterToolsTest, AutomaticVariationRunsEveryCombinationSlowestFirst) {
+  GCCourbe* c = addY(w, "a*x+b");
+  w->surfaceImage();
+  TvarparH& bar = *new TvarparH({{w, c->Numero}});
+  Families = FamilyTables();
+  Families.Start[0] = "0", Families.Step[0] = "0.5", Families.Max[0] = "1";
+  Families.Start[1] = "2", Families.Step[1] = "1", Families.Max[1] = "3";
+  RunParamDialog = [](QDialog& d) {
+    d.accept();
+    return d.result();
+  };
+  std::vector<std::pair<std::string, std::string>> seen;
+  bar.stepped = [&] { seen.push_back({c->Params[0], c->Params[1]}); };
+  ASSERT_TRUE(bar.runAutomatic());
+  const std::vector<std::pair<std::string, std::string>> expected = {{"0", "2"},   {"0", "3"}, {"0.5", "2"},
+                                                                     {"0.5", "3"}, {"1", "2"}, {"1", "3"}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(c->Params[0], "1");
+  EXPECT_EQ(c->Params[1], "3");
+  EXPECT_EQ(bar.edit(0)->text(), "1");
+
+  // A table whose combinations would never end is refused.
+  for (int i = 0; i < 10; ++i) Families.Start[i] = "0", Families.Step[i] = "0.1", Families.Max[i] = "10";
+  messages.clear();
+  EXPECT_FALSE(bar.runAutomatic());
+  ASSERT_EQ(messages.size(), 1);
+  bar.close();
 }
 
 } // namespace
