@@ -352,8 +352,19 @@ void Tparperso::removeSelected() {
 }
 
 void RunPersonalParameters(QWidget* parent, const QString& title) {
+  const std::size_t before = PersonalParams.size();
   Tparperso d(title, parent);
   RunParamDialog(d);
+  auto* w = qobject_cast<TForm1*>(parent);
+  if (w && PersonalParams.size() < before) {
+    // Removed parameters renumber the others: every curve compiles again.
+    for (TForm1* win : reachedWindows(w)) win->invalidate();
+  } else if (w) {
+    // The curves that read personal parameters show their new values.
+    std::vector<int> all(PersonalParams.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    PushParameters(w, -1, all);
+  }
 }
 
 // ---- TParminmax ----
