@@ -124,18 +124,28 @@ std::set<const GCCourbe*> CurvesToRecompute(const std::vector<GCCourbe*>& curves
 void PushParameters(TForm1* from, int standard, const std::vector<int>& personal, bool all) {
   const std::vector<TForm1*> windows = reachedWindows(from);
   const std::vector<GCCourbe*> curves = curvesOf(windows);
+  std::set<const GCCourbe*> redo = CurvesToRecompute(curves, standard, personal);
+  std::vector<GCCourbe*> changed;
   for (GCCourbe* c : curves) {
-    if (all) {
-      for (int i = 0; i < 10; ++i) c->Params[i] = FormatReal(StandardParams[i].Value);
-    } else if (standard >= 0 && standard < 10) {
-      c->Params[standard] = FormatReal(StandardParams[standard].Value);
+    bool moved = false;
+    for (int i = 0; i < 10; ++i) {
+      if (!all && i != standard) continue;
+      const std::string text = FormatReal(StandardParams[i].Value);
+      // A curve that does not read the parameter keeps its points.
+      if (c->Params[i] != text && !redo.count(c) && c->usesParameter(i)) moved = true;
+      c->Params[i] = text;
     }
+    if (moved) changed.push_back(c);
   }
-  if (all) {
-    for (TForm1* w : windows) w->redrawDoubleBuffer([](const GCCourbe&) { return true; });
-    return;
+  // Derived curves follow the curves that compute again.
+  std::deque<const GCCourbe*> queue(changed.begin(), changed.end());
+  for (const GCCourbe* c : changed) redo.insert(c);
+  while (!queue.empty()) {
+    const GCCourbe* c = queue.front();
+    queue.pop_front();
+    for (const GCCourbe* d : c->Derivees)
+      if (d && redo.insert(d).second) queue.push_back(d);
   }
-  const std::set<const GCCourbe*> redo = CurvesToRecompute(curves, standard, personal);
   for (TForm1* w : windows) w->redrawDoubleBuffer([&redo](const GCCourbe& c) { return redo.count(&c) != 0; });
 }
 
@@ -548,9 +558,20 @@ void TParminmax::accept() {
   if (apply()) QDialog::accept();
 }
 
+namespace {
+// The personal parameters whose value differs from a snapshot (new ones included).
+std::vector<int> personalChanged(const std::vector<GCParamPerso>& before) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < PersonalParams.size(); ++i)
+    if (i >= before.size() || before[i].Value != PersonalParams[i].Value) out.push_back(static_cast<int>(i));
+  return out;
+}
+} // namespace
+
 void RunParameterTable(TForm1* window) {
+  const std::vector<GCParamPerso> before = PersonalParams;
   TParminmax d(window);
-  if (RunParamDialog(d) == QDialog::Accepted) PushParameters(window, -1, {}, true);
+  if (RunParamDialog(d) == QDialog::Accepted) PushParameters(window, -1, personalChanged(before), true);
 }
 
 void RunKeyParameterTable(TForm1* window, char letter) {
@@ -563,8 +584,9 @@ void RunKeyParameterTable(TForm1* window, char letter) {
     ParamMessage(QStringLiteral("Aucun paramètre associé à la touche ") + QLatin1Char(letter) + QLatin1Char('.'));
     return;
   }
+  const std::vector<GCParamPerso> before = PersonalParams;
   TParminmax d(QStringLiteral("Modifier le paramétrage"), entries, window);
-  if (RunParamDialog(d) == QDialog::Accepted) PushParameters(window, -1, {}, true);
+  if (RunParamDialog(d) == QDialog::Accepted) PushParameters(window, -1, personalChanged(before), true);
 }
 
 // ---- key list ----

@@ -178,8 +178,8 @@ private:
 // Pushes the parameter values to every curve of every open window (only the
 // full-screen one when there is one) and redraws through the double buffer.
 // `standard` is the parameter that changed (-1 for none), `personal` the
-// personal parameters that changed; `all` pushes all ten values and recomputes
-// every curve.
+// personal parameters that changed; `all` pushes all ten values. Only the
+// curves whose points depend on what changed compute again.
 void PushParameters(TForm1* from, int standard, const std::vector<int>& personal, bool all = false);
 // The curves that must compute again when these parameters change: those that
 // use them and, through their derived curves, those that follow them.

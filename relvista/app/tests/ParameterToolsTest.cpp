@@ -454,4 +454,41 @@ TEST_F(ParameterToolsTest, AutomaticVariationRunsEveryCombinationSlowestFirst) {
   bar.close();
 }
 
+TEST_F(ParameterToolsTest, TheTableRecomputesOnlyWhatItsValuesChange) {
+  PersonalParams.push_back({"omega", "1"});
+  GCCourbe* usesC = addY(w, "c*x");
+  GCCourbe* sine = addY(w, "sin(x)");
+  GCCourbe* usesOmega = addY(w, "omega*x");
+  GCCourbe* member = addY(w, "a*x"); // a family member with a value of its own
+  member->Params[0] = "3";
+  w->surfaceImage();
+  auto clear = [&] {
+    for (const GCCourbe* c : {usesC, sine, usesOmega, member}) QFile::remove(QString::fromStdString(pointsFile(c)));
+  };
+  auto recomputed = [&](const GCCourbe* c) { return QFile::exists(QString::fromStdString(pointsFile(c))); };
+  clear();
+  RunParamDialog = [](QDialog& d) {
+    if (auto* t = qobject_cast<TParminmax*>(&d)) t->grid()->item(2, 1)->setText("2");
+    d.accept();
+    return d.result();
+  };
+  RunParameterTable(w);
+  EXPECT_TRUE(recomputed(usesC));
+  EXPECT_FALSE(recomputed(sine));
+  EXPECT_FALSE(recomputed(usesOmega));
+  EXPECT_TRUE(recomputed(member)); // every curve takes the table's a = 0
+  EXPECT_EQ(member->Params[0], "0");
+
+  clear();
+  RunParamDialog = [](QDialog& d) {
+    if (auto* t = qobject_cast<TParminmax*>(&d)) t->grid()->item(10, 1)->setText("4");
+    d.accept();
+    return d.result();
+  };
+  RunParameterTable(w);
+  EXPECT_TRUE(recomputed(usesOmega));
+  EXPECT_FALSE(recomputed(usesC));
+  EXPECT_FALSE(recomputed(member));
+}
+
 } // namespace
