@@ -7,6 +7,7 @@
 #include "GCListTextes.h"
 #include "MenuConfig.h"
 #include "ModelMessages.h"
+#include "ParameterSet.h"
 #include "RvcFile.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -80,7 +81,8 @@ RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
   r.Epsilon = m->Options.Epsilon;
   r.LabelOffsetH = m->Options.LabelOffsetH;
   r.LabelOffsetV = m->Options.LabelOffsetV;
-  for (const GCParamPerso& p : PersonalParams) r.Personal.push_back({p, 0});
+  for (std::size_t i = 0; i < PersonalParams.size(); ++i)
+    r.Personal.push_back({PersonalParams[i], KeyOfPersonal(static_cast<int>(i))});
   r.Caption = ss(w->windowTitle());
   if (QMdiSubWindow* sub = subOf(w)) {
     // A minimised window is saved with its normal bounds.
@@ -122,7 +124,9 @@ void applySettings(TMainForm* m, const RvcWindow& r) {
     bool known = false;
     for (const GCParamPerso& q : PersonalParams)
       if (QString::fromStdString(q.Name).compare(qs(p.Param.Name), Qt::CaseInsensitive) == 0) known = true;
-    if (!known) PersonalParams.push_back(p.Param);
+    if (known) continue;
+    PersonalParams.push_back(p.Param);
+    if (p.Key) BindPersonalKey(static_cast<int>(PersonalParams.size()) - 1, p.Key);
   }
 }
 

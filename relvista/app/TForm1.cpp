@@ -8,6 +8,8 @@
 #include "PointData.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
+#include "ParameterDialogs.h"
+#include "TReperage.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -283,7 +285,7 @@ void TForm1::buildMenus() {
   edit->addAction(QStringLiteral("&Supprimer la sélection"), this, [this] { deleteSelection(); });
 
   QMenu* frameMenu = menuBar_->addMenu(QStringLiteral("&Repérage"));
-  disabled(frameMenu, QStringLiteral("&Axes et graduations..."));
+  frameMenu->addAction(QStringLiteral("Modifie le &repère"), this, [this] { EditWindowFrame(this, -2); });
   QAction* adjust = frameMenu->addAction(QStringLiteral("&Ajuste les ordonnées"), this, [this] { adjustOrdinates(); });
   adjust->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
   adjust->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -301,6 +303,7 @@ void TForm1::buildMenus() {
     if (dialog.exec() == QDialog::Accepted)
       automaticZoom(dialog.factor()->text(), dialog.x0()->text(), dialog.y0()->text());
   });
+  frameMenu->addAction(QStringLiteral("Déplace l'&origine"), this, [this] { MoveWindowOrigin(this); });
 
   QMenu* curves = menuBar_->addMenu(QStringLiteral("&Courbes"));
   FillDefineMenu(this, curves->addMenu(QStringLiteral("&Définir")));
@@ -339,6 +342,7 @@ void TForm1::buildMenus() {
   disabled(texts, QStringLiteral("&Ecrire"));
   QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
   options->addAction(QStringLiteral("Couleur du &fond..."), this, [this] { changeBackground(); });
+  FillParameterMenu(this, options->addMenu(QStringLiteral("&Paramètres")));
   QMenu* win = menuBar_->addMenu(QStringLiteral("Fe&nêtre"));
   win->addAction(QStringLiteral("&Nouvelle fenêtre"), this, [this] {
     if (TMainForm* m = mainForm()) m->newWindow();
@@ -454,12 +458,14 @@ void TForm1::paintSurface() {
   emit painted();
 }
 
-void TForm1::redrawDoubleBuffer() {
+void TForm1::redrawDoubleBuffer(const std::function<bool(const relvista::GCCourbe&)>& recompute) {
   const QSize size(std::max(1, surface_->width()), std::max(1, surface_->height()));
-  if (TraceBitmap.size() != size) TraceBitmap = QImage(size, QImage::Format_RGB32);
+  // Traces start from the picture on screen.
+  const bool fresh = TraceBitmap.size() != size;
+  if (fresh) TraceBitmap = TraceMode != 0 && buffer_.size() == size ? buffer_.copy() : QImage(size, QImage::Format_RGB32);
   Canvas c(&TraceBitmap);
   GCRepere& f = frame();
-  if (TraceMode == 0) {
+  if (TraceMode == 0 || (fresh && buffer_.size() != size)) {
     TraceBitmap.fill(toQColor(f.CouleurFond));
     const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
     if (picture) drawBackground(TraceBitmap);
@@ -468,7 +474,18 @@ void TForm1::redrawDoubleBuffer() {
     f.draw(c);
     f.FillBackground = true;
   }
-  Curves.drawAll(c, f, false);
+  if (!recompute) {
+    Curves.drawAll(c, f, false);
+  } else if (Curves.Visible) {
+    // Only the curves that depend on what changed compute again; the others
+    // draw the points they kept.
+    for (const auto& curve : Curves.items()) {
+      if (auto* plate = dynamic_cast<GCA*>(curve.get()); plate && !curve->Mere1.empty())
+        plate->Mere = Curves.lookup(std::atoi(curve->Mere1.c_str()));
+      if (recompute(*curve) || curve->Points.empty()) curve->draw(c, f);
+      else if (curve->Visible) curve->redraw(c, f);
+    }
+  }
   Texts.drawAll(c, f, TextLinks{});
   buffer_ = TraceBitmap.copy();
   bufferDirty_ = false;
@@ -745,6 +762,9 @@ void TForm1::surfaceDoubleClick(QMouseEvent*) {
   PlotState.FrameSelected = false;
   // The frame dialog opened from here comes with the frame settings.
   if (PlotState.LastHit > 0) EditCurve(this, Curves.lookup(PlotState.LastHit));
+  int hit = PlotState.LastHit;
+  if (hit == -255 && !CandidateCodes.empty()) hit = CandidateCodes[static_cast<std::size_t>(CandidateIndex) % CandidateCodes.size()];
+  if (hit == -2 || hit == -3) EditWindowFrame(this, hit);
 }
 
 // ---- hints and candidates ----
@@ -813,6 +833,7 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
       zoom(in ? 1.2 : 1 / 1.2);
     return;
   }
+  if (HandleParameterKey(this, e)) return;
   FrameWindow::keyPressEvent(e);
 }
 

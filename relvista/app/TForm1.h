@@ -98,7 +98,9 @@ public:
   // Paint of the drawing surface in the documented order, into the buffer.
   void paintSurface();
   // Redraw through the trace bitmap (animation).
-  void redrawDoubleBuffer();
+  // Redraw through the trace bitmap (animation); when `recompute` is given, only
+  // the curves it accepts compute again.
+  void redrawDoubleBuffer(const std::function<bool(const relvista::GCCourbe&)>& recompute = {});
   const QImage& surfaceImage();
 
   void zoom(double factor) override;

@@ -1,5 +1,7 @@
 #include "TsaisieY.h"
 
+#include "ParameterDialogs.h"
+
 #include "CurveState.h"
 #include "GCComputedKinds.h"
 #include "NumberFormat.h"
@@ -305,7 +307,8 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   auto_->setEnabled(creation);
   pl->addRow(radios);
   auto* pilot = new QPushButton(QStringLiteral("Pilotage des paramètres personnels"), params);
-  pilot->setEnabled(false); // binding personal parameters comes with their manager
+  connect(pilot, &QPushButton::clicked, this,
+          [this] { RunPersonalParameters(this, QStringLiteral("Pilotage des paramètres")); });
   pl->addRow(pilot);
   name_ = new QLineEdit(qs(c.Nom), params);
   pl->addRow(QStringLiteral("Nom de la courbe"), name_);

@@ -74,6 +74,10 @@ public:
   void listErrors(std::vector<std::string>& out) const;
   // Whether this kind computes its points here (the others are drawn from their points file).
   virtual bool computesHere() const { return false; }
+  // Whether the curve's points depend on standard parameter `index` (0 to 9) or on
+  // personal parameter `index`; a kind that cannot tell answers yes.
+  virtual bool usesParameter(int index) const;
+  virtual bool usesPersonalParameter(int index) const;
 
   // Redraws the points kept from the last computation (from the points file
   // when none are in memory); a highlight draws with width 3.
@@ -154,6 +158,8 @@ public:
   // Compiles the labels the kind uses; false, with the message shown, on failure.
   bool compile();
   void setLabels(const std::string& l1, const std::string& l2);
+  bool usesParameter(int index) const override;
+  bool usesPersonalParameter(int index) const override;
 
 protected:
   std::uint8_t arrows() const override { return Fleches; }
