@@ -21,7 +21,9 @@ public:
   static std::function<int(const std::string& title, const std::vector<std::string>& lines)> Chooser;
 
   GCAire* add(std::shared_ptr<GCAire> area);
-  GCAire* add(std::unique_ptr<GCAire> area) { return add(std::shared_ptr<GCAire>(std::move(area))); }
+  template <class Area> GCAire* add(std::unique_ptr<Area> area) {
+    return add(std::shared_ptr<GCAire>(std::move(area)));
+  }
   // Removes the area of that number; false when there is none.
   bool remove(int number);
   bool remove(const GCAire* area);

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,9 +87,13 @@ std::vector<std::string> PaletteLines(const Palette256& palette) {
 
 bool ReadPaletteFile(const std::string& path, Palette256& palette, std::string& error) {
   std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "Palette introuvable : " + path;
+    return false;
+  }
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) {
-    error = "Impossible de lire la palette " + path + " : " + ec.message();
+    error = "Impossible de lire la palette " + path + ".";
     return false;
   }
   if (size > PaletteMaxFileSize) {
@@ -99,7 +102,7 @@ bool ReadPaletteFile(const std::string& path, Palette256& palette, std::string& 
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "Impossible de lire la palette " + path + " : " + std::strerror(errno);
+    error = "Impossible de lire la palette " + path + ".";
     return false;
   }
   std::vector<std::string> lines;
@@ -118,7 +121,7 @@ bool WritePaletteFile(const std::string& path, const Palette256& palette, std::s
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) {
-      error = "Impossible d'\xC3\xA9" "crire la palette " + path + " : " + std::strerror(errno);
+      error = "Impossible d'\xC3\xA9" "crire la palette " + path + ".";
       return false;
     }
     for (const std::string& l : PaletteLines(palette)) out << l << "\r\n";
@@ -133,7 +136,7 @@ bool WritePaletteFile(const std::string& path, const Palette256& palette, std::s
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
   if (ec) {
-    error = "Impossible d'\xC3\xA9" "crire la palette " + path + " : " + ec.message();
+    error = "Impossible d'\xC3\xA9" "crire la palette " + path + ".";
     std::remove(temp.c_str());
     return false;
   }

@@ -854,7 +854,8 @@ void Reader::ReadAreaRecord() {
     d->Periode = ClampPeriod(static_cast<int>(period));
     d->FichierPalette = trim(palette).empty() ? std::string(DefaultPaletteFile) : trim(palette);
     std::string error;
-    if (!d->loadPalette(&error) && paletteTold_.insert(d->FichierPalette).second) tell(error);
+    if (!d->loadPalette(&error) && paletteTold_.insert(d->FichierPalette).second)
+      tell(error + "\r" + "Les couleurs par d\xC3\xA9" "faut sont utilis\xC3\xA9" "es.");
   }
   if (auto* t = dynamic_cast<GCTrAire*>(a.get())) {
     t->CodeTransformation = static_cast<std::uint8_t>(code);
@@ -868,15 +869,20 @@ void Reader::ReadAreaRecord() {
 } // namespace
 
 void WriteAreaRecord(const GCAire& a, std::vector<std::string>& out) {
+  // A field may not hold the separator: it would shift every later field.
+  auto field = [](std::string text) {
+    std::replace(text.begin(), text.end(), ';', ',');
+    return text + ";";
+  };
   const char kind = a.Type;
   const auto* d = dynamic_cast<const GCProcDyn*>(&a);
   const auto* t = dynamic_cast<const GCTrAire*>(&a);
   std::string head = "@" + std::string(1, kind) + a.Tampon + ";";
   if (t) head += num(t->CodeTransformation);
-  head += a.Nom + ";";
+  head += field(a.Nom);
   std::vector<std::string> definition;
   if (d) {
-    head += d->Seuil + ";" + num(d->NbIterations) + d->Xo + ";" + d->Yo + ";";
+    head += field(d->Seuil) + num(d->NbIterations) + field(d->Xo) + field(d->Yo);
     definition = d->formulaLines();
   } else {
     if (kind == 'A' || kind == 'T')
@@ -887,15 +893,15 @@ void WriteAreaRecord(const GCAire& a, std::vector<std::string>& out) {
   out.push_back(head);
   for (const std::string& l : definition) out.push_back(l);
   std::string params;
-  for (const std::string& p : a.Params) params += p + ";";
+  for (const std::string& p : a.Params) params += field(p);
   const bool flagSet = d && kind == 'N' ? a.Polaire != 0 : a.Complexe != 0;
   out.push_back(params + flag(a.Visible) + flag(flagSet));
-  if (d) out.push_back(num(ClampPeriod(d->Periode)) + d->FichierPalette + ";");
+  if (d) out.push_back(num(ClampPeriod(d->Periode)) + field(d->FichierPalette));
   if (t) {
     std::string coefs;
-    for (const std::string& c : t->Coefficients) coefs += c + ";";
+    for (const std::string& c : t->Coefficients) coefs += field(c);
     out.push_back(coefs);
-    out.push_back(t->Mere1 + ";");
+    out.push_back(field(t->Mere1));
   }
 }
 
