@@ -77,8 +77,9 @@ void GCAire::assign(const GCCourbe& other) {
     Superposition = a->Superposition;
     Polaire = a->Polaire;
     Complexe = a->Complexe;
+    // The parsed relations are left alone: a painting may be reading them;
+    // the next painting parses the new texts.
     Relations = a->Relations;
-    Inequations.clear();
   }
   unregisterName();
 }
@@ -120,7 +121,21 @@ bool GCAire::colourAt(double x, double y, const RelationProbe& probe, TColor& co
   return true;
 }
 
+namespace {
+std::atomic<bool> paintingNow{false};
+}
+
+bool AreaPaintingInProgress() { return paintingNow.load(); }
+
 AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& control) {
+  // A painting asked for from the progress callback (the window's event loop)
+  // would recompile definitions that the running workers read: it waits for
+  // the next repaint instead.
+  bool expected = false;
+  if (!paintingNow.compare_exchange_strong(expected, true)) return AreaPaintResult::Cancelled;
+  struct Release {
+    ~Release() { paintingNow = false; }
+  } release;
   if (!prepare() || !evaluateDefinition()) return AreaPaintResult::Refused;
 
   AreaBitmap picture;

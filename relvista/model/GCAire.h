@@ -54,6 +54,11 @@ enum class AreaPaintResult {
   Refused,   // the definition could not be used (a message told why): the previous picture is kept
 };
 
+// Whether an area is being painted. One painting runs at a time: a painting
+// asked for while another runs (from its progress callback) returns Cancelled
+// at once, having changed nothing.
+bool AreaPaintingInProgress();
+
 // The number of worker threads a control asks for.
 unsigned AreaThreadCount(const AreaPaintControl& control);
 

@@ -594,6 +594,27 @@ TEST(AreaThreads, CancellationStopsEarlyAndKeepsThePreviousPicture) {
   EXPECT_EQ(m->Bitmap.Pixels, before);
 }
 
+TEST(AreaThreads, APaintingAskedForDuringAnotherChangesNothing) {
+  GCRepere f = bareFrame(41, 201, "-0.1", "0.1");
+  auto outer = mandelbrot(1);
+  outer->NbIterations = 3000;
+  auto inner = inequalities({"Y<0"}, 2);
+  std::vector<AreaPaintResult> nested;
+  AreaPaintControl c;
+  c.Progress = [&](double fraction) {
+    if (fraction < 1.0) {
+      EXPECT_TRUE(AreaPaintingInProgress());
+      nested.push_back(inner->paint(f));
+      nested.push_back(outer->paint(f));
+    }
+  };
+  ASSERT_EQ(outer->paint(f, c), AreaPaintResult::Painted);
+  EXPECT_FALSE(AreaPaintingInProgress());
+  for (AreaPaintResult r : nested) EXPECT_EQ(r, AreaPaintResult::Cancelled);
+  EXPECT_TRUE(inner->Bitmap.empty());
+  EXPECT_EQ(inner->paint(f), AreaPaintResult::Painted);
+}
+
 TEST(AreaThreads, ProgressRisesToOne) {
   GCRepere f = bareFrame(101, 101);
   auto a = inequalities({"X^2+Y^2<4"});
@@ -617,11 +638,18 @@ TEST(AreaList, AddFindChooseRemove) {
     EXPECT_EQ(m.seen[0], "Aucune aire dans cette fen\xC3\xAAtre!");
   }
   GCAire* a = list.add(inequalities({"Y<0"}, 5));
+  const std::string stampA = a->Tampon;
   GCAire* b = list.add(mandelbrot(6));
   EXPECT_EQ(list.find(5), a);
   EXPECT_EQ(list.find(6), b);
   EXPECT_EQ(list.find(7), nullptr);
   EXPECT_NE(std::find(CurveState.AllCurves.begin(), CurveState.AllCurves.end(), a), CurveState.AllCurves.end());
+  EXPECT_EQ(FindAreaByStamp(b->Tampon), b);
+  a->Mesure = 2.5;
+  double measure = 0;
+  EXPECT_TRUE(AreaMeasureByStamp(a->Tampon, measure));
+  EXPECT_EQ(measure, 2.5);
+  EXPECT_FALSE(AreaMeasureByStamp("nulle part", measure));
 
   std::string title;
   std::vector<std::string> lines;
@@ -646,7 +674,7 @@ TEST(AreaList, AddFindChooseRemove) {
   EXPECT_TRUE(list.remove(5));
   EXPECT_FALSE(list.remove(5));
   EXPECT_EQ(list.size(), 1u);
-  for (GCCourbe* c : CurveState.AllCurves) EXPECT_NE(c->Numero == 5 && c->Type == 'A' ? c : nullptr, c);
+  EXPECT_EQ(FindAreaByStamp(stampA), nullptr); // the registry forgot it
 }
 
 // ---- palettes ----
