@@ -35,6 +35,13 @@ constexpr double Tiny = 1e-11;
 constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 // Longest chain of transformed mothers followed; a longer one is taken for a loop.
 constexpr int MaxMotherChain = 64;
+// The cancellation flag of the painting this worker serves: long escape-time
+// iterations look at it now and then, so that one pixel cannot hold a
+// cancellation back for long.
+thread_local const std::atomic<bool>* workerCancel = nullptr;
+constexpr long long CancelCheckPeriod = 4096;
+
+bool workerCancelled() { return workerCancel && workerCancel->load(std::memory_order_relaxed); }
 
 } // namespace
 
@@ -169,6 +176,7 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
   auto cancelled = [&] { return control.Cancel && control.Cancel->load(std::memory_order_relaxed); };
 
   auto work = [&] {
+    workerCancel = control.Cancel;
     try {
       ParamValues = params;
       StateValues = state;
@@ -192,6 +200,11 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
             ++count;
           }
         }
+        // A row cut short by a cancellation is not counted as done.
+        if (cancelled()) {
+          stopped = true;
+          break;
+        }
         rowsDone.fetch_add(1);
       }
       painted.fetch_add(count);
@@ -200,6 +213,7 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
       if (!failure) failure = std::current_exception();
       stopped = true;
     }
+    workerCancel = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     if (--running == 0) finished.notify_all();
   };
@@ -435,6 +449,7 @@ long long GCProcDyn::escapeCount(double x, double y) const {
   if (Complexe) {
     ComplexValue z = MakeComplex(zx, zy), next;
     do {
+      if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
       StateValues[1] = static_cast<double>(i);
       EvaluateComplex(F1, z, next);
       if (EvalFailed) return -1;
@@ -445,6 +460,7 @@ long long GCProcDyn::escapeCount(double x, double y) const {
     zy = z.im;
   } else {
     do {
+      if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
       StateValues[1] = static_cast<double>(i);
       StateValues[0] = zy;
       const double nx = EvaluateFormula(F1, zx);

@@ -592,12 +592,20 @@ TEST(AreaThreads, CancellationStopsEarlyAndKeepsThePreviousPicture) {
   EXPECT_LT(fractions.back(), 0.5);
   EXPECT_LT(m->LastRowsDone, m->Bitmap.Height / 2);
   EXPECT_EQ(m->Bitmap.Pixels, before);
+
+  // A single pixel of a huge iteration count does not hold the cancellation back.
+  m->NbIterations = 2000000000;
+  fractions.clear();
+  cancel = false;
+  EXPECT_EQ(m->paint(f, c), AreaPaintResult::Cancelled);
+  EXPECT_EQ(m->LastRowsDone, 0);
+  EXPECT_EQ(m->Bitmap.Pixels, before);
 }
 
 TEST(AreaThreads, APaintingAskedForDuringAnotherChangesNothing) {
   GCRepere f = bareFrame(41, 201, "-0.1", "0.1");
   auto outer = mandelbrot(1);
-  outer->NbIterations = 3000;
+  outer->NbIterations = 1000; // long enough for the progress to be told on the way
   auto inner = inequalities({"Y<0"}, 2);
   std::vector<AreaPaintResult> nested;
   AreaPaintControl c;
@@ -610,6 +618,7 @@ TEST(AreaThreads, APaintingAskedForDuringAnotherChangesNothing) {
   };
   ASSERT_EQ(outer->paint(f, c), AreaPaintResult::Painted);
   EXPECT_FALSE(AreaPaintingInProgress());
+  ASSERT_FALSE(nested.empty());
   for (AreaPaintResult r : nested) EXPECT_EQ(r, AreaPaintResult::Cancelled);
   EXPECT_TRUE(inner->Bitmap.empty());
   EXPECT_EQ(inner->paint(f), AreaPaintResult::Painted);
