@@ -2,6 +2,7 @@
 // escape-time pictures, level zones, transformed areas, painting on several
 // threads, palettes and the area records of window files.
 #include "CurveState.h"
+#include "GCTexte.h"
 #include "GCAire.h"
 #include "GCIneq.h"
 #include "GCListAires.h"
@@ -901,6 +902,41 @@ TEST_F(AreaRecordTest, EveryKindRoundTripsThroughAWindowFile) {
   RvcWindow again;
   for (const auto& x : r.Areas) again.AreasOut.push_back(x.get());
   EXPECT_EQ(WriteRvcWindow(again), lines);
+}
+
+TEST_F(AreaRecordTest, AreasSitBetweenTheTextsAndTheCommentFile) {
+  auto curve = std::make_unique<GCY>('Y', 1, 1);
+  curve->setLabels("X^2", "");
+  GCTexte text;
+  text.Modele = "aire";
+  auto area = inequalities({"Y<X"}, 2);
+  RvcWindow w;
+  w.CurvesOut.push_back(curve.get());
+  w.TextsOut.push_back(&text);
+  w.AreasOut.push_back(area.get());
+  w.CommentFile = "/docs/notes.txt";
+  const std::vector<std::string> lines = WriteRvcWindow(w);
+  // ... a blank line, the area, then an empty line before the comment file.
+  const auto head = std::find(lines.begin(), lines.end(), "@A" + area->Tampon + ";a1;clYellow;0;8;0;1;");
+  ASSERT_NE(head, lines.end());
+  EXPECT_EQ(*(head - 1), " ");
+  EXPECT_EQ(*(head + 3), "");
+  EXPECT_EQ(*(head + 4), " ");
+  EXPECT_EQ(*(head + 5), "%/docs/notes.txt;");
+
+  RvcWindow r;
+  ASSERT_TRUE(ReadRvcWindow(lines, r, ctx)) << (messages.empty() ? "" : messages[0]);
+  EXPECT_EQ(r.Curves.size(), 1u);
+  EXPECT_EQ(r.Texts.size(), 1u);
+  ASSERT_EQ(r.Areas.size(), 1u);
+  EXPECT_EQ(r.Areas[0]->Relations, std::vector<std::string>{"Y<X"});
+  EXPECT_EQ(r.CommentFile, "/docs/notes.txt");
+  // No area: no picture layer.
+  RvcWindow plain;
+  plain.CurvesOut.push_back(curve.get());
+  RvcWindow back;
+  ASSERT_TRUE(ReadRvcWindow(WriteRvcWindow(plain), back, ctx));
+  EXPECT_EQ(back.BackgroundMode, -1);
 }
 
 TEST_F(AreaRecordTest, SharedAreasAndMissingMothers) {
