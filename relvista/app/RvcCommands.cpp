@@ -183,6 +183,10 @@ void rvcToWindow(TMainForm* m, TForm1* w, RvcWindow& r) {
   r.Curves.clear();
   for (auto& t : r.Texts) w->Texts.add(std::move(t));
   r.Texts.clear();
+  // The window has no picture layer for areas yet: say so rather than drop them unseen.
+  if (!r.Areas.empty())
+    m->showMessage(QStringLiteral("Les régions (aires) de ce fichier ne sont pas encore affichées par cette "
+                                  "version : elles sont ignorées."));
   w->CommentFile = qs(r.CommentFile);
   w->FileName = QString();
   w->invalidate();

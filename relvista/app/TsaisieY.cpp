@@ -6,6 +6,7 @@
 #include "GCComputedKinds.h"
 #include "NumberFormat.h"
 #include "Formula.h"
+#include "GCAire.h"
 #include "GCCourbe.h"
 #include "GCDessin.h"
 
@@ -533,7 +534,8 @@ void TsaisieY::showFormulaMenu(QWidget* owner, QLineEdit* edit, const QPoint& at
   menu.addAction(QStringLiteral("&Libellé existant"), owner, [owner, edit, showMessage] {
     QStringList labels;
     for (GCCourbe* c : CurveState.AllCurves)
-      if (std::strchr("DEHIJNPRSTXY", c->Type)) labels << qs(c->Nom) + QStringLiteral(" : ") + qs(c->Libelle1);
+      // Areas share the registry and some kind letters, but have no label to copy.
+      if (!dynamic_cast<GCAire*>(c) && std::strchr("DEHIJNPRSTXY", c->Type)) labels << qs(c->Nom) + QStringLiteral(" : ") + qs(c->Libelle1);
     if (labels.isEmpty()) {
       showMessage(QStringLiteral("Aucune courbe disponible !"));
       return;
