@@ -69,6 +69,13 @@ void playToEnd(const QString& path) {
 
 SoundHooks SoundDialogs;
 
+void WaveTextNames(const QString& wave, bool stereo, QString& main, QString& left, QString& right) {
+  const QString stem = wave.left(wave.size() - 4);
+  main = stem + QStringLiteral(".txt");
+  left = stereo ? stem + QStringLiteral("_g.txt") : QString();
+  right = stereo ? stem + QStringLiteral("_d.txt") : QString();
+}
+
 SoundHooks::SoundHooks() {
   openWave = [](QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir"), QString(),
@@ -77,6 +84,9 @@ SoundHooks::SoundHooks() {
   askTextFiles = [](QWidget* parent, const QString& wave, const WaveHeader& h, QString& main, QString& left,
                     QString& right) {
     TWavToTxt d(wave, h, parent);
+    d.mainFile()->setText(main);
+    d.leftFile()->setText(left);
+    d.rightFile()->setText(right);
     if (d.exec() != QDialog::Accepted) return false;
     main = d.mainFile()->text();
     left = d.leftFile()->text();
@@ -106,10 +116,11 @@ TWavToTxt::TWavToTxt(const QString& wave, const WaveHeader& h, QWidget* parent) 
   form->addRow(QStringLiteral("Fréquence d'échantillonnage :"), new QLabel(QString::number(h.SampleRate)));
   form->addRow(QStringLiteral("Mode :"), new QLabel(qs(h.mode())));
   form->addRow(QStringLiteral("Nombre de valeurs :"), new QLabel(QString::number(h.valueCount())));
-  const QString stem = wave.left(wave.size() - 4);
-  main_ = new QLineEdit(stem + QStringLiteral(".txt"));
-  left_ = new QLineEdit(h.stereo() ? stem + QStringLiteral("_g.txt") : QString());
-  right_ = new QLineEdit(h.stereo() ? stem + QStringLiteral("_d.txt") : QString());
+  QString m, l, r;
+  WaveTextNames(wave, h.stereo(), m, l, r);
+  main_ = new QLineEdit(m);
+  left_ = new QLineEdit(l);
+  right_ = new QLineEdit(r);
   for (QLineEdit* e : {main_, left_, right_}) e->setMinimumWidth(360);
   left_->setEnabled(h.stereo());
   right_->setEnabled(h.stereo());
@@ -165,6 +176,7 @@ TForm1* ConvertWaveFile(TMainForm* m, const QString& path, const std::function<v
     return nullptr;
   }
   QString main, left, right;
+  WaveTextNames(path, h.stereo(), main, left, right);
   if (!SoundDialogs.askTextFiles(m, path, h, main, left, right)) return nullptr;
   if (main.trimmed().isEmpty() || (h.stereo() && (left.trimmed().isEmpty() || right.trimmed().isEmpty()))) {
     told(QStringLiteral("Nom de fichier texte manquant : conversion abandonnée."));

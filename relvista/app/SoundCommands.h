@@ -18,6 +18,10 @@ class GCCourbe;
 struct WaveHeader;
 } // namespace relvista
 
+// The text files of a sound file: its path with the last four characters
+// replaced by ".txt", and in stereo by "_g.txt" and "_d.txt".
+void WaveTextNames(const QString& wave, bool stereo, QString& main, QString& left, QString& right);
+
 // "Wav --> Texte": what the sound file holds and where its values go.
 class TWavToTxt : public QDialog {
   Q_OBJECT
@@ -56,7 +60,7 @@ struct CurveSoundChoice {
 struct SoundHooks {
   // The open dialog for sound files; empty when cancelled.
   std::function<QString(QWidget* parent)> openWave;
-  // "Wav --> Texte": may change the three names; false when cancelled.
+  // "Wav --> Texte", given the preset names, which it may change; false when cancelled.
   std::function<bool(QWidget* parent, const QString& wavePath, const relvista::WaveHeader& header, QString& main,
                      QString& left, QString& right)>
       askTextFiles;

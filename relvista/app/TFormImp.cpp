@@ -7,6 +7,7 @@
 #include "TForm1.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +18,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -88,18 +91,25 @@ bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int
   return true;
 }
 
+int PrintOffset(int screenOffset, double factor) { return static_cast<int>(std::lround(screenOffset * factor)); }
+
 bool PrintWindow(TForm1* w, QPrinter& printer, const PrintRequest& r, QString& error) {
   w->surfaceImage(); // the curves have their points, the frame the surface's size
   GCRepere& f = w->Frame();
   const QRectF mm = printer.pageLayout().paintRect(QPageLayout::Millimeter);
   const QRect px = printer.pageLayout().paintRectPixels(printer.resolution());
   PrintLayout L;
-  if (mm.width() < 1 || mm.height() < 1 ||
-      !ComputePrintLayout(r, static_cast<int>(mm.width()), static_cast<int>(mm.height()), px.width(), px.height(),
-                          f.OrigineX, f.OrigineY, L, error)) {
-    if (error.isEmpty()) error = QStringLiteral("Imprimante sans surface imprimable.");
+  if (mm.width() < 1 || mm.height() < 1) {
+    error = QStringLiteral("Imprimante sans surface imprimable.");
     return false;
   }
+  const int A = static_cast<int>(mm.width()), B = static_cast<int>(mm.height());
+  if (!ComputePrintLayout(r, A, B, px.width(), px.height(), 0, 0, L, error)) return false;
+  // The room for the labels is the frame's origin offsets at the print size, so
+  // that the frame drawn around the picture holds all of it.
+  const double factor = static_cast<double>(L.H) / std::max(1, w->surface()->height());
+  ComputePrintLayout(r, A, B, px.width(), px.height(), PrintOffset(f.OrigineX, factor), PrintOffset(f.OrigineY, factor),
+                     L, error);
   WaitCursor wait;
   QPainter painter;
   if (!painter.begin(&printer)) {
@@ -107,41 +117,57 @@ bool PrintWindow(TForm1* w, QPrinter& printer, const PrintRequest& r, QString& e
     return false;
   }
   Canvas page(&painter);
-  if (r.Frame) {
-    page.setPen(Pen{});
-    page.setBrushStyle(BrushStyle::Clear);
-    page.rectangle(L.Left, L.Top, L.Right, L.Bottom);
-  }
 
   // The frame takes the print size for the time of the drawing.
   const int savedW = f.LargeurClient, savedH = f.HauteurClient, savedHorizon = f.Horizon;
   const double savedScale = f.Echelle;
-  const double factor = static_cast<double>(L.H) / std::max(1, w->surface()->height());
   f.Echelle = factor;
   f.Horizon = static_cast<std::int32_t>(std::lround(savedHorizon * factor));
   f.resize(L.W, L.H);
   const bool picking = CurveState.PickingEnabled;
   CurveState.PickingEnabled = false;
-  painter.save();
-  painter.translate(L.Left, L.Top);
-  painter.setClipRect(QRect(0, 0, L.W, L.H));
-  const bool picture = w->BackgroundMode != 0 && !w->PictureBitmap.isNull();
-  if (picture) {
-    if (w->StretchPicture || w->BackgroundMode == 2)
-      painter.drawImage(QRect(QPoint(f.OrigineX + 1, f.OrigineY + 1), QPoint(L.W, L.H)), w->PictureBitmap);
-    else
-      painter.drawImage(0, 0, w->PictureBitmap);
-  }
+  // The picture is made as a vector picture at the screen's resolution, then
+  // laid on the page one picture pixel to one printer pixel: the texts, whose
+  // sizes the frame multiplies by the print scale, keep their proportions.
+  // The frame's labels may pass the picture by the room of its origin, up to the frame's sides.
+  const QSize cell(L.Right - L.Left, L.Bottom - L.Top);
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
   {
-    Canvas c(&painter);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(cell);
+    generator.setViewBox(QRect(QPoint(0, 0), cell));
+    generator.setResolution(96);
+    QPainter picturePainter(&generator);
+    picturePainter.setClipRect(QRect(QPoint(0, 0), cell));
+    const bool picture = w->BackgroundMode != 0 && !w->PictureBitmap.isNull();
+    if (picture) {
+      if (w->StretchPicture || w->BackgroundMode == 2)
+        picturePainter.drawImage(QRect(QPoint(f.OrigineX + 1, f.OrigineY + 1), QPoint(L.W, L.H)), w->PictureBitmap);
+      else
+        picturePainter.drawImage(0, 0, w->PictureBitmap);
+    }
+    Canvas c(&picturePainter);
     f.FillBackground = !picture;
     if (f.RepereVisible) f.draw(c);
     f.FillBackground = true;
     w->Curves.drawAll(c, f, false);
     w->Texts.drawAll(c, f, TextLinks{});
   }
-  painter.restore();
   CurveState.PickingEnabled = picking;
+  QSvgRenderer renderer(svg.data());
+  painter.save();
+  painter.setClipRect(QRect(QPoint(L.Left, L.Top), cell));
+  renderer.render(&painter, QRectF(QPointF(L.Left, L.Top), QSizeF(cell)));
+  painter.restore();
+
+  // The frame goes over the picture, whose background would hide its left and top sides.
+  if (r.Frame) {
+    page.setPen(Pen{});
+    page.setBrushStyle(BrushStyle::Clear);
+    page.rectangle(L.Left, L.Top, L.Right, L.Bottom);
+  }
 
   // Title and legend in a font that fits the 120-pixel line spacing.
   Font text;
@@ -236,7 +262,9 @@ PrintRequest TFormImp::request() const {
 void PrintWindowCommand(TForm1* w) {
   PrintRequest request;
   if (!PrintDialogs.askRequest(w, request)) return;
+  // The legend's lines stand 120 printer pixels apart: at 600 dots per inch, 5 mm.
   QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(600);
   if (!PrintDialogs.choosePrinter(w, printer)) return;
   QString error;
   if (!PrintWindow(w, printer, request, error) && w->showMessage) w->showMessage(error);

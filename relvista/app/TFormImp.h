@@ -31,6 +31,9 @@ struct PrintLayout {
 bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int ox, int oy, PrintLayout& out,
                         QString& error);
 
+// An origin offset of the frame (the room for its labels) at the print scale.
+int PrintOffset(int screenOffset, double factor);
+
 // Prints the window on a printer already chosen; false with the message when
 // the size is refused (nothing is printed then). The window is left as it was.
 bool PrintWindow(TForm1* window, QPrinter& printer, const PrintRequest& request, QString& error);
