@@ -52,6 +52,14 @@ QString tempFolder(TMainForm* m) {
   return m && !m->TempFolder.isEmpty() && QDir(m->TempFolder).exists() ? m->TempFolder : QDir::tempPath();
 }
 
+// 1, 2 or 5 times a power of ten, the nearest below `about`.
+double RoundStep(double about) {
+  if (!(about > 0) || !std::isfinite(about)) return 1;
+  const double p = std::pow(10.0, std::floor(std::log10(about)));
+  const double m = about / p;
+  return (m >= 5 ? 5 : m >= 2 ? 2 : 1) * p;
+}
+
 // One player for the program: a new sound stops the one playing.
 void playToEnd(const QString& path) {
   static QMediaPlayer* player = nullptr;
@@ -206,13 +214,15 @@ TForm1* ConvertWaveFile(TMainForm* m, const QString& path, const std::function<v
   f.GrH.XsupTexte = FormatReal(duration > 0 ? duration : 1);
   f.GrH.setBounds(f.GrH.XinfTexte, f.GrH.XsupTexte);
   f.GrH.Debut = "0";
-  // Under ten seconds the rounded tenth is 0: a tenth of the duration keeps graduations.
-  f.GrH.Pas1 = FormatReal(step > 0 ? step : (duration > 0 ? duration / 10 : 0.1));
+  // Under five seconds the rounded tenth is 0: a round step near the tenth keeps graduations.
+  f.GrH.Pas1 = FormatReal(step > 0 ? step : RoundStep(duration / 10));
   f.GrV.XinfTexte = "-1";
   f.GrV.XsupTexte = "1";
   f.GrV.setBounds("-1", "1");
   f.GrV.Debut = "-1";
   f.GrV.Pas1 = "1";
+  // An orthonormal frame would stretch one of the two ranges just set.
+  f.Ortho = 0;
   for (GCGrille* g : {&f.GrH, &f.GrV}) {
     g->Echelle = ScaleArith;
     g->Lateral = 1;
@@ -223,6 +233,10 @@ TForm1* ConvertWaveFile(TMainForm* m, const QString& path, const std::function<v
   f.Drapeau = 1;
   w->invalidate();
   w->surfaceImage(); // the chronicle reads its values
+  // Samples run up to ±32767 (±127 on 8 bits): a step of 1 would crowd the
+  // axis past drawing, so the step is a round tenth of the samples' spread.
+  double ymin = 0, ymax = 0;
+  if (w->Curves.extremeOrdinates(ymin, ymax) && ymax - ymin > 20) f.GrV.Pas1 = FormatReal(RoundStep((ymax - ymin) / 10));
   w->adjustOrdinates();
   return w;
 }

@@ -121,6 +121,9 @@ TEST_F(SoundCommandsTest, MonoSoundBecomesAChronicleInANewWindow) {
   EXPECT_EQ(f.GrV.Lateral, 1);
   EXPECT_EQ(f.GrH.Decalage, 40);
   EXPECT_EQ(f.GrV.Decalage, 20);
+  // Three seconds: a rounded tenth of 0 gives way to a round step; the samples' step is a round tenth of their spread.
+  EXPECT_EQ(f.GrH.Pas1, "0.2");
+  EXPECT_EQ(f.GrV.Pas1, "2000");
   // The ordinates were adjusted to the samples, far outside the first [-1, 1].
   EXPECT_LE(f.GrV.Xinf, -15000);
   EXPECT_GE(f.GrV.Xsup, 14700);
