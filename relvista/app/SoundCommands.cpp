@@ -8,7 +8,6 @@
 #include "WaveFile.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,9 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSoundEffect>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
@@ -30,8 +29,12 @@ using namespace relvista;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+  return s.toStdString();
+}
 
 const char* const kCurveKinds = "BCDEGHIJLNOPQRSTUWXY";
 
@@ -49,7 +52,8 @@ QDialogButtonBox* okCancel(QDialog* d) {
 }
 
 QString tempFolder(TMainForm* m) {
-  return m && !m->TempFolder.isEmpty() && QDir(m->TempFolder).exists() ? m->TempFolder : QDir::tempPath();
+  return m && !m->TempFolder.isEmpty() && QDir(m->TempFolder).exists() ? m->TempFolder
+                                                                       : QDir::tempPath();
 }
 
 // 1, 2 or 5 times a power of ten, the nearest below `about`.
@@ -60,16 +64,15 @@ double RoundStep(double about) {
   return (m >= 5 ? 5 : m >= 2 ? 2 : 1) * p;
 }
 
-// One player for the program: a new sound stops the one playing.
+// One player for the program: a new sound stops the one playing. The sound
+// effect reads the WAVE file itself, with no decoder plug-in to rely on.
 void playToEnd(const QString& path) {
-  static QMediaPlayer* player = nullptr;
-  if (!player) {
-    player = new QMediaPlayer(qApp);
-    player->setAudioOutput(new QAudioOutput(player));
-  }
+  static QSoundEffect* player = nullptr;
+  if (!player) player = new QSoundEffect(qApp);
   player->stop();
-  player->setSource(QUrl());
+  player->setSource(QUrl()); // the same file written again is read again
   player->setSource(QUrl::fromLocalFile(path));
+  player->setLoopCount(1);
   player->play();
 }
 
@@ -89,8 +92,8 @@ SoundHooks::SoundHooks() {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir"), QString(),
                                         QStringLiteral("Fichiers sons (*.wav *.WAV)"));
   };
-  askTextFiles = [](QWidget* parent, const QString& wave, const WaveHeader& h, QString& main, QString& left,
-                    QString& right) {
+  askTextFiles = [](QWidget* parent, const QString& wave, const WaveHeader& h, QString& main,
+                    QString& left, QString& right) {
     TWavToTxt d(wave, h, parent);
     d.mainFile()->setText(main);
     d.leftFile()->setText(left);
@@ -110,10 +113,12 @@ SoundHooks::SoundHooks() {
     return true;
   };
   saveWave = [](QWidget* parent) {
-    QFileDialog d(parent, QStringLiteral("Enregistrer"), QString(), QStringLiteral("*.wav (*.wav)"));
+    QFileDialog d(parent, QStringLiteral("Enregistrer"), QString(),
+                  QStringLiteral("*.wav (*.wav)"));
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(QStringLiteral("wav"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                         : QString();
   };
   play = playToEnd;
 }
@@ -121,7 +126,8 @@ SoundHooks::SoundHooks() {
 TWavToTxt::TWavToTxt(const QString& wave, const WaveHeader& h, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Wav --> Texte"));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Fréquence d'échantillonnage :"), new QLabel(QString::number(h.SampleRate)));
+  form->addRow(QStringLiteral("Fréquence d'échantillonnage :"),
+               new QLabel(QString::number(h.SampleRate)));
   form->addRow(QStringLiteral("Mode :"), new QLabel(qs(h.mode())));
   form->addRow(QStringLiteral("Nombre de valeurs :"), new QLabel(QString::number(h.valueCount())));
   QString m, l, r;
@@ -129,7 +135,8 @@ TWavToTxt::TWavToTxt(const QString& wave, const WaveHeader& h, QWidget* parent) 
   main_ = new QLineEdit(m);
   left_ = new QLineEdit(l);
   right_ = new QLineEdit(r);
-  for (QLineEdit* e : {main_, left_, right_}) e->setMinimumWidth(360);
+  for (QLineEdit* e : {main_, left_, right_})
+    e->setMinimumWidth(360);
   left_->setEnabled(h.stereo());
   right_->setEnabled(h.stereo());
   form->addRow(QStringLiteral("Nom du fichier texte :"), main_);
@@ -145,12 +152,14 @@ TCrbToWav::TCrbToWav(QWidget* parent) : QDialog(parent) {
   auto* rates = new QGroupBox(QStringLiteral("Fréquence d'échantillonnage :"));
   auto* rl = new QVBoxLayout(rates);
   const char* rateNames[] = {"11025 Hz", "22050 Hz", "44100 Hz"};
-  for (int i = 0; i < 3; ++i) rl->addWidget(rates_[i] = new QRadioButton(QString::fromLatin1(rateNames[i])));
+  for (int i = 0; i < 3; ++i)
+    rl->addWidget(rates_[i] = new QRadioButton(QString::fromLatin1(rateNames[i])));
   rates_[0]->setChecked(true);
   auto* modes = new QGroupBox(QStringLiteral("Mode :"));
   auto* ml = new QVBoxLayout(modes);
   const char* modeNames[] = {"Mono 8 bits", "Mono 16 bits", "Stéréo 8 bits", "Stéréo 16 bits"};
-  for (int i = 0; i < 4; ++i) ml->addWidget(modes_[i] = new QRadioButton(QString::fromUtf8(modeNames[i])));
+  for (int i = 0; i < 4; ++i)
+    ml->addWidget(modes_[i] = new QRadioButton(QString::fromUtf8(modeNames[i])));
   modes_[0]->setChecked(true);
   auto* groups = new QHBoxLayout;
   groups->addWidget(rates);
@@ -174,9 +183,12 @@ int TCrbToWav::modeIndex() const {
   return 0;
 }
 
-bool TCrbToWav::save() const { return save_->isChecked(); }
+bool TCrbToWav::save() const {
+  return save_->isChecked();
+}
 
-TForm1* ConvertWaveFile(TMainForm* m, const QString& path, const std::function<void(const QString&)>& told) {
+TForm1* ConvertWaveFile(TMainForm* m, const QString& path,
+                        const std::function<void(const QString&)>& told) {
   WaveHeader h;
   std::string error;
   if (!ReadWaveHeader(ss(path), h, error)) {
@@ -186,7 +198,8 @@ TForm1* ConvertWaveFile(TMainForm* m, const QString& path, const std::function<v
   QString main, left, right;
   WaveTextNames(path, h.stereo(), main, left, right);
   if (!SoundDialogs.askTextFiles(m, path, h, main, left, right)) return nullptr;
-  if (main.trimmed().isEmpty() || (h.stereo() && (left.trimmed().isEmpty() || right.trimmed().isEmpty()))) {
+  if (main.trimmed().isEmpty() ||
+      (h.stereo() && (left.trimmed().isEmpty() || right.trimmed().isEmpty()))) {
     told(QStringLiteral("Nom de fichier texte manquant : conversion abandonnée."));
     return nullptr;
   }
@@ -236,7 +249,8 @@ TForm1* ConvertWaveFile(TMainForm* m, const QString& path, const std::function<v
   // Samples run up to ±32767 (±127 on 8 bits): a step of 1 would crowd the
   // axis past drawing, so the step is a round tenth of the samples' spread.
   double ymin = 0, ymax = 0;
-  if (w->Curves.extremeOrdinates(ymin, ymax) && ymax - ymin > 20) f.GrV.Pas1 = FormatReal(RoundStep((ymax - ymin) / 10));
+  if (w->Curves.extremeOrdinates(ymin, ymax) && ymax - ymin > 20)
+    f.GrV.Pas1 = FormatReal(RoundStep((ymax - ymin) / 10));
   w->adjustOrdinates();
   return w;
 }
@@ -267,11 +281,12 @@ QString CurveToWave(TForm1* w, const GCCourbe& c) {
   if (!SoundDialogs.askSound(w, choice)) return {};
   QString path;
   if (choice.Save) path = SoundDialogs.saveWave(w);
-  if (path.isEmpty()) path = QDir(tempFolder(w->mainForm())).filePath(QStringLiteral("SansNom.wav"));
+  if (path.isEmpty())
+    path = QDir(tempFolder(w->mainForm())).filePath(QStringLiteral("SansNom.wav"));
   WaitCursor wait;
   std::string error;
-  if (!WriteCurveWave(ss(path), ys, choice.RateIndex, static_cast<WaveMode>(std::clamp(choice.ModeIndex, 0, 3)),
-                      error)) {
+  if (!WriteCurveWave(ss(path), ys, choice.RateIndex,
+                      static_cast<WaveMode>(std::clamp(choice.ModeIndex, 0, 3)), error)) {
     tell(qs(error));
     return {};
   }

@@ -61,8 +61,8 @@ struct SoundHooks {
   // The open dialog for sound files; empty when cancelled.
   std::function<QString(QWidget* parent)> openWave;
   // "Wav --> Texte", given the preset names, which it may change; false when cancelled.
-  std::function<bool(QWidget* parent, const QString& wavePath, const relvista::WaveHeader& header, QString& main,
-                     QString& left, QString& right)>
+  std::function<bool(QWidget* parent, const QString& wavePath, const relvista::WaveHeader& header,
+                     QString& main, QString& left, QString& right)>
       askTextFiles;
   // "courbe --> Wav"; false when cancelled.
   std::function<bool(QWidget* parent, CurveSoundChoice& choice)> askSound;
@@ -78,7 +78,8 @@ extern SoundHooks SoundDialogs;
 void ImportWaveFile(TForm1* window);
 // The conversion of one sound file; the new window, or nullptr when refused
 // or cancelled (a refusal is told through `told`).
-TForm1* ConvertWaveFile(TMainForm* main, const QString& path, const std::function<void(const QString&)>& told);
+TForm1* ConvertWaveFile(TMainForm* main, const QString& path,
+                        const std::function<void(const QString&)>& told);
 
 // "&Ecouter": the curve under the mouse, or one chosen among the window's curves when null.
 void ListenToCurve(TForm1* window, relvista::GCCourbe* curve);

@@ -59,8 +59,8 @@ PrintHooks::PrintHooks() {
   };
 }
 
-bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int ox, int oy, PrintLayout& o,
-                        QString& error) {
+bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int ox, int oy,
+                        PrintLayout& o, QString& error) {
   int w = 0, h = 0;
   if (!wholeMillimetres(r.Width, w)) {
     error = QStringLiteral("Largeur incorrecte : un nombre entier de millimètres est attendu.");
@@ -91,7 +91,9 @@ bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int
   return true;
 }
 
-int PrintOffset(int screenOffset, double factor) { return static_cast<int>(std::lround(screenOffset * factor)); }
+int PrintOffset(int screenOffset, double factor) {
+  return static_cast<int>(std::lround(screenOffset * factor));
+}
 
 bool PrintWindow(TForm1* w, QPrinter& printer, const PrintRequest& r, QString& error) {
   w->surfaceImage(); // the curves have their points, the frame the surface's size
@@ -108,8 +110,8 @@ bool PrintWindow(TForm1* w, QPrinter& printer, const PrintRequest& r, QString& e
   // The room for the labels is the frame's origin offsets at the print size, so
   // that the frame drawn around the picture holds all of it.
   const double factor = static_cast<double>(L.H) / std::max(1, w->surface()->height());
-  ComputePrintLayout(r, A, B, px.width(), px.height(), PrintOffset(f.OrigineX, factor), PrintOffset(f.OrigineY, factor),
-                     L, error);
+  ComputePrintLayout(r, A, B, px.width(), px.height(), PrintOffset(f.OrigineX, factor),
+                     PrintOffset(f.OrigineY, factor), L, error);
   WaitCursor wait;
   QPainter painter;
   if (!painter.begin(&printer)) {
@@ -144,7 +146,8 @@ bool PrintWindow(TForm1* w, QPrinter& printer, const PrintRequest& r, QString& e
     const bool picture = w->BackgroundMode != 0 && !w->PictureBitmap.isNull();
     if (picture) {
       if (w->StretchPicture || w->BackgroundMode == 2)
-        picturePainter.drawImage(QRect(QPoint(f.OrigineX + 1, f.OrigineY + 1), QPoint(L.W, L.H)), w->PictureBitmap);
+        picturePainter.drawImage(QRect(QPoint(f.OrigineX + 1, f.OrigineY + 1), QPoint(L.W, L.H)),
+                                 w->PictureBitmap);
       else
         picturePainter.drawImage(0, 0, w->PictureBitmap);
     }

@@ -28,8 +28,8 @@ struct PrintLayout {
 
 // The layout of a request on a printable area; false with the French message
 // when the size is not a whole positive number or does not fit.
-bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int ox, int oy, PrintLayout& out,
-                        QString& error);
+bool ComputePrintLayout(const PrintRequest& r, int A, int B, int WP, int HP, int ox, int oy,
+                        PrintLayout& out, QString& error);
 
 // An origin offset of the frame (the room for its labels) at the print scale.
 int PrintOffset(int screenOffset, double factor);

@@ -23,11 +23,13 @@ using namespace relvista;
 WindowImageHooks WindowImageDialogs;
 
 WindowImageHooks::WindowImageHooks() {
-  saveFile = [](QWidget* parent, const QString& title, const QString& filter, const QString& suffix) {
+  saveFile = [](QWidget* parent, const QString& title, const QString& filter,
+                const QString& suffix) {
     QFileDialog d(parent, title, QString(), filter);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(suffix);
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                         : QString();
   };
 }
 
@@ -49,8 +51,8 @@ void PaintPlot(QPaintDevice* device, const PlotPicture& plot) {
     if (plot.Stretch)
       painter.drawImage(QRect(QPoint(0, 0), size), plot.Background);
     else
-      painter.drawImage((size.width() - plot.Background.width()) / 2, (size.height() - plot.Background.height()) / 2,
-                        plot.Background);
+      painter.drawImage((size.width() - plot.Background.width()) / 2,
+                        (size.height() - plot.Background.height()) / 2, plot.Background);
   }
   // The window's map of what was drawn where stays that of the screen.
   const bool picking = CurveState.PickingEnabled;
@@ -108,7 +110,8 @@ bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error)
     pdf.setResolution(kScreenDpi);
     pdf.setCreator(QStringLiteral("Relvista 4"));
     pdf.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi), QPageSize::Point),
+        QPageSize(QSizeF(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi),
+                  QPageSize::Point),
         QPageLayout::Portrait, QMarginsF()));
     PaintPlot(&pdf, plot);
   } else {
@@ -142,8 +145,9 @@ bool SaveWindowImage(TForm1* w, const QString& kind) {
     const char* kind;
     const char* filter;
   };
-  static const Item items[] = {{"jpg", "*.jpg (*.jpg)"}, {"bmp", "*.bmp (*.bmp)"}, {"svg", "*.svg (*.svg)"},
-                               {"tex", "*.tex (*.tex)"}, {"png", "*.png (*.png)"}, {"pdf", "*.pdf (*.pdf)"}};
+  static const Item items[] = {{"jpg", "*.jpg (*.jpg)"}, {"bmp", "*.bmp (*.bmp)"},
+                               {"svg", "*.svg (*.svg)"}, {"tex", "*.tex (*.tex)"},
+                               {"png", "*.png (*.png)"}, {"pdf", "*.pdf (*.pdf)"}};
   QString filter;
   for (const Item& i : items)
     if (kind == QLatin1String(i.kind)) filter = QString::fromLatin1(i.filter);
@@ -163,8 +167,8 @@ void AddImageExportItems(TForm1* w, QMenu* save) {
   static const struct {
     const char* caption;
     const char* kind;
-  } items[] = {{"&JPEG", "jpg"}, {"&Bitmap", "bmp"}, {"&Metafile", "svg"},
-               {"Tex (&PSTricks)", "tex"}, {"&PNG", "png"}, {"P&DF", "pdf"}};
+  } items[] = {{"&JPEG", "jpg"},           {"&Bitmap", "bmp"}, {"&Metafile", "svg"},
+               {"Tex (&PSTricks)", "tex"}, {"&PNG", "png"},    {"P&DF", "pdf"}};
   for (const auto& i : items) {
     const QString kind = QString::fromLatin1(i.kind);
     save->addAction(QString::fromLatin1(i.caption), w, [w, kind] { SaveWindowImage(w, kind); });

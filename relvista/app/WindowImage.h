@@ -49,7 +49,9 @@ bool WriteWindowImage(TForm1* window, const QString& path, QString& error);
 
 struct WindowImageHooks {
   // The save dialog: title, filter and default extension; empty when cancelled.
-  std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& suffix)> saveFile;
+  std::function<QString(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& suffix)>
+      saveFile;
   WindowImageHooks();
 };
 extern WindowImageHooks WindowImageDialogs;

@@ -17,7 +17,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t le32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -27,19 +29,23 @@ void put16(unsigned char* p, std::uint16_t v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 void put32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
 
-const char* const kUnsupported =
-    " : seuls les sons non compressés (PCM) de 8 ou 16 bits, mono ou stéréo, peuvent être convertis.";
+const char* const kUnsupported = " : seuls les sons non compressés (PCM) de 8 ou 16 bits, mono ou "
+                                 "stéréo, peuvent être convertis.";
 
 } // namespace
 
 std::string WaveHeader::mode() const {
   switch (BlockAlign) {
-  case 1: return "8 bits mono";
-  case 2: return BitsPerSample == 16 ? "16 bits mono" : "8 bits stéréo";
-  default: return "16 bits stéréo";
+  case 1:
+    return "8 bits mono";
+  case 2:
+    return BitsPerSample == 16 ? "16 bits mono" : "8 bits stéréo";
+  default:
+    return "16 bits stéréo";
   }
 }
 
@@ -67,12 +73,13 @@ bool ReadWaveHeader(const std::string& path, WaveHeader& h, std::string& error) 
   h.BitsPerSample = le16(b + 34);
   const std::uint32_t fmtSize = le32(b + 16);
   if (h.FormatTag != 1) {
-    error = "Son compressé ou codé autrement qu'en PCM (format " + std::to_string(h.FormatTag) + ")" + kUnsupported;
+    error = "Son compressé ou codé autrement qu'en PCM (format " + std::to_string(h.FormatTag) +
+            ")" + kUnsupported;
     return false;
   }
   if ((h.BitsPerSample != 8 && h.BitsPerSample != 16) || (h.Channels != 1 && h.Channels != 2)) {
-    error = "Son de " + std::to_string(h.BitsPerSample) + " bits sur " + std::to_string(h.Channels) + " voie(s)" +
-            kUnsupported;
+    error = "Son de " + std::to_string(h.BitsPerSample) + " bits sur " +
+            std::to_string(h.Channels) + " voie(s)" + kUnsupported;
     return false;
   }
   if (h.BlockAlign != h.Channels * h.BitsPerSample / 8 || h.SampleRate == 0 || fmtSize < 16) {
@@ -88,9 +95,10 @@ bool ReadWaveHeader(const std::string& path, WaveHeader& h, std::string& error) 
   }
   h.DataSize = le32(b + at + 4);
   h.DataOffset = static_cast<std::uint32_t>(at + 8);
-  if (fileSize < 0 || static_cast<std::uint64_t>(h.DataOffset) + h.DataSize > static_cast<std::uint64_t>(fileSize)) {
-    error = "Fichier son " + path + " tronqué : les données annoncées (" + std::to_string(h.DataSize) +
-            " octets) dépassent la fin du fichier.";
+  if (fileSize < 0 || static_cast<std::uint64_t>(h.DataOffset) + h.DataSize >
+                          static_cast<std::uint64_t>(fileSize)) {
+    error = "Fichier son " + path + " tronqué : les données annoncées (" +
+            std::to_string(h.DataSize) + " octets) dépassent la fin du fichier.";
     return false;
   }
   return true;
@@ -133,7 +141,8 @@ bool WaveToText(const std::string& wavePath, const WaveHeader& h, const std::str
       return false;
     }
     remaining -= static_cast<std::uint32_t>(want);
-    for (std::size_t i = 0; i + static_cast<std::size_t>(bytes) <= want; i += static_cast<std::size_t>(bytes)) {
+    for (std::size_t i = 0; i + static_cast<std::size_t>(bytes) <= want;
+         i += static_cast<std::size_t>(bytes)) {
       const int v = bytes == 2 ? static_cast<int>(static_cast<std::int16_t>(le16(&buf[i])))
                                : static_cast<int>(static_cast<std::int8_t>(buf[i]));
       const int n = std::snprintf(line, sizeof line, "%d\r\n", v);
@@ -166,10 +175,12 @@ OrdinateSpread SpreadOf(const std::vector<double>& ys) {
   return s;
 }
 
-std::uint32_t WaveRate(int rateIndex) { return 11025u << std::clamp(rateIndex, 0, 2); }
+std::uint32_t WaveRate(int rateIndex) {
+  return 11025u << std::clamp(rateIndex, 0, 2);
+}
 
-bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int rateIndex, WaveMode mode,
-                    std::string& error) {
+bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int rateIndex,
+                    WaveMode mode, std::string& error) {
   const bool stereo = mode == WaveStereo8 || mode == WaveStereo16;
   const bool wide = mode == WaveMono16 || mode == WaveStereo16;
   const std::uint16_t channels = stereo ? 2 : 1;
@@ -177,7 +188,8 @@ bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int 
   const std::uint16_t align = static_cast<std::uint16_t>(channels * bits / 8);
   const std::uint32_t rate = WaveRate(rateIndex);
   const OrdinateSpread s = SpreadOf(ys);
-  const double scale = s.Amplitude > 0 && std::isfinite(s.Amplitude) ? (wide ? 32767.0 : 128.0) / s.Amplitude : 0.0;
+  const double scale =
+      s.Amplitude > 0 && std::isfinite(s.Amplitude) ? (wide ? 32767.0 : 128.0) / s.Amplitude : 0.0;
   auto sample = [&](double y) {
     const double v = std::round((y - s.Mean) * scale);
     return std::isfinite(v) ? v : 0.0;
@@ -198,7 +210,8 @@ bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int 
       data.push_back(static_cast<unsigned char>(static_cast<std::uint16_t>(w) >> 8));
     } else {
       // The low byte of the rounded value: +128 wraps to -128, as it always did.
-      data.push_back(static_cast<unsigned char>(static_cast<long>(std::clamp(v, -32768.0, 32767.0)) & 0xFF));
+      data.push_back(
+          static_cast<unsigned char>(static_cast<long>(std::clamp(v, -32768.0, 32767.0)) & 0xFF));
     }
   };
   if (stereo) {
@@ -207,7 +220,8 @@ bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int 
       put(i + 1 < ys.size() ? ys[i + 1] : ys[i]);
     }
   } else {
-    for (double y : ys) put(y);
+    for (double y : ys)
+      put(y);
   }
 
   unsigned char head[44];

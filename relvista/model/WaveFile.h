@@ -20,7 +20,9 @@ struct WaveHeader {
   int bytesPerValue() const { return BitsPerSample == 16 ? 2 : 1; }
   bool stereo() const { return Channels == 2; }
   // Values of both channels together.
-  std::uint32_t valueCount() const { return DataSize / static_cast<std::uint32_t>(bytesPerValue()); }
+  std::uint32_t valueCount() const {
+    return DataSize / static_cast<std::uint32_t>(bytesPerValue());
+  }
   // "8 bits mono", "16 bits mono", "8 bits stéréo" or "16 bits stéréo".
   std::string mode() const;
 };
@@ -50,7 +52,7 @@ std::uint32_t WaveRate(int rateIndex);
 // 128 / A (8 bits) or 32767 / A (16 bits), 0 when A is 0. In stereo the
 // ordinates go two by two as (left, right), an odd last one to both sides.
 // The file appears only once complete.
-bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int rateIndex, WaveMode mode,
-                    std::string& error);
+bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int rateIndex,
+                    WaveMode mode, std::string& error);
 
 } // namespace relvista

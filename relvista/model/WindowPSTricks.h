@@ -18,7 +18,7 @@ struct TextLinks;
 std::vector<std::string> WriteFramePSTricks(const GCRepere& frame);
 
 // The whole document, line by line.
-std::vector<std::string> WriteWindowPSTricks(const GCRepere& frame, const GCDessin& curves, const GCListTextes& texts,
-                                             const TextLinks& links);
+std::vector<std::string> WriteWindowPSTricks(const GCRepere& frame, const GCDessin& curves,
+                                             const GCListTextes& texts, const TextLinks& links);
 
 } // namespace relvista

@@ -36,7 +36,8 @@ protected:
     QApplication::processEvents();
   }
   void TearDown() override {
-    for (FrameWindow* f : main->openWindows()) f->confirmClose = nullptr;
+    for (FrameWindow* f : main->openWindows())
+      f->confirmClose = nullptr;
     main.reset();
     PlotState = PlotWindowsState{};
   }
@@ -58,13 +59,16 @@ protected:
     w->surfaceImage();
     return added;
   }
-  static QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+  static QString tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+  }
   // Runs a tool; its standard output, empty with a failure recorded when it fails.
   static QByteArray run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-      ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+      ADD_FAILURE() << program.toStdString()
+                    << " failed: " << p.readAllStandardError().toStdString();
       return {};
     }
     return p.readAllStandardOutput();

@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QTimer>
@@ -27,11 +27,13 @@ int main(int argc, char** argv) {
   {
     // The menu file of these menus, so that every caption is the window's own.
     TForm1 probe(1, QStringLiteral("probe"), clWhite, 400, 400);
-    writeMenuConfigFile(out + QStringLiteral("/Menus/defaut.txt"), menuConfigLines(probe.menuItems()));
+    writeMenuConfigFile(out + QStringLiteral("/Menus/defaut.txt"),
+                        menuConfigLines(probe.menuItems()));
   }
   // Two seconds of a 440 Hz tone fading out, 8000 samples a second.
   std::vector<double> ys;
-  for (int i = 0; i < 16000; ++i) ys.push_back(std::exp(-i / 6000.0) * std::sin(2 * M_PI * 440 * i / 8000.0));
+  for (int i = 0; i < 16000; ++i)
+    ys.push_back(std::exp(-i / 6000.0) * std::sin(2 * M_PI * 440 * i / 8000.0));
   std::string error;
   const QString wave = out + QStringLiteral("/tone.wav");
   WriteCurveWave(wave.toStdString(), ys, 0, WaveMono16, error);
@@ -53,9 +55,8 @@ int main(int argc, char** argv) {
   d->Nom = "parabole";
   w->addCurve(std::move(d));
 
-  SoundDialogs.askTextFiles = [](QWidget*, const QString&, const WaveHeader&, QString&, QString&, QString&) {
-    return true;
-  };
+  SoundDialogs.askTextFiles = [](QWidget*, const QString&, const WaveHeader&, QString&, QString&,
+                                 QString&) { return true; };
   TForm1* sound = ConvertWaveFile(&form, wave, [](const QString&) {});
   if (sound) qobject_cast<QMdiSubWindow*>(sound->parentWidget())->move(560, 0);
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     soundDialog.grab().save(out + QStringLiteral("/sound-dialog.png"));
     textDialog.grab().save(out + QStringLiteral("/text-dialog.png"));
     form.grab().save(out + QStringLiteral("/windows.png"));
+    // Listening goes on without holding the program, sound device or not.
+    SoundHooks().play(wave);
   });
   QTimer::singleShot(4000, [] { QCoreApplication::exit(0); });
   return app.exec();

@@ -24,17 +24,22 @@ TEST(PrintLayoutTest, SizesCentringAndRefusals) {
     const char* message;
     int W, H, left, top;
   } cases[] = {
-      {"100 mm of 200 on 4800 pixels", "100", " 100", false, false, 200, 280, 4800, 6720, 13, 20, true, "", 2400, 2400, 0,
-       0},
-      {"horizontal centring, integer division", "100", "100", true, false, 200, 280, 4800, 6720, 13, 20, true, "", 2400,
-       2400, 1193, 0},
-      {"vertical centring", "100", "140", false, true, 200, 280, 4800, 6720, 13, 20, true, "", 2400, 3360, 0, 1670},
-      {"the whole width", "200", "10", false, false, 200, 280, 4800, 6720, 0, 0, true, "", 4800, 240, 0, 0},
-      {"too wide", "250", "100", false, false, 200, 280, 4800, 6720, 0, 0, false, "Largeur trop grande !", 0, 0, 0, 0},
-      {"too high", "100", "300", false, false, 200, 280, 4800, 6720, 0, 0, false, "Hauteur trop grande !", 0, 0, 0, 0},
-      {"width not a number", "dix", "100", false, false, 200, 280, 4800, 6720, 0, 0, false, "Largeur incorrecte", 0, 0,
-       0, 0},
-      {"height zero", "100", "0", false, false, 200, 280, 4800, 6720, 0, 0, false, "Hauteur incorrecte", 0, 0, 0, 0},
+      {"100 mm of 200 on 4800 pixels", "100", " 100", false, false, 200, 280, 4800, 6720, 13, 20,
+       true, "", 2400, 2400, 0, 0},
+      {"horizontal centring, integer division", "100", "100", true, false, 200, 280, 4800, 6720, 13,
+       20, true, "", 2400, 2400, 1193, 0},
+      {"vertical centring", "100", "140", false, true, 200, 280, 4800, 6720, 13, 20, true, "", 2400,
+       3360, 0, 1670},
+      {"the whole width", "200", "10", false, false, 200, 280, 4800, 6720, 0, 0, true, "", 4800,
+       240, 0, 0},
+      {"too wide", "250", "100", false, false, 200, 280, 4800, 6720, 0, 0, false,
+       "Largeur trop grande !", 0, 0, 0, 0},
+      {"too high", "100", "300", false, false, 200, 280, 4800, 6720, 0, 0, false,
+       "Hauteur trop grande !", 0, 0, 0, 0},
+      {"width not a number", "dix", "100", false, false, 200, 280, 4800, 6720, 0, 0, false,
+       "Largeur incorrecte", 0, 0, 0, 0},
+      {"height zero", "100", "0", false, false, 200, 280, 4800, 6720, 0, 0, false,
+       "Hauteur incorrecte", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,7 +50,8 @@ TEST(PrintLayoutTest, SizesCentringAndRefusals) {
     r.CentreV = c.centreV;
     PrintLayout L;
     QString error;
-    ASSERT_EQ(ComputePrintLayout(r, c.A, c.B, c.WP, c.HP, c.ox, c.oy, L, error), c.ok) << error.toStdString();
+    ASSERT_EQ(ComputePrintLayout(r, c.A, c.B, c.WP, c.HP, c.ox, c.oy, L, error), c.ok)
+        << error.toStdString();
     if (!c.ok) {
       EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
       continue;
@@ -87,14 +93,18 @@ protected:
   QImage render(const QString& pdf, int dpi) {
     const QString pdftoppm = tool("pdftoppm");
     if (pdftoppm.isEmpty()) return {};
-    run(pdftoppm, {"-r", QString::number(dpi), "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf,
-                   dir.filePath("page")});
+    run(pdftoppm, {"-r", QString::number(dpi), "-aa", "no", "-aaVector", "no", "-png",
+                   "-singlefile", pdf, dir.filePath("page")});
     return QImage(dir.filePath("page.png"));
   }
 };
 
-bool dark(QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; }
-bool red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100; }
+bool dark(QRgb c) {
+  return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+bool red(QRgb c) {
+  return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100;
+}
 
 TEST_F(PrintWindowTest, PrintedPageShowsFrameCurveTitleAndLegend) {
   if (tool("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
@@ -118,10 +128,12 @@ TEST_F(PrintWindowTest, PrintedPageShowsFrameCurveTitleAndLegend) {
   const QRectF mm = printer.pageLayout().paintRect(QPageLayout::Millimeter);
   const QRect px = printer.pageLayout().paintRectPixels(printer.resolution());
   PrintLayout L;
-  ASSERT_TRUE(ComputePrintLayout(r, int(mm.width()), int(mm.height()), px.width(), px.height(), 0, 0, L, error));
+  ASSERT_TRUE(ComputePrintLayout(r, int(mm.width()), int(mm.height()), px.width(), px.height(), 0,
+                                 0, L, error));
   const double factor = double(L.H) / w->surface()->height();
   ASSERT_TRUE(ComputePrintLayout(r, int(mm.width()), int(mm.height()), px.width(), px.height(),
-                                 PrintOffset(saved.OrigineX, factor), PrintOffset(saved.OrigineY, factor), L, error));
+                                 PrintOffset(saved.OrigineX, factor),
+                                 PrintOffset(saved.OrigineY, factor), L, error));
   const int dpi = 100;
   const QImage page = render(pdf, dpi);
   ASSERT_FALSE(page.isNull());
@@ -153,12 +165,15 @@ TEST_F(PrintWindowTest, PrintedPageShowsFrameCurveTitleAndLegend) {
       if (red(page.pixel(x, y))) {
         const QRect picture(at(L.Left, L.Top), at(L.Right, L.Bottom));
         const QRect swatch(at(50, L.Bottom + 240), at(150, L.Bottom + 300));
-        if (picture.adjusted(-1, -1, 1, 1).contains(x, y)) ++inside;
-        else if (!swatch.adjusted(-1, -1, 1, 1).contains(x, y) && outside++ == 0) stray = QPoint(x, y);
+        if (picture.adjusted(-1, -1, 1, 1).contains(x, y))
+          ++inside;
+        else if (!swatch.adjusted(-1, -1, 1, 1).contains(x, y) && outside++ == 0)
+          stray = QPoint(x, y);
       }
   EXPECT_GT(inside, 100);
-  EXPECT_EQ(outside, 0) << "first at " << stray.x() << "," << stray.y() << " picture " << at(L.Left, L.Top).x() << ","
-                        << at(L.Left, L.Top).y() << " to " << at(L.Left + L.W, L.Top + L.H).x() << ","
+  EXPECT_EQ(outside, 0) << "first at " << stray.x() << "," << stray.y() << " picture "
+                        << at(L.Left, L.Top).x() << "," << at(L.Left, L.Top).y() << " to "
+                        << at(L.Left + L.W, L.Top + L.H).x() << ","
                         << at(L.Left + L.W, L.Top + L.H).y();
   // The title under the frame, the legend's swatch in the curve's colour and its line.
   EXPECT_TRUE(anyNear(at(200, L.Bottom + 160), 6, dark));

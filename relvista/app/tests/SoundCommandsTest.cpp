@@ -1,7 +1,7 @@
 // Sound files to chronicles in a new window and curves to sound files, driven
 // through the window's commands with the dialogs answered by the test.
-#include "OutputFixture.h"
 #include "SoundCommands.h"
+#include "OutputFixture.h"
 #include "WaveFile.h"
 
 #include <QLineEdit>
@@ -21,7 +21,8 @@ std::string wave16(int channels, int rate, const std::vector<int>& values) {
     s += static_cast<char>((v >> 8) & 0xFF);
   };
   auto p32 = [&s](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      s += static_cast<char>((v >> (8 * i)) & 0xFF);
   };
   const auto bytes = static_cast<std::uint32_t>(values.size() * 2);
   p32(36 + bytes);
@@ -35,7 +36,8 @@ std::string wave16(int channels, int rate, const std::vector<int>& values) {
   p16(16);
   s += "data";
   p32(bytes);
-  for (int v : values) p16(v);
+  for (int v : values)
+    p16(v);
   return s;
 }
 
@@ -43,7 +45,8 @@ std::vector<int> readInts(const QString& path) {
   std::ifstream in(path.toStdString());
   std::vector<int> v;
   int x;
-  while (in >> x) v.push_back(x);
+  while (in >> x)
+    v.push_back(x);
   return v;
 }
 
@@ -58,8 +61,8 @@ protected:
   void SetUp() override {
     OutputFixture::SetUp();
     saved = SoundDialogs;
-    SoundDialogs.askTextFiles = [this](QWidget*, const QString& wave, const WaveHeader&, QString& m, QString& l,
-                                       QString& r) {
+    SoundDialogs.askTextFiles = [this](QWidget*, const QString& wave, const WaveHeader&, QString& m,
+                                       QString& l, QString& r) {
       asked << wave;
       m = mainName.isEmpty() ? m : mainName;
       (void)l;
@@ -97,7 +100,8 @@ protected:
 
 TEST_F(SoundCommandsTest, MonoSoundBecomesAChronicleInANewWindow) {
   std::vector<int> values;
-  for (int i = 0; i < 8000 * 3; ++i) values.push_back((i % 100) * 300 - 15000); // 3 s at 8000 Hz
+  for (int i = 0; i < 8000 * 3; ++i)
+    values.push_back((i % 100) * 300 - 15000); // 3 s at 8000 Hz
   const QString wave = writeWave("son.wav", wave16(1, 8000, values));
   const int before = static_cast<int>(main->openWindows().size());
   TForm1* made = convert(wave);
@@ -121,7 +125,8 @@ TEST_F(SoundCommandsTest, MonoSoundBecomesAChronicleInANewWindow) {
   EXPECT_EQ(f.GrV.Lateral, 1);
   EXPECT_EQ(f.GrH.Decalage, 40);
   EXPECT_EQ(f.GrV.Decalage, 20);
-  // Three seconds: a rounded tenth of 0 gives way to a round step; the samples' step is a round tenth of their spread.
+  // Three seconds: a rounded tenth of 0 gives way to a round step; the samples' step is a round
+  // tenth of their spread.
   EXPECT_EQ(f.GrH.Pas1, "0.2");
   EXPECT_EQ(f.GrV.Pas1, "2000");
   // The ordinates were adjusted to the samples, far outside the first [-1, 1].

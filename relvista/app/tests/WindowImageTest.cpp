@@ -1,10 +1,10 @@
 // The window's picture in every format, read back by independent tools
 // (ImageMagick's identify, rsvg-convert, pdftoppm), the batch export writing
 // the same formats, and the menu items at the places the buttons rely on.
+#include "WindowImage.h"
 #include "OutputFixture.h"
 #include "RvcCommands.h"
 #include "RvcFile.h"
-#include "WindowImage.h"
 
 #include <QImage>
 #include <QMenu>
@@ -64,9 +64,11 @@ TEST_F(WindowImageTest, EveryFormatReadsBackWithTheWindowsSizeAndCurve) {
     QString error;
     ASSERT_TRUE(WriteWindowImage(w, path, error)) << error.toStdString();
     if (*c.identified && !tool("identify").isEmpty()) {
-      const QString info = QString::fromLatin1(run(tool("identify"), {"-format", "%m %w %h", path}));
+      const QString info =
+          QString::fromLatin1(run(tool("identify"), {"-format", "%m %w %h", path}));
       EXPECT_TRUE(info.startsWith(QString::fromLatin1(c.identified))) << info.toStdString();
-      EXPECT_TRUE(info.endsWith(QStringLiteral(" %1 %2").arg(size.width()).arg(size.height()))) << info.toStdString();
+      EXPECT_TRUE(info.endsWith(QStringLiteral(" %1 %2").arg(size.width()).arg(size.height())))
+          << info.toStdString();
     }
     const QImage back = rendered(path);
     if (back.isNull()) continue; // the tool is not installed
@@ -76,13 +78,17 @@ TEST_F(WindowImageTest, EveryFormatReadsBackWithTheWindowsSizeAndCurve) {
     const int n = countRed(back);
     EXPECT_GT(n, screenRed / 2);
     EXPECT_LT(n, screenRed * 3);
-    if (QString::fromLatin1(c.file).endsWith("png") || QString::fromLatin1(c.file).endsWith("bmp")) {
-      const QImage a = back.convertToFormat(QImage::Format_RGB32), b = screen.convertToFormat(QImage::Format_RGB32);
+    if (QString::fromLatin1(c.file).endsWith("png") ||
+        QString::fromLatin1(c.file).endsWith("bmp")) {
+      const QImage a = back.convertToFormat(QImage::Format_RGB32),
+                   b = screen.convertToFormat(QImage::Format_RGB32);
       int differ = 0;
       for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
           if (a.pixel(x, y) != b.pixel(x, y)) {
-            if (differ++ < 5) ADD_FAILURE() << x << "," << y << " " << std::hex << a.pixel(x, y) << " " << b.pixel(x, y);
+            if (differ++ < 5)
+              ADD_FAILURE() << x << "," << y << " " << std::hex << a.pixel(x, y) << " "
+                            << b.pixel(x, y);
           }
       EXPECT_EQ(differ, 0);
     }
@@ -127,9 +133,10 @@ TEST_F(WindowImageTest, MenuItemsAskForTheFileOfTheirKind) {
   EXPECT_EQ(items[11]->text(), "&Nouvelle fenêtre");
   QMenu* save = items[3]->menu();
   QStringList captions;
-  for (QAction* a : save->actions()) captions << a->text();
-  EXPECT_EQ(captions, QStringList({"&Fenêtres", "&Configuration", "&JPEG", "&Bitmap", "&Metafile", "Tex (&PSTricks)",
-                                   "&PNG", "P&DF"}));
+  for (QAction* a : save->actions())
+    captions << a->text();
+  EXPECT_EQ(captions, QStringList({"&Fenêtres", "&Configuration", "&JPEG", "&Bitmap", "&Metafile",
+                                   "Tex (&PSTricks)", "&PNG", "P&DF"}));
   struct Case {
     const char* caption;
     const char* suffix;
@@ -152,7 +159,9 @@ TEST_F(WindowImageTest, MenuItemsAskForTheFileOfTheirKind) {
     EXPECT_TRUE(QFile::exists(dir.filePath(c.written)));
   }
   // Cancelled: nothing written, nothing told.
-  WindowImageDialogs.saveFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+  WindowImageDialogs.saveFile = [](QWidget*, const QString&, const QString&, const QString&) {
+    return QString();
+  };
   EXPECT_FALSE(SaveWindowImage(w, "png"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
@@ -164,14 +173,15 @@ TEST_F(WindowImageTest, BatchExportWritesEveryFormat) {
   struct Case {
     const char* file;
     const char* magic;
-  } cases[] = {{"o.png", "\x89PNG"}, {"o.jpg", "\xFF\xD8\xFF"}, {"o.jpeg", "\xFF\xD8\xFF"}, {"o.bmp", "BM"},
-               {"o.svg", "<?xml"},   {"o.pdf", "%PDF"},          {"o.tex", "\\documentclass"}};
+  } cases[] = {
+      {"o.png", "\x89PNG"}, {"o.jpg", "\xFF\xD8\xFF"}, {"o.jpeg", "\xFF\xD8\xFF"},  {"o.bmp", "BM"},
+      {"o.svg", "<?xml"},   {"o.pdf", "%PDF"},         {"o.tex", "\\documentclass"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     QString out, in, error;
     QSize size;
-    ASSERT_TRUE(ParseExportArguments({"--export", dir.filePath(c.file), rvc, "--size", "320x240"}, out, in, size,
-                                     error));
+    ASSERT_TRUE(ParseExportArguments({"--export", dir.filePath(c.file), rvc, "--size", "320x240"},
+                                     out, in, size, error));
     ASSERT_EQ(ExportWindowFile(out, in, size, error), 0) << error.toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -20,13 +20,14 @@ void put16(std::string& s, int v) {
   s += static_cast<char>((v >> 8) & 0xFF);
 }
 void put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 struct WaveSpec {
   int tag = 1, channels = 1, rate = 8000, bits = 16;
-  int align = -1;             // channels × bits / 8 when -1
-  int fmtExtra = 0;           // bytes added to the format chunk (moves the data tag)
+  int align = -1;   // channels × bits / 8 when -1
+  int fmtExtra = 0; // bytes added to the format chunk (moves the data tag)
   std::string dataTag = "data";
   std::int64_t announced = -1; // data size written in the header; the true size when -1
 };
@@ -45,13 +46,15 @@ std::string makeWave(const WaveSpec& w, const std::string& samples) {
   put16(s, w.bits);
   s += std::string(static_cast<std::size_t>(w.fmtExtra), '\0');
   s += w.dataTag;
-  put32(s, static_cast<std::uint32_t>(w.announced >= 0 ? w.announced : static_cast<std::int64_t>(samples.size())));
+  put32(s, static_cast<std::uint32_t>(
+               w.announced >= 0 ? w.announced : static_cast<std::int64_t>(samples.size())));
   return s + samples;
 }
 
 std::string samples16(std::initializer_list<int> values) {
   std::string s;
-  for (int v : values) put16(s, v);
+  for (int v : values)
+    put16(s, v);
   return s;
 }
 
@@ -72,7 +75,8 @@ std::vector<int> readInts(const std::string& path) {
   std::ifstream in(path);
   std::vector<int> v;
   int x;
-  while (in >> x) v.push_back(x);
+  while (in >> x)
+    v.push_back(x);
   return v;
 }
 
@@ -95,7 +99,8 @@ TEST(WaveFileTest, HeadersThatAreRead) {
   QTemporaryDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = write(dir, "h.wav", makeWave(c.spec, std::string(c.dataBytes, '\x01')));
+    const std::string path =
+        write(dir, "h.wav", makeWave(c.spec, std::string(c.dataBytes, '\x01')));
     WaveHeader h;
     std::string error;
     ASSERT_TRUE(ReadWaveHeader(path, h, error)) << error;
@@ -116,11 +121,14 @@ TEST(WaveFileTest, FilesThatAreRefusedWithAMessage) {
       {"float samples", makeWave({3, 1, 8000, 32}, std::string(16, '\0')), "compressé"},
       {"24-bit samples", makeWave({1, 1, 8000, 24}, std::string(12, '\0')), "24 bits"},
       {"three channels", makeWave({1, 3, 8000, 16}, std::string(12, '\0')), "3 voie"},
-      {"block align that disagrees", makeWave({1, 2, 8000, 16, 2}, std::string(8, '\0')), "incohérent"},
-      {"data longer than the file", makeWave({1, 1, 8000, 16, -1, 0, "data", 0x7FFFFFF0}, samples16({1, 2})),
-       "tronqué"},
-      {"no data tag near the header", makeWave({1, 1, 8000, 16, -1, 0, "LIST"}, samples16({1})), "DATA non trouvé!"},
-      {"not a RIFF file", std::string("MThd this is no sound at all, not even close to one"), "n'est pas"},
+      {"block align that disagrees", makeWave({1, 2, 8000, 16, 2}, std::string(8, '\0')),
+       "incohérent"},
+      {"data longer than the file",
+       makeWave({1, 1, 8000, 16, -1, 0, "data", 0x7FFFFFF0}, samples16({1, 2})), "tronqué"},
+      {"no data tag near the header", makeWave({1, 1, 8000, 16, -1, 0, "LIST"}, samples16({1})),
+       "DATA non trouvé!"},
+      {"not a RIFF file", std::string("MThd this is no sound at all, not even close to one"),
+       "n'est pas"},
       {"shorter than a header", std::string("RIFF\x10\0\0\0WAVE", 12), "n'est pas"},
   };
   QTemporaryDir dir;
@@ -139,7 +147,8 @@ TEST(WaveFileTest, FilesThatAreRefusedWithAMessage) {
 
 TEST(WaveFileTest, SamplesToTextInFileOrder) {
   QTemporaryDir dir;
-  const std::string main = dir.filePath("s.txt").toStdString(), left = dir.filePath("s_g.txt").toStdString(),
+  const std::string main = dir.filePath("s.txt").toStdString(),
+                    left = dir.filePath("s_g.txt").toStdString(),
                     right = dir.filePath("s_d.txt").toStdString();
   struct Case {
     const char* name;
@@ -147,10 +156,30 @@ TEST(WaveFileTest, SamplesToTextInFileOrder) {
     std::string data;
     std::vector<int> all, l, r;
   } cases[] = {
-      {"16 bits mono", {1, 1, 8000, 16}, samples16({0, 1, -1, 32767, -32768}), {0, 1, -1, 32767, -32768}, {}, {}},
-      {"8 bits as signed bytes", {1, 1, 8000, 8}, std::string("\x00\x7F\x80\xFF", 4), {0, 127, -128, -1}, {}, {}},
-      {"16 bits stereo, left first", {1, 2, 8000, 16}, samples16({1, -1, 2, -2}), {1, -1, 2, -2}, {1, 2}, {-1, -2}},
-      {"8 bits stereo, half pair dropped", {1, 2, 8000, 8}, std::string("\x05\xFB\x06", 3), {5, -5}, {5}, {-5}},
+      {"16 bits mono",
+       {1, 1, 8000, 16},
+       samples16({0, 1, -1, 32767, -32768}),
+       {0, 1, -1, 32767, -32768},
+       {},
+       {}},
+      {"8 bits as signed bytes",
+       {1, 1, 8000, 8},
+       std::string("\x00\x7F\x80\xFF", 4),
+       {0, 127, -128, -1},
+       {},
+       {}},
+      {"16 bits stereo, left first",
+       {1, 2, 8000, 16},
+       samples16({1, -1, 2, -2}),
+       {1, -1, 2, -2},
+       {1, 2},
+       {-1, -2}},
+      {"8 bits stereo, half pair dropped",
+       {1, 2, 8000, 8},
+       std::string("\x05\xFB\x06", 3),
+       {5, -5},
+       {5},
+       {-5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +200,8 @@ TEST(WaveFileTest, LongSoundCrossesReadBlocks) {
   QTemporaryDir dir;
   std::string data;
   const int n = 70000; // more than one 65536-byte block of 16-bit values
-  for (int i = 0; i < n; ++i) put16(data, (i * 7) % 65536 - 32768);
+  for (int i = 0; i < n; ++i)
+    put16(data, (i * 7) % 65536 - 32768);
   const std::string path = write(dir, "long.wav", makeWave({1, 1, 44100, 16}, data));
   WaveHeader h;
   std::string error;
@@ -180,7 +210,8 @@ TEST(WaveFileTest, LongSoundCrossesReadBlocks) {
   ASSERT_TRUE(WaveToText(path, h, txt, "", "", error)) << error;
   const std::vector<int> v = readInts(txt);
   ASSERT_EQ(v.size(), static_cast<std::size_t>(n));
-  for (int i : {0, 32767, 32768, 65535, n - 1}) EXPECT_EQ(v[static_cast<std::size_t>(i)], (i * 7) % 65536 - 32768);
+  for (int i : {0, 32767, 32768, 65535, n - 1})
+    EXPECT_EQ(v[static_cast<std::size_t>(i)], (i * 7) % 65536 - 32768);
 }
 
 TEST(WaveFileTest, CurveToSoundHeaderAndSamples) {
@@ -193,7 +224,13 @@ TEST(WaveFileTest, CurveToSoundHeaderAndSamples) {
     std::vector<int> samples; // as read back, signed
     int channels, bits;
   } cases[] = {
-      {"mono 16 between -1 and 1", {0, 1, -1, 0.5, -0.5}, 2, WaveMono16, {0, 32767, -32767, 16384, -16384}, 1, 16},
+      {"mono 16 between -1 and 1",
+       {0, 1, -1, 0.5, -0.5},
+       2,
+       WaveMono16,
+       {0, 32767, -32767, 16384, -16384},
+       1,
+       16},
       {"constant curve is silent", {3, 3, 3}, 0, WaveMono16, {0, 0, 0}, 1, 16},
       {"mono 8, +128 wraps to its low byte", {0, 1, -1}, 0, WaveMono8, {0, -128, -128}, 1, 8},
       {"mono 8 around a mean", {10, 12, 8, 10}, 1, WaveMono8, {0, -128, -128, 0}, 1, 8},
@@ -223,8 +260,8 @@ TEST(WaveFileTest, CurveToSoundHeaderAndSamples) {
                                                  (static_cast<unsigned char>(bytes[5]) << 8));
     EXPECT_EQ(riff, bytes.size() - 8);
     const std::string txt = dir.filePath("out.txt").toStdString();
-    ASSERT_TRUE(WaveToText(path, h, txt, dir.filePath("g.txt").toStdString(), dir.filePath("d.txt").toStdString(),
-                           error));
+    ASSERT_TRUE(WaveToText(path, h, txt, dir.filePath("g.txt").toStdString(),
+                           dir.filePath("d.txt").toStdString(), error));
     EXPECT_EQ(readInts(txt), c.samples);
   }
 }
@@ -239,7 +276,8 @@ TEST(WaveFileTest, AmplitudeIsTheLargerDistanceFromTheMean) {
 TEST(WaveFileTest, FailedWriteKeepsTheOlderFile) {
   QTemporaryDir dir;
   std::string error;
-  EXPECT_FALSE(WriteCurveWave(dir.filePath("no/such/folder/x.wav").toStdString(), {1, 2}, 0, WaveMono8, error));
+  EXPECT_FALSE(WriteCurveWave(dir.filePath("no/such/folder/x.wav").toStdString(), {1, 2}, 0,
+                              WaveMono8, error));
   EXPECT_NE(error.find("x.wav"), std::string::npos);
 }
 
@@ -261,7 +299,8 @@ TEST(WaveFileTest, SoxiReadsWhatWeWrite) {
       {WaveStereo16, 2, "2", "16", "44100"},
   };
   std::vector<double> ys;
-  for (int i = 0; i < 1001; ++i) ys.push_back(std::sin(i / 10.0));
+  for (int i = 0; i < 1001; ++i)
+    ys.push_back(std::sin(i / 10.0));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits + std::string(" bits, ") + c.channels + " channel(s)");
     const std::string path = dir.filePath("sox.wav").toStdString();

@@ -1,11 +1,11 @@
 // A plot window as a LaTeX document: the lines in their order around the
 // frame, the curves and the texts, checked against a hand-made document.
+#include "WindowPSTricks.h"
 #include "CurveState.h"
 #include "GCComputedKinds.h"
 #include "GCDessin.h"
 #include "GCListTextes.h"
 #include "GCRepere.h"
-#include "WindowPSTricks.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -29,22 +29,29 @@ TEST(WindowPSTricksTest, DocumentAroundFrameCurvesAndTexts) {
   GCListTextes texts;
   const std::vector<std::string> doc = WriteWindowPSTricks(frame, curves, texts, TextLinks{});
   // Hand-made: the document's fixed lines, the picture size 512 × 9 / 512 = 9 cm by 4.5 cm.
-  const std::vector<std::string> head{"\\documentclass{article}", "", "\\usepackage[dvips]{color}",
-                                      "\\usepackage{pst-plot}", "\\input colordvi", "", "\\begin{document}",
-                                      "\\begin{pspicture}(9cm,4.5cm)"};
+  const std::vector<std::string> head{
+      "\\documentclass{article}",   "",
+      "\\usepackage[dvips]{color}", "\\usepackage{pst-plot}",
+      "\\input colordvi",           "",
+      "\\begin{document}",          "\\begin{pspicture}(9cm,4.5cm)"};
   ASSERT_GE(doc.size(), head.size() + 6);
-  EXPECT_EQ(std::vector<std::string>(doc.begin(), doc.begin() + static_cast<long>(head.size())), head);
-  const std::vector<std::string> tail{"\\endpsclip", " ", "\\end{pspicture}", "", "\\end{document}"};
+  EXPECT_EQ(std::vector<std::string>(doc.begin(), doc.begin() + static_cast<long>(head.size())),
+            head);
+  const std::vector<std::string> tail{"\\endpsclip", " ", "\\end{pspicture}", "",
+                                      "\\end{document}"};
   EXPECT_EQ(std::vector<std::string>(doc.end() - static_cast<long>(tail.size()), doc.end()), tail);
   EXPECT_EQ(doc[head.size()], "\\newrgbcolor{coulFond}{1.000 1.000 1.000}");
-  EXPECT_EQ(doc[head.size() + 1], "\\psframe[fillstyle=solid,fillcolor=coulFond,linestyle=none](0,0)(9.0000,4.5000)");
-  const std::size_t grid = indexOf(doc, "%Grille horizontale"), axes = indexOf(doc, "%Définition des axes");
+  EXPECT_EQ(doc[head.size() + 1],
+            "\\psframe[fillstyle=solid,fillcolor=coulFond,linestyle=none](0,0)(9.0000,4.5000)");
+  const std::size_t grid = indexOf(doc, "%Grille horizontale"),
+                    axes = indexOf(doc, "%Définition des axes");
   ASSERT_LT(grid, axes);
   ASSERT_LT(axes, doc.size());
   EXPECT_EQ(doc[grid + 2].rfind("\\newpsstyle{styleGrHp}{", 0), 0u);
   EXPECT_EQ(doc[grid + 3].rfind("\\newpsstyle{styleGrHs}{", 0), 0u);
   // The clip opens right after the world units and closes after the curves, before an empty line.
-  const std::size_t clip = indexOf(doc, "\\psclip{\\psframe[linestyle=none](0,0)(10.0000,10.0000)}");
+  const std::size_t clip =
+      indexOf(doc, "\\psclip{\\psframe[linestyle=none](0,0)(10.0000,10.0000)}");
   ASSERT_LT(clip, doc.size());
   EXPECT_EQ(doc[clip - 1].rfind("\\psset{xunit=", 0), 0u);
   EXPECT_EQ(doc[clip + 1], "");
@@ -76,7 +83,8 @@ TEST(WindowPSTricksTest, CurvesSitInsideTheClipAndTextsAfterIt) {
   t->YMonde = "2";
   texts.add(std::move(t));
   const std::vector<std::string> doc = WriteWindowPSTricks(frame, curves, texts, TextLinks{});
-  const std::size_t clip = indexOf(doc, "\\endpsclip"), colour = indexOf(doc, "\\newrgbcolor{crb7}{0.000 0.000 0.000}");
+  const std::size_t clip = indexOf(doc, "\\endpsclip"),
+                    colour = indexOf(doc, "\\newrgbcolor{crb7}{0.000 0.000 0.000}");
   ASSERT_LT(colour, clip);
   std::size_t piece = doc.size(), text = doc.size();
   for (std::size_t i = 0; i < doc.size(); ++i) {
