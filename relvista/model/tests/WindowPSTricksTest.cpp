@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace relvista;
@@ -95,6 +96,26 @@ TEST(WindowPSTricksTest, CurvesSitInsideTheClipAndTextsAfterIt) {
   ASSERT_LT(text, doc.size());
   EXPECT_GT(text, clip);
   EXPECT_NE(doc[text].find("A 50\\%"), std::string::npos) << doc[text];
+
+  // The world units put the text where the window shows the point (1, 2): the
+  // origin plus (6, 7) units lands on that pixel, in centimetres of the picture.
+  std::size_t units = doc.size();
+  for (std::size_t i = 0; i < clip; ++i)
+    if (doc[i].rfind("\\psset{xunit=", 0) == 0 && doc[i].find("origin={0,0}") == std::string::npos)
+      units = i;
+  ASSERT_LT(units, doc.size());
+  double ux = 0, uy = 0, ox = 0, oy = 0;
+  ASSERT_EQ(std::sscanf(doc[units].c_str(), "\\psset{xunit=%lfcm,yunit=%lfcm,origin={%lf,%lf}}",
+                        &ux, &uy, &ox, &oy),
+            4)
+      << doc[units];
+  const double k = 9.0 / 512;
+  EXPECT_NEAR((ox + 6) * ux, frame.XToPixel(1, 2) * k, 0.02);
+  EXPECT_NEAR((oy + 7) * uy, (512 - frame.YToPixel(1, 2)) * k, 0.02);
+  // The curves are in plain centimetres, inside a group of their own.
+  const std::size_t group = indexOf(doc, "{\\psset{xunit=1cm,yunit=1cm,origin={0,0}}");
+  EXPECT_LT(group, piece);
+  EXPECT_EQ(doc[clip - 1], "}");
 }
 
 } // namespace
