@@ -195,6 +195,11 @@ TForm1* ConvertWaveFile(TMainForm* m, const QString& path,
     told(qs(error));
     return nullptr;
   }
+  if (h.valueCount() < h.Channels) {
+    told(QStringLiteral("Le fichier son ") + path +
+         QStringLiteral(" ne contient aucun échantillon."));
+    return nullptr;
+  }
   QString main, left, right;
   WaveTextNames(path, h.stereo(), main, left, right);
   if (!SoundDialogs.askTextFiles(m, path, h, main, left, right)) return nullptr;

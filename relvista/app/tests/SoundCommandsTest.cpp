@@ -179,6 +179,7 @@ TEST_F(SoundCommandsTest, RefusedOrCancelledConversionOpensNoWindow) {
   } cases[] = {
       {"float samples", float32, true, "compressé"},
       {"data beyond the end", truncated, true, "tronqué"},
+      {"no sample at all", wave16(2, 8000, {}), true, "aucun échantillon"},
       {"cancelled dialog", wave16(1, 8000, {1}), false, ""},
   };
   for (const Case& c : cases) {
