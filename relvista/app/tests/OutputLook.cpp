@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <cmath>
@@ -74,7 +75,16 @@ int main(int argc, char** argv) {
   textDialog.show();
   textDialog.move(900, 560);
 
+  // The system print dialog as "&Imprimer" opens it.
+  QPrinter systemPrinter(QPrinter::HighResolution);
+  QPrintDialog systemDialog(&systemPrinter);
+  systemDialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+  systemPrinter.setPrintRange(QPrinter::Selection);
+  systemDialog.open();
+  systemDialog.move(1000, 100);
+
   QTimer::singleShot(1500, [&] {
+    systemDialog.grab().save(out + QStringLiteral("/system-print-dialog.png"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(600);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -258,6 +258,17 @@ TEST_F(SoundCommandsTest, CommandsAreInTheMenus) {
   QAction* wav = find(open->actions(), "Fichier son (&Wav)");
   ASSERT_NE(wav, nullptr);
   EXPECT_TRUE(wav->isEnabled());
+  // Chosen in the menu: the open dialog, then a new window; cancelled: nothing.
+  const QString sound = writeWave("menu.wav", wave16(1, 8000, {5, -5, 5}));
+  QString offeredWave = sound;
+  SoundDialogs.openWave = [&offeredWave](QWidget*) { return offeredWave; };
+  const auto windows = main->openWindows().size();
+  wav->trigger();
+  EXPECT_EQ(main->openWindows().size(), windows + 1);
+  EXPECT_EQ(readInts(dir.filePath("menu.txt")), (std::vector<int>{5, -5, 5}));
+  offeredWave.clear();
+  wav->trigger();
+  EXPECT_EQ(main->openWindows().size(), windows + 1);
   QMenu* curves = find(w->windowMenuBar()->actions(), "&Courbes")->menu();
   QAction* listen = find(curves->actions(), "&Ecouter");
   ASSERT_NE(listen, nullptr);
