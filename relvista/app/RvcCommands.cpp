@@ -11,6 +11,7 @@
 #include "RvcFile.h"
 #include "TForm1.h"
 #include "TMainForm.h"
+#include "WindowImage.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -347,11 +348,16 @@ bool ParseExportArguments(const QStringList& args, QString& out, QString& in, QS
   const int at = static_cast<int>(args.indexOf(QStringLiteral("--export")));
   if (at < 0) return false;
   if (at + 2 >= args.size()) {
-    error = QStringLiteral("Usage : relvista --export SORTIE.png FICHIER.rvc [--size LxH]");
+    error = QStringLiteral("Usage : relvista --export SORTIE.png|.jpg|.bmp|.svg|.pdf|.tex FICHIER.rvc [--size LxH]");
     return true;
   }
   out = args[at + 1];
   in = args[at + 2];
+  if (PlotFileKind(out).isEmpty()) {
+    error = QStringLiteral("Format d'image inconnu pour ") + out +
+            QStringLiteral(" (extensions possibles : .png, .jpg, .bmp, .svg, .pdf, .tex)");
+    return true;
+  }
   size = QSize(800, 600);
   const int s = static_cast<int>(args.indexOf(QStringLiteral("--size")));
   if (s >= 0) {
@@ -402,30 +408,17 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   frame.Fenetre = 1;
   frame.resize(size.width(), size.height());
   if (!r.HasPicture) frame.CouleurFond = r.Surface;
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(toQColor(frame.CouleurFond));
-  {
-    Canvas c(&image);
-    const bool picking = CurveState.PickingEnabled;
-    CurveState.PickingEnabled = false;
-    frame.draw(c);
-    GCDessin curves(1);
-    for (auto& cv : r.Curves) curves.add(std::move(cv));
-    curves.drawAll(c, frame, false);
-    GCListTextes texts;
-    for (auto& t : r.Texts) texts.add(std::move(t));
-    texts.drawAll(c, frame, TextLinks{});
-    CurveState.PickingEnabled = picking;
-  }
+  GCDessin curves(1);
+  for (auto& cv : r.Curves) curves.add(std::move(cv));
+  GCListTextes texts;
+  for (auto& t : r.Texts) texts.add(std::move(t));
+  PlotPicture plot;
+  plot.Frame = &frame;
+  plot.Curves = &curves;
+  plot.Texts = &texts;
+  const bool written = WritePlotFile(out, plot, error);
   CurveState.WorkFolder = savedWork;
   ShowModelMessage = savedHook;
-  // Through a temporary file: a failed export leaves an older picture whole.
-  QSaveFile file(out);
-  QImageWriter writer(&file, "png");
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.commit()) {
-    error = QStringLiteral("Impossible d'écrire ") + out + QStringLiteral(" : ") +
-            (writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
-    return 1;
-  }
+  if (!written) return 1;
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include "CurveDefinition.h"
 #include "RvcCommands.h"
+#include "SoundCommands.h"
+#include "TFormImp.h"
+#include "WindowImage.h"
 
 #include "CurveState.h"
 #include "GCL.h"
@@ -265,6 +268,7 @@ void TForm1::buildMenus() {
   open->addAction(QStringLiteral("Fichier de &Courbes"), this, [this] {
     if (TMainForm* m = mainForm()) OpenCurveFiles(m);
   });
+  open->addAction(QStringLiteral("Fichier son (&Wav)"), this, [this] { ImportWaveFile(this); });
   pad(file, 3);
   QMenu* save = file->addMenu(QStringLiteral("&Enregistrer"));
   save->addAction(QStringLiteral("&Fenêtres"), this, [this] {
@@ -273,6 +277,8 @@ void TForm1::buildMenus() {
   save->addAction(QStringLiteral("&Configuration"), this, [this] {
     if (TMainForm* m = mainForm()) m->writeConfiguration();
   });
+  AddImageExportItems(this, save);
+  file->addAction(QStringLiteral("&Imprimer"), this, [this] { PrintWindowCommand(this); });
   pad(file, 11);
   file->addAction(QStringLiteral("&Nouvelle fenêtre"), this, [this] {
     if (TMainForm* m = mainForm()) m->newWindow();
@@ -315,6 +321,7 @@ void TForm1::buildMenus() {
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this, a] { chooseGraphicEntry(a); });
   }
+  curves->addAction(QStringLiteral("&Ecouter"), this, [this] { ListenToCurve(this, nullptr); });
 
   QMenu* infos = menuBar_->addMenu(QStringLiteral("&Infos"));
   infos->addAction(QStringLiteral("&Courbes..."), this, [this] { describeChosenCurves(); });
@@ -356,7 +363,10 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
-  unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));
+  curvePopup_->addAction(QStringLiteral("&Ecouter"), this,
+                         [this] {
+                           if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) ListenToCurve(this, c);
+                         });
 
   windowPopup_ = new QMenu(this);
   windowPopup_->addAction(QStringLiteral("Changer la &taille"), this, [this] { changeSize(); });
