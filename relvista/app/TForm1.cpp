@@ -8,6 +8,8 @@
 #include "PointData.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
+#include "PlotCommands.h"
+#include "TextCommands.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -312,6 +314,7 @@ void TForm1::buildMenus() {
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this, a] { chooseGraphicEntry(a); });
   }
+  FillCurveCommands(this, curves);
 
   QMenu* infos = menuBar_->addMenu(QStringLiteral("&Infos"));
   infos->addAction(QStringLiteral("&Courbes..."), this, [this] { describeChosenCurves(); });
@@ -326,19 +329,22 @@ void TForm1::buildMenus() {
   });
   disabled(infos, QStringLiteral("&Tableau de valeurs"));
   pad(infos, 9);
-  disabled(infos, QStringLiteral("&Tangentes"));
+  TangentItem = infos->addAction(QStringLiteral("&Tangentes"), this, [this] { ToggleTangentTool(this); });
+  TangentItem->setCheckable(true);
 
   QMenu* actions = menuBar_->addMenu(QStringLiteral("&Actions"));
   pad(actions, 6);
-  disabled(actions, QStringLiteral("&Primitives/Orbites"));
+  PrimitiveItem = actions->addAction(QStringLiteral("&Primitives/Orbites"), this, [this] { TogglePrimitiveTool(this); });
+  PrimitiveItem->setCheckable(true);
   pad(actions, 8);
   disabled(actions, QStringLiteral("&Régressions"));
   QMenu* areas = menuBar_->addMenu(QStringLiteral("Aire&s"));
   disabled(areas, QStringLiteral("&Nouvelle aire..."));
   QMenu* texts = menuBar_->addMenu(QStringLiteral("&Textes"));
-  disabled(texts, QStringLiteral("&Ecrire"));
+  FillTextMenu(this, texts);
   QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
   options->addAction(QStringLiteral("Couleur du &fond..."), this, [this] { changeBackground(); });
+  FillPictureCommands(this, options);
   QMenu* win = menuBar_->addMenu(QStringLiteral("Fe&nêtre"));
   win->addAction(QStringLiteral("&Nouvelle fenêtre"), this, [this] {
     if (TMainForm* m = mainForm()) m->newWindow();
@@ -359,6 +365,11 @@ void TForm1::buildMenus() {
   windowPopup_->addAction(QStringLiteral("Changer le tit&re"), this, [this] { changeTitle(); });
   windowPopup_->addAction(QStringLiteral("Changer la couleur du &fond"), this, [this] { changeBackground(); });
   windowPopup_->addAction(QStringLiteral("&Cacher/Montrer le repère"), this, [this] { toggleFrameVisible(); });
+  // Size and title stay as they are while a window covers the screen.
+  connect(windowPopup_, &QMenu::aboutToShow, this, [this] {
+    const auto items = windowPopup_->actions();
+    for (int i = 0; i < 2 && i < items.size(); ++i) items[i]->setEnabled(!FullScreenWindow());
+  });
   wireSessionLog();
 }
 
@@ -447,8 +458,7 @@ void TForm1::paintSurface() {
   f.draw(c);
   f.FillBackground = true;
   Curves.drawAll(c, f, false);
-  const TextLinks links;
-  Texts.drawAll(c, f, links);
+  Texts.drawAll(c, f, WindowTextLinks());
   if (MouseMode == ToolPoint) markPointList();
   refreshMainMenus();
   emit painted();
@@ -469,7 +479,7 @@ void TForm1::redrawDoubleBuffer() {
     f.FillBackground = true;
   }
   Curves.drawAll(c, f, false);
-  Texts.drawAll(c, f, TextLinks{});
+  Texts.drawAll(c, f, WindowTextLinks());
   buffer_ = TraceBitmap.copy();
   bufferDirty_ = false;
   surface_->update();
@@ -693,6 +703,15 @@ void TForm1::surfaceRelease(QMouseEvent* e) {
     MouseMode = ToolIdle;
     break;
   case ToolZoomRect: releaseZoomRect(p); break;
+  case ToolWriteText:
+    if (e->button() == Qt::LeftButton) WriteTextAt(this, p);
+    break;
+  case ToolPrimitive:
+    if (e->button() == Qt::LeftButton) PrimitiveClick(this, p);
+    break;
+  case ToolTangent:
+    if (e->button() == Qt::LeftButton) TangentClick(this, p);
+    break;
   case ToolIdle:
     if (wasPressed && e->button() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
       const int hit = PlotState.LastHit;
@@ -804,6 +823,7 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
     deleteSelection();
     return;
   }
+  if (HandlePlotKey(this, e)) return;
   const QString t = e->text();
   if (t == QLatin1String("+") || t == QLatin1String(">") || t == QLatin1String("-") || t == QLatin1String("<")) {
     const bool in = t == QLatin1String("+") || t == QLatin1String(">");
@@ -1117,9 +1137,7 @@ void TForm1::toggleCurveVisible() {
   }
 }
 
-void TForm1::duplicateCurve() {
-  if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) addCurve(c->clone(nextCurveNumber(), number()));
-}
+void TForm1::duplicateCurve() { DuplicateCurve(this, Curves.find(PlotState.CurrentCurve)); }
 
 void TForm1::showCurveInfo() {
   if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) {
@@ -1131,12 +1149,7 @@ void TForm1::showCurveInfo() {
   }
 }
 
-void TForm1::changeTitle() {
-  bool ok = false;
-  const QString t = QInputDialog::getText(this, QStringLiteral("Titre de la fenêtre"), QStringLiteral("Titre :"),
-                                          QLineEdit::Normal, windowTitle(), &ok);
-  if (ok && !t.trimmed().isEmpty()) setWindowTitle(t);
-}
+void TForm1::changeTitle() { ChangeWindowTitle(this); }
 
 void TForm1::changeBackground() {
   const QColor c = QColorDialog::getColor(toQColor(frame().CouleurFond), this);
