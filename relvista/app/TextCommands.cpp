@@ -165,7 +165,7 @@ void ModifyTexts(TForm1* w) {
   const Font first = texts[0]->Fonte;
   QFontDialog dialog(FontToQFont(first), w);
   Font chosen = first;
-  if (RunDialog(dialog) == QDialog::Accepted) chosen = FontFromQFont(dialog.selectedFont(), first.Color, first.Escapement);
+  if (RunDialog(dialog) == QDialog::Accepted) chosen = FontFromQFont(dialog.currentFont(), first.Color, first.Escapement);
   for (GCTexte* t : texts) {
     t->Fonte = chosen;
     t->Attribut.FonteVrai = chosen;
