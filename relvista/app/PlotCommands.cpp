@@ -369,13 +369,14 @@ void EnterFullScreen(TForm1* w) {
   s.sub = sub;
   s.bounds = sub ? sub->geometry() : w->geometry();
   s.hiddenMenus.clear();
-  // The menus that open other windows or leave the window have no place on a full screen.
-  const QStringList hide = {QStringLiteral("&Fichier"), QStringLiteral("&Edition"), QStringLiteral("&Options"),
-                            QStringLiteral("Fe&nêtre"), QStringLiteral("Ai&de")};
-  for (QAction* top : w->windowMenuBar()->actions())
-    if (hide.contains(top->text()) && top->isVisible()) {
-      top->setVisible(false);
-      s.hiddenMenus << top;
+  // The menus that open other windows or leave the window have no place on a
+  // full screen: "&Fichier", "&Edition", "&Options", "Fe&nêtre" and "Ai&de",
+  // taken by position since menu files may change their captions.
+  const QList<QAction*> tops = w->windowMenuBar()->actions();
+  for (int i : {0, 1, 8, 9, 10})
+    if (i < tops.size() && tops[i]->isVisible()) {
+      tops[i]->setVisible(false);
+      s.hiddenMenus << tops[i];
     }
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);

@@ -678,8 +678,13 @@ TEST_F(PlotCommandsTest, FullScreenAndBackRestoresTheBounds) {
   EXPECT_EQ(w->geometry(), w->screen()->geometry());
   EXPECT_EQ(w->mainForm(), main.get());
   int menusNow = 0;
-  for (QAction* a : w->windowMenuBar()->actions()) menusNow += a->isVisible();
+  QStringList hidden;
+  for (QAction* a : w->windowMenuBar()->actions()) {
+    menusNow += a->isVisible();
+    if (!a->isVisible()) hidden << a->text();
+  }
   EXPECT_EQ(menusNow, menusBefore - 5);
+  EXPECT_EQ(hidden, (QStringList{"&Fichier", "&Edition", "&Options", "Fe&nêtre", "Ai&de"}));
   // Size and title are not offered while the window covers the screen.
   emit w->windowPopup()->aboutToShow();
   EXPECT_FALSE(w->windowPopup()->actions()[0]->isEnabled());
