@@ -6,6 +6,7 @@
 #include "GCL.h"
 #include "GCOperUnaire.h"
 #include "ModelMessages.h"
+#include "NumberFormat.h"
 #include "PlotCommands.h"
 #include "PlotDialogs.h"
 #include "RvcFile.h"
@@ -649,6 +650,44 @@ TEST_F(PlotCommandsTest, TangentToolDrawsTheTangentAtTheClickedAbscissa) {
   PlotState.CurrentCurve = n;
   EXPECT_FALSE(TangentClick(w, at));
   EXPECT_EQ(messages, QStringList{"IMPOSSIBLE! Type incompatible"});
+}
+
+TEST_F(PlotCommandsTest, PrimitiveToolStartsAPrimitiveAtTheClickedPoint) {
+  GCCourbe* line = addY(w, "X");
+  w->PrimitiveItem->trigger();
+  ASSERT_EQ(w->MouseMode, ToolPrimitive);
+  const QPoint at(w->frame().XToPixel(1, 2), w->frame().YToPixel(1, 2));
+  double x0, y0;
+  w->frame().pixelToWorld(at.x(), at.y(), x0, y0);
+  click(w, at);
+  w->surfaceImage();
+  ASSERT_EQ(w->Curves.size(), 2u);
+  auto* p = dynamic_cast<GCOperUnaire*>(&w->Curves.at(1));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Operation, 53);
+  EXPECT_EQ(p->Nom, "Primitive de " + line->Nom);
+  EXPECT_EQ(QString::fromStdString(p->Libelle2),
+            QStringLiteral("CI = (%1,%2)").arg(QString::fromStdString(FormatReal(x0)), QString::fromStdString(FormatReal(y0))));
+  // The primitive of x through (x0, y0) is y0 + (x² - x0²) / 2.
+  ASSERT_GT(p->Points.size(), 10u);
+  for (const PointRecord& r : p->Points) EXPECT_NEAR(r.y, y0 + (r.x * r.x - x0 * x0) / 2, 1e-6) << r.x;
+  EXPECT_EQ(w->MouseMode, ToolPrimitive);
+}
+
+TEST_F(PlotCommandsTest, SessionLogRecordsTheNewCommands) {
+  main->Options.SessionRecording = true;
+  QMenu* curves = nullptr;
+  for (QAction* top : w->windowMenuBar()->actions())
+    if (top->text() == "&Courbes") curves = top->menu();
+  ASSERT_NE(curves, nullptr);
+  QAction* hideShow = nullptr;
+  for (QAction* a : curves->actions())
+    if (a->text() == "&Cacher / Montrer") hideShow = a;
+  ASSERT_TRUE(hideShow && hideShow->menu());
+  main->SessionLog.clear();
+  w->action("&Ecrire")->trigger();
+  hideShow->menu()->actions().value(1)->trigger(); // polygon plates: none here
+  EXPECT_EQ(main->SessionLog, (QStringList{"  &Ecrire", "    &Plaques polygonales"}));
 }
 
 // ---- keys and full screen ----
