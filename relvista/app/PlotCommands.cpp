@@ -3,6 +3,7 @@
 #include "CurveDefinition.h"
 #include "CurveState.h"
 #include "Formula.h"
+#include "GCComputedKinds.h"
 #include "GCCourbe.h"
 #include "GCDessin.h"
 #include "GCOperUnaire.h"
@@ -234,9 +235,18 @@ bool PrimitiveClick(TForm1* w, QPoint p) {
   w->Frame().pixelToWorld(p.x(), p.y(), x, y);
   const std::string xs = FormatReal(x), ys = FormatReal(y);
   if (mother->Type == 'H') {
-    // The orbits of a first-order system come with the systems themselves.
-    w->showMessage(QStringLiteral("Calcul et tracé impossibles!"));
-    return false;
+    // An orbit: the same system from the clicked initial condition.
+    const int n = w->nextCurveNumber();
+    std::unique_ptr<GCCourbe> orbit = mother->clone(n, w->number());
+    orbit->Tampon = GCCourbe::MakeStamp(n);
+    orbit->setName("fn" + std::to_string(n));
+    if (auto* h = dynamic_cast<GCRS*>(orbit.get())) {
+      h->Xo = x;
+      h->Yo = y;
+    }
+    w->addCurve(std::move(orbit));
+    w->invalidate();
+    return true;
   }
   UnaryOperationRequest rq;
   rq.code = 53;

@@ -295,6 +295,12 @@ void TForm1::buildMenus() {
   distances_->setCheckable(true);
   coordinates_ = frameMenu->addAction(QStringLiteral("&Coordonnées"));
   coordinates_->setCheckable(true);
+  // Both tools show the coordinate cursor until the next press.
+  for (QAction* tool : {distances_, coordinates_})
+    connect(tool, &QAction::toggled, this, [this](bool on) {
+      if (on) surface_->setCursor(Qt::CrossCursor);
+      else surface_->unsetCursor();
+    });
   QMenu* zoomMenu = frameMenu->addMenu(QStringLiteral("&Zoom"));
   manualZoom_ = zoomMenu->addAction(QStringLiteral("    &Manuel"));
   manualZoom_->setCheckable(true);
@@ -1160,6 +1166,7 @@ void TForm1::changeBackground() {
 
 void TForm1::toggleFrameVisible() {
   frame().RepereVisible = !frame().RepereVisible;
+  FrameDirty = false;
   invalidate();
 }
 

@@ -3,6 +3,7 @@
 // full-screen display, driven as a user drives them.
 #include "CurveDefinition.h"
 #include "CurveState.h"
+#include "GCComputedKinds.h"
 #include "GCL.h"
 #include "GCOperUnaire.h"
 #include "ModelMessages.h"
@@ -672,6 +673,27 @@ TEST_F(PlotCommandsTest, PrimitiveToolStartsAPrimitiveAtTheClickedPoint) {
   ASSERT_GT(p->Points.size(), 10u);
   for (const PointRecord& r : p->Points) EXPECT_NEAR(r.y, y0 + (r.x * r.x - x0 * x0) / 2, 1e-6) << r.x;
   EXPECT_EQ(w->MouseMode, ToolPrimitive);
+
+  // On a first-order system the click starts an orbit: the same system from that point.
+  auto system = std::make_unique<GCRS>('H', w->nextCurveNumber(), w->number());
+  system->setLabels("-Y", "X");
+  system->Debut = "0";
+  system->Fin = "3";
+  system->Pas = "0.01";
+  system->Xo = 1;
+  GCCourbe* h = w->Curves.add(std::move(system));
+  PlotState.CurrentCurve = h->Numero;
+  click(w, at);
+  w->surfaceImage();
+  ASSERT_EQ(w->Curves.size(), 4u);
+  auto* orbit = dynamic_cast<GCRS*>(&w->Curves.at(3));
+  ASSERT_NE(orbit, nullptr);
+  EXPECT_EQ(orbit->Nom, "fn" + std::to_string(orbit->Numero));
+  EXPECT_DOUBLE_EQ(orbit->Xo, x0);
+  EXPECT_DOUBLE_EQ(orbit->Yo, y0);
+  // x' = -y, y' = x keeps the distance to the origin.
+  ASSERT_GT(orbit->Points.size(), 10u);
+  for (const PointRecord& r : orbit->Points) EXPECT_NEAR(std::hypot(r.x, r.y), std::hypot(x0, y0), 1e-3);
 }
 
 TEST_F(PlotCommandsTest, SessionLogRecordsTheNewCommands) {
