@@ -10,6 +10,7 @@
 #include "PlotDialogs.h"
 #include "PlotCommands.h"
 #include "TextCommands.h"
+#include "TEditForm.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -1151,7 +1152,11 @@ void TForm1::showCurveInfo() {
     c->describe(lines);
     QStringList text;
     for (const auto& l : lines) text << qs(l);
-    showMessage(text.join(QLatin1Char('\n')));
+    // The description goes to the editor, where it can be kept or printed.
+    TEditForm& editor = TEditForm::shared();
+    editor.showText(text);
+    editor.show();
+    editor.raise();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "PlotDialogs.h"
 #include "RvcFile.h"
 #include "TAttachCrb.h"
+#include "TEditForm.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TVisuCach.h"
@@ -519,6 +520,25 @@ TEST_F(PlotCommandsTest, DuplicateIsAddedOnlyWhenConfirmedWithTheNextNumber) {
   w->action("D&upliquer")->trigger();
   ASSERT_EQ(w->Curves.size(), 3u);
   EXPECT_EQ(w->Curves.at(2).Numero, first + 2);
+}
+
+TEST_F(PlotCommandsTest, CurveInformationGoesToTheEditor) {
+  GCCourbe* c = addY(w, "X*X");
+  PlotState.CurrentCurve = c->Numero;
+  TEditForm& editor = TEditForm::shared();
+  editor.clear();
+  editor.editor()->document()->setModified(true);
+  w->curvePopup()->actions().value(3)->trigger(); // "&Informations sur la courbe"
+  std::vector<std::string> expected;
+  c->describe(expected);
+  ASSERT_FALSE(expected.empty());
+  const QStringList lines = editor.lines();
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[static_cast<qsizetype>(i)], QString::fromStdString(expected[i]));
+  EXPECT_EQ(editor.editor()->textCursor().position(), 0);
+  EXPECT_FALSE(editor.editor()->document()->isModified());
+  EXPECT_TRUE(messages.isEmpty());
+  editor.hide();
 }
 
 TEST_F(PlotCommandsTest, RenameAndTitleUseTheTitleDialog) {
