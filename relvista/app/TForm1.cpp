@@ -366,6 +366,8 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
   unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));
+  curvePopup_->addAction(QStringLiteral("Dupliquer en sens &inverse"), this,
+                         [this] { DuplicateReversed(this, Curves.find(PlotState.CurrentCurve)); });
 
   windowPopup_ = new QMenu(this);
   windowPopup_->addAction(QStringLiteral("Changer la &taille"), this, [this] { changeSize(); });

@@ -541,6 +541,34 @@ TEST_F(PlotCommandsTest, CurveInformationGoesToTheEditor) {
   editor.hide();
 }
 
+TEST_F(PlotCommandsTest, ReverseDuplicateRunsTheMothersPointsBackwards) {
+  GCCourbe* c = addY(w, "X*X*X");
+  c->Couleur = 0x00C000;
+  c->Epaisseur = 3;
+  PlotState.CurrentCurve = c->Numero;
+  QAction* item = nullptr;
+  for (QAction* a : w->curvePopup()->actions())
+    if (a->text() == "Dupliquer en sens &inverse") item = a;
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  w->surfaceImage();
+  ASSERT_EQ(w->Curves.size(), 2u);
+  auto* r = dynamic_cast<GCOperUnaire*>(&w->Curves.at(1));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Operation, 18);
+  EXPECT_EQ(r->Nom, "Inv. sens de " + c->Nom);
+  EXPECT_EQ(r->Couleur, 0x00C000u);
+  EXPECT_EQ(r->Epaisseur, 3);
+  const auto* y = dynamic_cast<const GCY*>(c);
+  EXPECT_EQ(r->Debut, y->Debut);
+  EXPECT_EQ(r->Fin, y->Fin);
+  EXPECT_EQ(r->Pas, y->Pas);
+  ASSERT_EQ(r->Points.size(), c->Points.size());
+  ASSERT_FALSE(r->Points.empty());
+  EXPECT_DOUBLE_EQ(r->Points.front().x, c->Points.back().x);
+  EXPECT_DOUBLE_EQ(r->Points.back().y, c->Points.front().y);
+}
+
 TEST_F(PlotCommandsTest, RenameAndTitleUseTheTitleDialog) {
   GCCourbe* c = addY(w, "X");
   DialogRunner = [](QDialog& d) {
