@@ -283,6 +283,11 @@ QImage Tdialogtxt::previewImage() const {
   return img;
 }
 
+void Tdialogtxt::showEvent(QShowEvent* e) {
+  updatePreview(); // the owner may have given its marker after construction
+  QDialog::showEvent(e);
+}
+
 void Tdialogtxt::updatePreview() {
   if (preview_) preview_->setPixmap(QPixmap::fromImage(previewImage()));
 }

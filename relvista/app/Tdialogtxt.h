@@ -67,6 +67,9 @@ public:
 signals:
   void helpRequested(int context);
 
+protected:
+  void showEvent(QShowEvent* e) override;
+
 private:
   void changeFont(Font& font);
   void updatePreview();

@@ -16,6 +16,7 @@
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TVisuCach.h"
+#include "TsaisieY.h"
 #include "Tdialogtitre.h"
 #include "Tdialogtxt.h"
 #include "TextCommands.h"
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -294,6 +296,44 @@ TEST(TextDialog, ListLineShowsPositionAndTexts) {
     t.Attribut.Conditions = c.conditions;
     EXPECT_EQ(TextListLine(t), QString::fromUtf8(c.line));
   }
+}
+
+// A curve's point legend is an object text: the definition dialog opens it
+// with the offsets and the side, and the preview shows the curve's marker.
+TEST(TextDialog, PointLegendOfACurveDefinition) {
+  GCY curve('Y', 1, 1);
+  curve.Legende.Modele = "P";
+  TsaisieY definition(curve, false);
+  QPushButton* more = nullptr;
+  for (QPushButton* b : definition.findChildren<QPushButton*>())
+    if (b->text() == "Légende...") more = b;
+  ASSERT_NE(more, nullptr);
+  bool markerShown = false;
+  DialogRunner = [&](QDialog& d) {
+    auto* t = qobject_cast<Tdialogtxt*>(&d);
+    EXPECT_NE(t, nullptr);
+    if (!t) return int(QDialog::Rejected);
+    EXPECT_EQ(t->offsetGroup() != nullptr, true);
+    EXPECT_EQ(t->linksGroup(), nullptr);
+    EXPECT_EQ(t->templateEdit()->text(), "P");
+    const QImage preview = t->previewImage();
+    markerShown = preview.pixel(preview.width() / 2, preview.height() / 2) != qRgb(255, 255, 255);
+    t->templateEdit()->setText("&y");
+    t->horizontalSpin()->setValue(6);
+    t->verticalSpin()->setValue(-4);
+    t->leftRadio()->setChecked(true);
+    t->store();
+    return int(QDialog::Accepted);
+  };
+  more->click();
+  DialogRunner = nullptr;
+  EXPECT_TRUE(markerShown);
+  EXPECT_EQ(definition.legend()->text(), "&y");
+  definition.takeValues(curve);
+  EXPECT_EQ(curve.Legende.Modele, "&y");
+  EXPECT_EQ(curve.Legende.DecalH, 6);
+  EXPECT_EQ(curve.Legende.DecalV, -4);
+  EXPECT_EQ(curve.Legende.ADroite, 0);
 }
 
 // A free text with field codes, a condition and a point link keeps them
