@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -437,6 +438,15 @@ void LeaveFullScreen(TForm1* w) {
   w->invalidate();
 }
 
+bool OpenHelpTopic(const QString& folder, int topic) {
+  const QString index = folder + QStringLiteral("/Aide/index.htm");
+  if (!QFileInfo::exists(index)) return false;
+  QUrl url = QUrl::fromLocalFile(index);
+  if (topic) url.setFragment(QString::number(topic));
+  QDesktopServices::openUrl(url);
+  return true;
+}
+
 int HelpTopicForStatus(const QString& status) {
   const QString head = status.left(5);
   struct {
@@ -458,14 +468,8 @@ bool HandlePlotKey(TForm1* w, QKeyEvent* e) {
       w->showMessage(QStringLiteral("Appuyer sur Echap pour sortir du mode plein écran."));
       return true;
     }
-    const QString index = (m ? m->ProgramFolder : QString()) + QStringLiteral("/Aide/index.htm");
-    if (!QFileInfo::exists(index)) {
-      w->showMessage(index + QStringLiteral(" : Fichier introuvable!"));
-      return true;
-    }
-    QUrl url = QUrl::fromLocalFile(index);
-    if (topic) url.setFragment(QString::number(topic));
-    QDesktopServices::openUrl(url);
+    const QString folder = m ? m->ProgramFolder : QCoreApplication::applicationDirPath();
+    if (!OpenHelpTopic(folder, topic)) w->showMessage(folder + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
     return true;
   }
   case Qt::Key_F2: EnterFullScreen(w); return true;

@@ -5,6 +5,7 @@
 // that are not the parameters'.
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QKeyEvent;
 class QMenu;
@@ -46,6 +47,9 @@ void RemovePictureCommand(TForm1* window);
 void EnterFullScreen(TForm1* window);
 void LeaveFullScreen(TForm1* window);
 TForm1* FullScreenWindow();
+// Opens the help index of the program folder at a topic (0: the index itself);
+// false when the index is missing.
+bool OpenHelpTopic(const QString& programFolder, int topic);
 // The help topic F1 opens for a status text (0 for the index).
 int HelpTopicForStatus(const QString& status);
 // F1, F2, Escape and the arrows; true when the key was handled.

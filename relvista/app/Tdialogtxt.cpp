@@ -1,6 +1,10 @@
 #include "Tdialogtxt.h"
 
+#include "PlotCommands.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -246,8 +250,11 @@ Tdialogtxt::Tdialogtxt(GCTexte& text, bool free, const QList<Candidate>& curves,
     accept();
   });
   connect(help, &QPushButton::clicked, this, [this] {
-    setProperty("helpContext", helpContext());
     emit helpRequested(helpContext());
+    if (!OpenHelpTopic(QCoreApplication::applicationDirPath(), helpContext()))
+      QMessageBox::information(this, QStringLiteral("Aide"),
+                               QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
   });
   updatePreview();
 }
