@@ -156,12 +156,35 @@ const QPen& cachedQPen(const Pen& pen) {
   return pens.back().second;
 }
 
-const QBrush& cachedQBrush(TColor colour) {
-  static thread_local std::vector<std::pair<TColor, QBrush>> brushes;
+// One byte per row, the leftmost pixel in the highest bit.
+constexpr std::uint8_t kHatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}, // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // forward diagonal, top left to bottom right
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // backward diagonal
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08}, // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // diagonal cross
+};
+
+QBrush makeQBrush(const Brush& brush) {
+  if (brush.Style == BrushStyle::Solid) return QBrush(toQColor(brush.Color));
+  // A monochrome texture paints its set bits in the brush colour and leaves
+  // the others transparent, as a hatch drawn over a transparent background.
+  QImage pattern(8, 8, QImage::Format_ARGB32_Premultiplied);
+  pattern.fill(Qt::transparent);
+  const QRgb ink = toQColor(brush.Color).rgba();
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (brushPaintsPixel(brush.Style, x, y)) pattern.setPixel(x, y, ink);
+  return QBrush(pattern);
+}
+
+const QBrush& cachedQBrush(const Brush& brush) {
+  static thread_local std::vector<std::pair<Brush, QBrush>> brushes;
   for (const auto& [key, value] : brushes)
-    if (key == colour) return value;
+    if (key == brush) return value;
   if (brushes.size() >= kMaxCachedTools) brushes.erase(brushes.begin());
-  brushes.emplace_back(colour, QBrush(toQColor(colour)));
+  brushes.emplace_back(brush, makeQBrush(brush));
   return brushes.back().second;
 }
 
@@ -183,7 +206,19 @@ void Canvas::applyBrush() {
   if (brush_.Style == BrushStyle::Clear || brush_.Color == clNone)
     painter_->setBrush(Qt::NoBrush);
   else
-    painter_->setBrush(cachedQBrush(brush_.Color));
+    painter_->setBrush(cachedQBrush(brush_));
+}
+
+BrushStyle brushStyleFromIndex(int index) {
+  return index >= 0 && index <= static_cast<int>(BrushStyle::DiagCross) ? static_cast<BrushStyle>(index)
+                                                                        : BrushStyle::Solid;
+}
+
+bool brushPaintsPixel(BrushStyle style, int x, int y) {
+  if (style == BrushStyle::Solid) return true;
+  if (style == BrushStyle::Clear) return false;
+  const std::uint8_t row = kHatchRows[static_cast<int>(style) - static_cast<int>(BrushStyle::Horizontal)][y & 7];
+  return (row & (0x80 >> (x & 7))) != 0;
 }
 
 namespace {
@@ -500,7 +535,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom) {
   if (right - left < 1 || bottom - top < 1) return;
   applyBrush();
   if (brush_.Style != BrushStyle::Clear && brush_.Color != clNone)
-    painter_->fillRect(QRect(left, top, right - left, bottom - top), toQColor(brush_.Color));
+    painter_->fillRect(QRect(left, top, right - left, bottom - top), cachedQBrush(brush_));
   if (pen_.Style == PenStyle::Clear || pen_.Color == clNone) return;
   // The outline runs on the outer pixels of [left, right) × [top, bottom),
   // wide pens growing inwards.
@@ -521,7 +556,7 @@ void Canvas::ellipse(int left, int top, int right, int bottom) {
 
 void Canvas::fillRect(const QRect& r) {
   if (brush_.Style == BrushStyle::Clear || brush_.Color == clNone) return;
-  painter_->fillRect(r, toQColor(brush_.Color));
+  painter_->fillRect(r, cachedQBrush(brush_));
 }
 
 void Canvas::setPixel(int x, int y, TColor c) { painter_->fillRect(QRect(x, y, 1, 1), toQColor(c)); }

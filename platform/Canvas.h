@@ -25,7 +25,17 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-enum class BrushStyle { Solid, Clear };
+// In the order of the style lists of the curve tool ("Plein", "Transparent",
+// "Hachures horizontales", "Hachures verticales", "Hachures diagonales avant",
+// "Hachures diagonales arrière", "Quadrillage", "Quadrillage diagonal").
+// Hatches repeat an 8 × 8 pattern anchored at the device's origin and leave
+// the pixels between their lines untouched.
+enum class BrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
+
+// The style of an index in the list above; an index out of the list gives Solid.
+BrushStyle brushStyleFromIndex(int index);
+// Whether a hatch style paints the device pixel (x, y); Solid paints every pixel, Clear none.
+bool brushPaintsPixel(BrushStyle style, int x, int y);
 
 struct Brush {
   TColor Color = clWhite;

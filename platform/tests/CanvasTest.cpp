@@ -328,3 +328,54 @@ TEST(Colors, RedIsTheLowestByte) {
   EXPECT_EQ(fromQColor(QColor(1, 2, 3)), 0x030201u);
   EXPECT_EQ(fromQColor(toQColor(clNone)), clNone);
 }
+
+// Hatched brushes: the lines of an 8 × 8 pattern anchored at the device's
+// origin, in the brush colour, the pixels between them left as they were.
+TEST(Canvas, HatchedBrushesPaintTheirPatternAndLeaveTheRest) {
+  struct {
+    int index;
+    BrushStyle style;
+    bool (*ink)(int x, int y);
+  } cases[] = {
+      {2, BrushStyle::Horizontal, [](int, int y) { return y % 8 == 3; }},
+      {3, BrushStyle::Vertical, [](int x, int) { return x % 8 == 4; }},
+      {4, BrushStyle::FDiagonal, [](int x, int y) { return x % 8 == y % 8; }},
+      {5, BrushStyle::BDiagonal, [](int x, int y) { return (x + y) % 8 == 7; }},
+      {6, BrushStyle::Cross, [](int x, int y) { return y % 8 == 3 || x % 8 == 4; }},
+      {7, BrushStyle::DiagCross, [](int x, int y) { return x % 8 == y % 8 || (x + y) % 8 == 7; }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(brushStyleFromIndex(c.index), c.style);
+    // A rectangle with no outline and a polygon (a triangle) over white.
+    QImage rect = whiteImage(40, 30), poly = whiteImage(40, 30);
+    {
+      Canvas cv(&rect);
+      cv.setPen(Pen{clBlack, 1, PenStyle::Clear});
+      cv.setBrush(Brush{0x0000FF, c.style});
+      cv.rectangle(3, 5, 30, 25);
+    }
+    {
+      Canvas cv(&poly);
+      cv.setPen(Pen{clBlack, 1, PenStyle::Clear});
+      cv.setBrush(Brush{0x0000FF, c.style});
+      const QPoint tri[] = {{0, 0}, {39, 0}, {0, 29}};
+      cv.polygon(tri, 3);
+    }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= 3 && x < 30 && y >= 5 && y < 25;
+        const QRgb want = inside && c.ink(x, y) ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
+        ASSERT_EQ(rect.pixel(x, y), want) << c.index << " rectangle at " << x << "," << y;
+        // Well inside the triangle, the polygon shows the same pattern.
+        if (x + y * 40 / 29 < 30) {
+          const QRgb p = c.ink(x, y) ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
+          ASSERT_EQ(poly.pixel(x, y), p) << c.index << " polygon at " << x << "," << y;
+        }
+      }
+  }
+  // Plain and clear keep their meaning; an index out of the list is plain.
+  EXPECT_EQ(brushStyleFromIndex(0), BrushStyle::Solid);
+  EXPECT_EQ(brushStyleFromIndex(1), BrushStyle::Clear);
+  EXPECT_EQ(brushStyleFromIndex(8), BrushStyle::Solid);
+  EXPECT_EQ(brushStyleFromIndex(-1), BrushStyle::Solid);
+}

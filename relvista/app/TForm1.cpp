@@ -13,6 +13,9 @@
 #include "PlotDialogs.h"
 #include "ParameterDialogs.h"
 #include "TReperage.h"
+#include "PlotCommands.h"
+#include "TextCommands.h"
+#include "TEditForm.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -301,6 +304,12 @@ void TForm1::buildMenus() {
   distances_->setCheckable(true);
   coordinates_ = frameMenu->addAction(QStringLiteral("&Coordonnées"));
   coordinates_->setCheckable(true);
+  // Both tools show the coordinate cursor until the next press.
+  for (QAction* tool : {distances_, coordinates_})
+    connect(tool, &QAction::toggled, this, [this](bool on) {
+      if (on) surface_->setCursor(Qt::CrossCursor);
+      else surface_->unsetCursor();
+    });
   QMenu* zoomMenu = frameMenu->addMenu(QStringLiteral("&Zoom"));
   manualZoom_ = zoomMenu->addAction(QStringLiteral("    &Manuel"));
   manualZoom_->setCheckable(true);
@@ -322,6 +331,7 @@ void TForm1::buildMenus() {
     connect(a, &QAction::triggered, this, [this, a] { chooseGraphicEntry(a); });
   }
   curves->addAction(QStringLiteral("&Ecouter"), this, [this] { ListenToCurve(this, nullptr); });
+  FillCurveCommands(this, curves);
 
   QMenu* infos = menuBar_->addMenu(QStringLiteral("&Infos"));
   infos->addAction(QStringLiteral("&Courbes..."), this, [this] { describeChosenCurves(); });
@@ -336,20 +346,23 @@ void TForm1::buildMenus() {
   });
   disabled(infos, QStringLiteral("&Tableau de valeurs"));
   pad(infos, 9);
-  disabled(infos, QStringLiteral("&Tangentes"));
+  TangentItem = infos->addAction(QStringLiteral("&Tangentes"), this, [this] { ToggleTangentTool(this); });
+  TangentItem->setCheckable(true);
 
   QMenu* actions = menuBar_->addMenu(QStringLiteral("&Actions"));
   pad(actions, 6);
-  disabled(actions, QStringLiteral("&Primitives/Orbites"));
+  PrimitiveItem = actions->addAction(QStringLiteral("&Primitives/Orbites"), this, [this] { TogglePrimitiveTool(this); });
+  PrimitiveItem->setCheckable(true);
   pad(actions, 8);
   disabled(actions, QStringLiteral("&Régressions"));
   QMenu* areas = menuBar_->addMenu(QStringLiteral("Aire&s"));
   disabled(areas, QStringLiteral("&Nouvelle aire..."));
   QMenu* texts = menuBar_->addMenu(QStringLiteral("&Textes"));
-  disabled(texts, QStringLiteral("&Ecrire"));
+  FillTextMenu(this, texts);
   QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
   options->addAction(QStringLiteral("Couleur du &fond..."), this, [this] { changeBackground(); });
   FillParameterMenu(this, options->addMenu(QStringLiteral("&Paramètres")));
+  FillPictureCommands(this, options);
   QMenu* win = menuBar_->addMenu(QStringLiteral("Fe&nêtre"));
   win->addAction(QStringLiteral("&Nouvelle fenêtre"), this, [this] {
     if (TMainForm* m = mainForm()) m->newWindow();
@@ -367,12 +380,19 @@ void TForm1::buildMenus() {
                          [this] {
                            if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) ListenToCurve(this, c);
                          });
+  curvePopup_->addAction(QStringLiteral("Dupliquer en sens &inverse"), this,
+                         [this] { DuplicateReversed(this, Curves.find(PlotState.CurrentCurve)); });
 
   windowPopup_ = new QMenu(this);
   windowPopup_->addAction(QStringLiteral("Changer la &taille"), this, [this] { changeSize(); });
   windowPopup_->addAction(QStringLiteral("Changer le tit&re"), this, [this] { changeTitle(); });
   windowPopup_->addAction(QStringLiteral("Changer la couleur du &fond"), this, [this] { changeBackground(); });
   windowPopup_->addAction(QStringLiteral("&Cacher/Montrer le repère"), this, [this] { toggleFrameVisible(); });
+  // Size and title stay as they are while a window covers the screen.
+  connect(windowPopup_, &QMenu::aboutToShow, this, [this] {
+    const auto items = windowPopup_->actions();
+    for (int i = 0; i < 2 && i < items.size(); ++i) items[i]->setEnabled(!FullScreenWindow());
+  });
   wireSessionLog();
 }
 
@@ -461,8 +481,7 @@ void TForm1::paintSurface() {
   f.draw(c);
   f.FillBackground = true;
   Curves.drawAll(c, f, false);
-  const TextLinks links;
-  Texts.drawAll(c, f, links);
+  Texts.drawAll(c, f, WindowTextLinks());
   if (MouseMode == ToolPoint) markPointList();
   refreshMainMenus();
   emit painted();
@@ -496,7 +515,7 @@ void TForm1::redrawDoubleBuffer(const std::function<bool(const relvista::GCCourb
       else if (curve->Visible) curve->redraw(c, f);
     }
   }
-  Texts.drawAll(c, f, TextLinks{});
+  Texts.drawAll(c, f, WindowTextLinks());
   buffer_ = TraceBitmap.copy();
   bufferDirty_ = false;
   surface_->update();
@@ -720,6 +739,15 @@ void TForm1::surfaceRelease(QMouseEvent* e) {
     MouseMode = ToolIdle;
     break;
   case ToolZoomRect: releaseZoomRect(p); break;
+  case ToolWriteText:
+    if (e->button() == Qt::LeftButton) WriteTextAt(this, p);
+    break;
+  case ToolPrimitive:
+    if (e->button() == Qt::LeftButton) PrimitiveClick(this, p);
+    break;
+  case ToolTangent:
+    if (e->button() == Qt::LeftButton) TangentClick(this, p);
+    break;
   case ToolIdle:
     if (wasPressed && e->button() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
       const int hit = PlotState.LastHit;
@@ -834,6 +862,7 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
     deleteSelection();
     return;
   }
+  if (HandlePlotKey(this, e)) return;
   const QString t = e->text();
   if (t == QLatin1String("+") || t == QLatin1String(">") || t == QLatin1String("-") || t == QLatin1String("<")) {
     const bool in = t == QLatin1String("+") || t == QLatin1String(">");
@@ -1158,16 +1187,15 @@ void TForm1::showCurveInfo() {
     c->describe(lines);
     QStringList text;
     for (const auto& l : lines) text << qs(l);
-    showMessage(text.join(QLatin1Char('\n')));
+    // The description goes to the editor, where it can be kept or printed.
+    TEditForm& editor = TEditForm::shared();
+    editor.showText(text);
+    editor.show();
+    editor.raise();
   }
 }
 
-void TForm1::changeTitle() {
-  bool ok = false;
-  const QString t = QInputDialog::getText(this, QStringLiteral("Titre de la fenêtre"), QStringLiteral("Titre :"),
-                                          QLineEdit::Normal, windowTitle(), &ok);
-  if (ok && !t.trimmed().isEmpty()) setWindowTitle(t);
-}
+void TForm1::changeTitle() { ChangeWindowTitle(this); }
 
 void TForm1::changeBackground() {
   const QColor c = QColorDialog::getColor(toQColor(frame().CouleurFond), this);
@@ -1178,6 +1206,7 @@ void TForm1::changeBackground() {
 
 void TForm1::toggleFrameVisible() {
   frame().RepereVisible = !frame().RepereVisible;
+  FrameDirty = false;
   invalidate();
 }
 

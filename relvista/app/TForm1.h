@@ -93,6 +93,9 @@ public:
   QAction* manualZoomAction() const { return manualZoom_; }
   QAction* distancesAction() const { return distances_; }
   QAction* coordinatesAction() const { return coordinates_; }
+  // The check items of the primitive and tangent click tools.
+  QAction* PrimitiveItem = nullptr;
+  QAction* TangentItem = nullptr;
   QList<QAction*> menuItems() const override;
 
   // Paint of the drawing surface in the documented order, into the buffer.

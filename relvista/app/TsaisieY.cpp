@@ -9,6 +9,9 @@
 #include "GCAire.h"
 #include "GCCourbe.h"
 #include "GCDessin.h"
+#include "GCPoint.h"
+#include "Tdialogtxt.h"
+#include "TVisuCach.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -270,7 +273,15 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   connect(arrows, &QPushButton::clicked, this, [this] { chooseArrows(); });
   connect(points, &QPushButton::clicked, this, [this] { choosePointStyle(); });
   legend_ = new QLineEdit(qs(c.Legende.Modele), draw);
-  tl->addRow(QStringLiteral("Légende des points"), legend_);
+  legendText_ = c.Legende;
+  {
+    auto* row = new QHBoxLayout;
+    auto* more = new QPushButton(QStringLiteral("Légende..."), draw);
+    row->addWidget(legend_, 1);
+    row->addWidget(more);
+    tl->addRow(QStringLiteral("Légende des points"), row);
+    connect(more, &QPushButton::clicked, this, [this] { editLegend(); });
+  }
   auto* boxes = new QHBoxLayout;
   connected_ = new QCheckBox(QStringLiteral("Tracé connecté"), draw);
   bars_ = new QCheckBox(QStringLiteral("Tracé en bâton"), draw);
@@ -498,7 +509,9 @@ void TsaisieY::takeValues(GCY& c) const {
   c.Point.Epaisseur = markerSize_;
   c.Point.Rempli = static_cast<std::uint8_t>(markerFilled_);
   c.Point.Couleur = markerColour_;
+  c.Legende = legendText_;
   c.Legende.Modele = ss(legend_->text());
+  if (c.Legende.Attribut.Conditions.empty()) c.Legende.Attribut.TexteVrai = c.Legende.Modele;
   c.Connecte = connected_->isChecked();
   c.Baton = bars_->isChecked();
   c.Aleatoire = random_->isChecked();
@@ -616,4 +629,22 @@ bool TsaisieY::pointStyleDialog(QWidget* parent, int& markerShape_, int& markerS
   markerFilled_ = filled->isChecked();
   markerColour_ = fill;
   return true;
+}
+
+void TsaisieY::editLegend() {
+  relvista::GCTexte text = legendText_;
+  text.Modele = ss(legend_->text());
+  Tdialogtxt dialog(text, false, {}, {}, this);
+  // The preview shows the marker the dialog is about to give the points.
+  dialog.drawMarker = [this](Canvas& canvas, int x, int y) {
+    relvista::GCPoint marker;
+    marker.Forme = static_cast<std::uint8_t>(markerShape_);
+    marker.Epaisseur = std::max(1, markerSize_);
+    marker.Rempli = static_cast<std::uint8_t>(markerFilled_);
+    marker.Couleur = markerColour_;
+    marker.draw(canvas, x, y, colour_);
+  };
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  legendText_ = text;
+  legend_->setText(qs(text.Modele));
 }

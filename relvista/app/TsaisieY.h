@@ -3,6 +3,7 @@
 // x=f(y), parametric and polar curves. Its caption, labels and fields follow
 // the curve's kind; "&Confirmer" checks every field before the dialog closes.
 #include "Colors.h"
+#include "GCTexte.h"
 
 #include <QDialog>
 #include <array>
@@ -92,6 +93,7 @@ private:
   void editImposedFile();
   void chooseArrows();
   void choosePointStyle();
+  void editLegend();
   void updateImposed();
   void editConditions();
   void updatePolar();
@@ -108,6 +110,7 @@ private:
   QLineEdit* step_;
   QLineEdit* name_;
   QLineEdit* legend_;
+  relvista::GCTexte legendText_; // the legend's other settings, edited in "Texte à insérer"
   QSpinBox* width_;
   QSpinBox* delay_;
   QComboBox* style_;

@@ -903,7 +903,7 @@ void GCA::fillPlate(Canvas& canvas, GCRepere& frame) {
   const Brush sb = canvas.brush();
   const Pen sp = canvas.pen();
   canvas.setPen(Pen{Couleur, 1, Selected ? PenStyle::Dot : PenStyle::Solid});
-  canvas.setBrush(Brush{Couleur, BrushStyle::Solid});
+  canvas.setBrush(Brush{Couleur, brushStyleFromIndex(StyleBrosse)});
   canvas.polygon(px.data(), static_cast<int>(px.size()));
   canvas.setBrush(sb);
   canvas.setPen(sp);

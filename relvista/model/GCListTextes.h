@@ -13,6 +13,9 @@ public:
   void add(std::unique_ptr<GCTexte> text) { items_.push_back(std::move(text)); }
   GCTexte* find(int number) const;
   bool remove(int number);
+  void removeAt(std::size_t i) {
+    if (i < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
   std::size_t size() const { return items_.size(); }
   GCTexte& at(std::size_t i) const { return *items_[i]; }
   void drawAll(Canvas& canvas, const GCRepere& frame, const TextLinks& links) const;
