@@ -1,4 +1,5 @@
 #include "CurveDefinition.h"
+#include "CurveOperations.h"
 
 #include "CurveFamily.h"
 #include "Formula.h"
@@ -269,6 +270,7 @@ bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
 }
 
 bool EditCurve(TForm1* w, GCCourbe* c) {
+  if (c && (c->Type == 'U' || c->Type == 'Q')) return EditOperationCurve(w, c);
   auto* y = dynamic_cast<GCY*>(c);
   if (!w || !y || !y->computesHere()) return false;
   TsaisieY dialog(*y, false, w);

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "CurveDefinition.h"
+#include "CurveOperations.h"
 #include "RvcCommands.h"
 
 #include "CurveState.h"
@@ -329,6 +330,7 @@ void TForm1::buildMenus() {
   disabled(infos, QStringLiteral("&Tangentes"));
 
   QMenu* actions = menuBar_->addMenu(QStringLiteral("&Actions"));
+  FillOperationMenus(this, actions);
   pad(actions, 6);
   disabled(actions, QStringLiteral("&Primitives/Orbites"));
   pad(actions, 8);
@@ -350,6 +352,9 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Cacher / Montrer"), this, [this] { toggleCurveVisible(); });
   curvePopup_->addAction(QStringLiteral("&Modifier"), this, [this] { EditCurve(this, Curves.find(PlotState.CurrentCurve)); });
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
+  curvePopup_->addAction(QStringLiteral("Dupliquer en sens &inverse"), this, [this] {
+    if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) DuplicateReversed(this, *c);
+  });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
   unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));

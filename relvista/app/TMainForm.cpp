@@ -9,6 +9,7 @@
 #include "CurveDefinition.h"
 #include "RvcCommands.h"
 #include "ToolBarDesignation.h"
+#include "CurveOperations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -297,9 +298,12 @@ void TMainForm::createToolBars() {
       a->setEnabled(false);
       connect(a, &QAction::triggered, this, [this, a, barMenu] {
         FrameWindow* w = activeWindow();
-        if (!w || a->property("group").toInt() == 0) return;
-        QAction* item = const_cast<QAction*>(designatedItem(w->menuItems(), barMenu, a->property("group").toInt(),
-                                                            a->property("tag").toInt()));
+        if (!w) return;
+        QAction* item = a->property("group").toInt() == 0
+                            ? OperationButtonItem(w->menuItems(), barMenu, a->text(), a->property("tag").toInt())
+                            : const_cast<QAction*>(designatedItem(w->menuItems(), barMenu,
+                                                                  a->property("group").toInt(),
+                                                                  a->property("tag").toInt()));
         if (item && item->isEnabled()) item->trigger();
         refreshToolButtons(w->menuItems());
       });
