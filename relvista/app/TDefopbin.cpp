@@ -350,7 +350,7 @@ bool RunTwoCurveOperation(TForm1* w, bool inverse) {
     c->Fin = ss(d.end()->text().trimmed());
     double a = 0, b = 0;
     c->Pas = evaluate(c->Debut, a) && evaluate(c->Fin, b) ? FormatReal(b - a) : "0";
-    c->P[0] = d.normalised()->currentIndex() == 1 ? "1" : "0";
+    c->P[0].assign(1, d.normalised()->currentIndex() == 1 ? '1' : '0');
     c->Epaisseur = 3;
   }
   c->attach(*first, *second);
