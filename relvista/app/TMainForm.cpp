@@ -445,6 +445,7 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
+      if (bar != standardBar_) a->setEnabled(item && item->isEnabled()); // the operation bars act through their item
       // Buttons of check items show the item's state.
       if (item && item->isCheckable() && a->property("group").toInt() != 0) {
         a->setCheckable(true);
