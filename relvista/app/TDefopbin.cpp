@@ -171,7 +171,8 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
     buttons_.append(button);
     if (isDistance(b.number)) {
       button->hide(); // shown by "Dist"
-      grid->addWidget(button, 6 + (b.number - 13), 1);
+      const int at = b.number - 13 + 1; // after "Dist"
+      grid->addWidget(button, 7 + at / 2, at % 2);
     } else {
       grid->addWidget(button, k / 2, k % 2);
       ++k;
@@ -182,7 +183,7 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
   dist->setToolTip(QStringLiteral("Distances"));
   dist->setMinimumWidth(48);
   dist_ = dist;
-  grid->addWidget(dist, 6, 0);
+  grid->addWidget(dist, 7, 0);
   connect(dist, &QToolButton::clicked, this, [this] {
     for (int n = 13; n <= 15; ++n) buttons_[n - 1]->show();
   });
