@@ -10,6 +10,7 @@
 #include "GCL.h"
 #include "ModelMessages.h"
 #include "PlotDialogs.h"
+#include "RvcCommands.h"
 #include "TDefopbin.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -510,6 +511,60 @@ TEST_F(CurveOperationsTest, TwoCurvesAcrossWindowsAndTheNewResultWindow) {
   target->surfaceImage();
   ASSERT_FALSE(sum.Points.empty());
   for (const PointRecord& p : sum.Points) EXPECT_NEAR(p.y, 3 * p.x, 1e-12);
+}
+
+TEST_F(CurveOperationsTest, ChainSavedInTwoWindowFilesAndAListReopens) {
+  GCY* f = addCurve(w, 'Y', "X^2-1");
+  f->setName("f");
+  chosen = {f->Numero};
+  ASSERT_TRUE(RunOneCurveOperation(w, 0)); // opposite, kind U
+  GCCourbe* opposite = last(w);
+  main->newWindow();
+  TForm1* second = window(1);
+  chosen = {opposite->Numero};
+  sourceIndex = 1;
+  fields = {"1", "0", "90"};
+  if (!second->Frame().Ortho) second->toggleOrtho();
+  ASSERT_TRUE(RunOneCurveOperation(second, 26)); // rotation of the opposite, kind Q
+  sourceIndex = 0;
+  binaryWindows[0] = binaryWindows[1] = 1; // both from the first window
+  binaryCurves[0] = f->Numero;
+  binaryCurves[1] = opposite->Numero;
+  binaryOperation = 3; // product
+  ASSERT_TRUE(RunTwoCurveOperation(second, false)) << messages.join(" | ").toStdString();
+  ASSERT_EQ(second->Curves.size(), 2u);
+  w->surfaceImage();
+  second->surfaceImage();
+  std::vector<PointRecord> before[2];
+  for (int i = 0; i < 2; ++i) before[i] = second->Curves.at(static_cast<std::size_t>(i)).Points;
+  ASSERT_FALSE(before[0].empty());
+  ASSERT_TRUE(SaveWindowsTo(main.get(), {w, second}, dir.filePath("x.rvc")));
+  ASSERT_TRUE(QFile::exists(dir.filePath("x1.rvc")));
+  ASSERT_TRUE(QFile::exists(dir.filePath("x.rvl")));
+
+  // A new session opens the list: both windows, the chain linked again.
+  for (FrameWindow* fw : main->openWindows()) fw->confirmClose = nullptr;
+  main.reset();
+  main = std::make_unique<TMainForm>(dir.path(), dir.filePath("relvista.ini"));
+  main->showMessage = [this](const QString& m) { messages << m; };
+  main->show();
+  messages.clear();
+  ASSERT_EQ(OpenListFile(main.get(), dir.filePath("x.rvl")), 2) << messages.join(" | ").toStdString();
+  TForm1* reopened = nullptr;
+  for (int i = 0; i < static_cast<int>(main->openWindows().size()); ++i)
+    if (TForm1* t = window(i); t && t->Curves.size() == 2 && t->Curves.at(0).Type == 'Q') reopened = t;
+  ASSERT_NE(reopened, nullptr);
+  reopened->surfaceImage();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+  for (int i = 0; i < 2; ++i) {
+    const auto& after = reopened->Curves.at(static_cast<std::size_t>(i)).Points;
+    ASSERT_EQ(after.size(), before[i].size()) << i;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      EXPECT_NEAR(after[k].x, before[i][k].x, 1e-12);
+      EXPECT_NEAR(after[k].y, before[i][k].y, 1e-12);
+    }
+  }
+  EXPECT_EQ(reopened->Curves.at(1).Type, 'O');
 }
 
 TEST_F(CurveOperationsTest, InverseTransformDialogShowsOnlyChronicles) {
