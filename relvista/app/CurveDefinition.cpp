@@ -270,7 +270,7 @@ bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
 }
 
 bool EditCurve(TForm1* w, GCCourbe* c) {
-  if (c && (c->Type == 'U' || c->Type == 'Q')) return EditOperationCurve(w, c);
+  if (c && (c->Type == 'U' || c->Type == 'Q' || c->Type == 'O')) return EditOperationCurve(w, c);
   auto* y = dynamic_cast<GCY*>(c);
   if (!w || !y || !y->computesHere()) return false;
   TsaisieY dialog(*y, false, w);

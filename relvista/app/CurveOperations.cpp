@@ -3,6 +3,7 @@
 #include "CurveDefinition.h"
 #include "CurveState.h"
 #include "Formula.h"
+#include "NumberFormat.h"
 #include "GCDessin.h"
 #include "PlotDialogs.h"
 #include "TDefopbin.h"
@@ -299,6 +300,34 @@ GCCourbe* DuplicateReversed(TForm1* w, GCCourbe& mother) {
 }
 
 bool EditOperationCurve(TForm1* w, GCCourbe* curve) {
+  if (auto* o = dynamic_cast<GCOperBinaire*>(curve); o && w) {
+    if (o->Operation >= 12 && o->Operation <= 14) {
+      TDist2 d(w);
+      d.start()->setText(qs(o->Debut));
+      d.end()->setText(qs(o->Fin));
+      d.normalised()->setCurrentIndex(o->P[0] == "0" || o->P[0].empty() ? 0 : 1);
+      if (RunCurveDialog(d) != QDialog::Accepted) return false;
+      o->Debut = d.start()->text().trimmed().toStdString();
+      o->Fin = d.end()->text().trimmed().toStdString();
+      o->P[0].assign(1, d.normalised()->currentIndex() == 1 ? '1' : '0');
+      EvalFailed = false;
+      const double a = EvaluateConstantText(o->Debut), b = EvaluateConstantText(o->Fin);
+      o->Pas = EvalFailed ? std::string("0") : FormatReal(b - a);
+      EvalFailed = false;
+    } else if (TParamBinaire::hasSettings(o->Operation)) {
+      TParamBinaire settings(o->Operation, o->P, w);
+      settings.showMessage = [w](const QString& m) { w->showMessage(m); };
+      if (RunCurveDialog(settings) != QDialog::Accepted) return false;
+      o->P = settings.values();
+    } else {
+      w->showMessage(QStringLiteral("Cette opération n'a pas de paramètre à modifier."));
+      return false;
+    }
+    o->Points.clear();
+    for (GCCourbe* d : DerivedCurvesOf(*o)) d->Points.clear();
+    w->invalidate();
+    return true;
+  }
   auto* c = dynamic_cast<GCOperUnaire*>(curve);
   if (!w || !c) return false;
   if (OperationDialogFor(c->Operation).title.isEmpty()) {

@@ -299,6 +299,76 @@ THarmonise::THarmonise(const QString& first1, const QString& step1, const QStrin
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+namespace {
+
+QStringList settingLabels(int code) {
+  switch (code) {
+  case 5:
+    return {QStringLiteral("Borne inférieure d'intégration"), QStringLiteral("Borne supérieure d'intégration"),
+            QStringLiteral("Nombre de doubles intervalles")};
+  case 9:
+    return {QStringLiteral("Nb. de valeurs retenues pour la 1ère courbe"),
+            QStringLiteral("Nb. de valeurs retenues pour la 2ème courbe")};
+  case 10: return {QStringLiteral("Première valeur temporelle.")};
+  case 11:
+    return {QStringLiteral("Nombre de sous-intervalles"), QStringLiteral("Précision en x"),
+            QStringLiteral("Précision en y")};
+  case 15: return {QStringLiteral("Flèches : 0 aucune, 1 avant, 2 arrière, 3 les deux")};
+  default: return {};
+  }
+}
+
+} // namespace
+
+bool TParamBinaire::hasSettings(int code) { return !settingLabels(code).isEmpty(); }
+
+TParamBinaire::TParamBinaire(int code, const std::array<std::string, 3>& values, QWidget* parent)
+    : QDialog(parent), code_(code), values_(values) {
+  setWindowTitle(QStringLiteral("Paramètres de l'opération"));
+  auto* form = new QFormLayout(this);
+  const QStringList labels = settingLabels(code);
+  for (int i = 0; i < labels.size(); ++i) {
+    auto* e = new QLineEdit(qs(values[static_cast<std::size_t>(i)]), this);
+    e->setMinimumWidth(160);
+    form->addRow(labels[i], e);
+    fields_.push_back(e);
+  }
+  auto* row = new QHBoxLayout;
+  auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+  auto* ok = new QPushButton(QStringLiteral("&Confirmer"), this);
+  ok->setDefault(true);
+  row->addStretch(1);
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  form->addRow(row);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  showMessage = [this](const QString& m) { QMessageBox::information(this, windowTitle(), m); };
+}
+
+void TParamBinaire::accept() {
+  std::array<std::string, 3> v = values_;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    v[i] = ss(fields_[i]->text().trimmed());
+    double x = 0;
+    if (!evaluate(v[i], x)) {
+      showMessage(QStringLiteral("Erreur dans coefficient n°%1").arg(i + 1));
+      fields_[i]->setFocus();
+      return;
+    }
+    if (code_ == 9 && x < 0) {
+      showMessage(QStringLiteral("Nombre de valeurs négatif! Opération impossible."));
+      return;
+    }
+    if (code_ == 5 && i == 2 && (x < 0 || x > 32767)) {
+      showMessage(QStringLiteral("Le nombre d'intervalles doit être compris entre 0 et 32767"));
+      return;
+    }
+  }
+  values_ = v;
+  QDialog::accept();
+}
+
 bool RunTwoCurveOperation(TForm1* w, bool inverse) {
   if (!w) return false;
   TMainForm* m = w->mainForm();
@@ -353,6 +423,12 @@ bool RunTwoCurveOperation(TForm1* w, bool inverse) {
     c->Pas = evaluate(c->Debut, a) && evaluate(c->Fin, b) ? FormatReal(b - a) : "0";
     c->P[0].assign(1, d.normalised()->currentIndex() == 1 ? '1' : '0');
     c->Epaisseur = 3;
+  }
+  if (TParamBinaire::hasSettings(code)) {
+    TParamBinaire settings(code, c->P, w);
+    settings.showMessage = [w](const QString& m) { w->showMessage(m); };
+    if (RunCurveDialog(settings) != QDialog::Accepted) return false;
+    c->P = settings.values();
   }
   c->attach(*first, *second);
   if (number <= 12 && !TakeBinaryDomain(*first, *second, *c)) {

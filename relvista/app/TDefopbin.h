@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -90,6 +93,27 @@ public:
 
 private:
   QLineEdit* fields_[4];
+};
+
+// The settings a two-curve operation asks before it is made, and again when it
+// is changed: integration bounds, kept counts, first time value, root search,
+// arrows. Operations without settings have no fields.
+class TParamBinaire : public QDialog {
+  Q_OBJECT
+public:
+  TParamBinaire(int code, const std::array<std::string, 3>& values, QWidget* parent = nullptr);
+  static bool hasSettings(int code);
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  QLineEdit* field(int i) const { return fields_.at(static_cast<std::size_t>(i)); }
+  // The texts once confirmed.
+  const std::array<std::string, 3>& values() const { return values_; }
+  void accept() override;
+  std::function<void(const QString&)> showMessage;
+
+private:
+  int code_;
+  std::vector<QLineEdit*> fields_;
+  std::array<std::string, 3> values_;
 };
 
 // "&Opérations sur 2 courbes" (false) and "T&FD réciproque" (true): true when a curve was added.

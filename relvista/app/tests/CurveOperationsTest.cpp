@@ -106,6 +106,11 @@ protected:
       if (QAbstractButton* op = b->operationButton(binaryOperation)) op->click();
       return QDialog::Accepted;
     }
+    if (auto* p = qobject_cast<TParamBinaire*>(&d)) {
+      for (int i = 0; i < binaryFields.size() && i < p->fieldCount(); ++i) p->field(i)->setText(binaryFields[i]);
+      p->accept();
+      return p->result();
+    }
     return QDialog::Accepted; // harmonisation and distances: as they come
   }
 
@@ -150,6 +155,7 @@ protected:
   int binaryWindows[2] = {0, 0};
   int binaryCurves[2] = {0, 0};
   int binaryOperation = 1;
+  QStringList binaryFields;
   int resultIndex = 0;
   bool cancelBinary = false;
   QMessageBox::StandardButton answer = QMessageBox::Yes;
@@ -388,6 +394,22 @@ TEST_F(CurveOperationsTest, EditingFollowsTheChainAndADeletedMotherIsTold) {
   EXPECT_EQ(moved->Libelle2, "Vecteur : (0;5)");
   w->surfaceImage();
   EXPECT_DOUBLE_EQ(opposite->Points[0].y, -(-2 + 5));
+  // A two-curve operation shows its settings again.
+  binaryCurves[0] = f->Numero;
+  binaryCurves[1] = moved->Numero;
+  binaryOperation = 10;
+  binaryFields = {"1", "1"};
+  ASSERT_TRUE(RunTwoCurveOperation(w, false)) << messages.join(" | ").toStdString();
+  auto* fusion = dynamic_cast<GCOperBinaire*>(last(w));
+  ASSERT_NE(fusion, nullptr);
+  binaryFields = {"3", "2"};
+  ASSERT_TRUE(EditCurve(w, fusion));
+  EXPECT_EQ(fusion->P[0] + ";" + fusion->P[1], "3;2");
+  binaryFields = {"-3", "2"};
+  messages.clear();
+  EXPECT_FALSE(EditCurve(w, fusion));
+  EXPECT_EQ(messages.value(0), QStringLiteral("Nombre de valeurs négatif! Opération impossible."));
+  EXPECT_EQ(fusion->P[0], "3");
   // An operation without parameters says so.
   messages.clear();
   EXPECT_FALSE(EditCurve(w, opposite));
@@ -433,8 +455,14 @@ TEST_F(CurveOperationsTest, TwoCurveDialogChecks) {
     QString message;
     QString question;
     int added;
+    QStringList settings = {};
+    std::string kept = "";
   };
   const Case cases[] = {
+      {"fusion with a negative count", 10, 'Y', 'Y', QMessageBox::Yes,
+       "Nombre de valeurs négatif! Opération impossible.", "", 0, {"-1", "1"}},
+      {"fusion two by one", 10, 'Y', 'Y', QMessageBox::Yes, "", "", 1, {"2", "1"}, "2;1;"},
+      {"convolution bounds", 6, 'Y', 'Y', QMessageBox::Yes, "", "", 1, {"-1", "1", "50"}, "-1;1;50"},
       {"fusion of a curve with itself", 10, 'Y', 'S', QMessageBox::Yes, "Mères identiques! Opération sans objet.", "", 0},
       {"intersection from an x=f(y) curve", 12, 'X', 'Y', QMessageBox::Yes,
        "Type Y obligatoire pour la 1ère courbe désignée", "", 0},
@@ -467,6 +495,7 @@ TEST_F(CurveOperationsTest, TwoCurveDialogChecks) {
     binaryCurves[1] = b->Numero;
     binaryOperation = c.operation;
     answer = c.answer;
+    binaryFields = c.settings;
     const std::size_t before = w->Curves.size();
     RunTwoCurveOperation(w, false);
     EXPECT_EQ(messages.value(0), c.message) << c.what;
@@ -476,6 +505,9 @@ TEST_F(CurveOperationsTest, TwoCurveDialogChecks) {
       auto* r = dynamic_cast<GCOperBinaire*>(last(w));
       ASSERT_NE(r, nullptr) << c.what;
       EXPECT_EQ(r->Operation, c.operation - 1) << c.what;
+      if (!c.kept.empty()) {
+        EXPECT_EQ(r->P[0] + ";" + r->P[1] + ";" + r->P[2], c.kept) << c.what;
+      }
       if (c.first == 'L') {
         EXPECT_EQ(r->Debut + " " + r->Fin + " " + r->Pas, "0 1 1");
       }
