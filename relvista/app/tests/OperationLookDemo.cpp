@@ -8,6 +8,7 @@
 #include "TMainForm.h"
 #include "TParamOperation.h"
 #include "TDefopbin.h"
+#include "CurveOperations.h"
 #include "GCDessin.h"
 
 #include <QApplication>
@@ -82,6 +83,19 @@ int main(int argc, char** argv) {
       actions->setActiveAction(tr);
       tr->menu()->popup(w->mapToGlobal(QPoint(240 + actions->width(), 55)));
     });
+  }
+  // With "warn": the frame warning and a two-curve operation's settings.
+  std::unique_ptr<TRepAvert> warning;
+  std::unique_ptr<TParamBinaire> binarySettings;
+  if (argc > 2 && std::string(argv[2]) == "warn") {
+    dialog.hide();
+    binary.hide();
+    warning = std::make_unique<TRepAvert>(&form);
+    warning->move(form.x() + 500, form.y() + 80);
+    warning->show();
+    binarySettings = std::make_unique<TParamBinaire>(5, std::array<std::string, 3>{"-10", "10", "300"}, &form);
+    binarySettings->move(form.x() + 500, form.y() + 400);
+    binarySettings->show();
   }
   // Leaves at once: closing the main window would ask about its windows.
   QTimer::singleShot(seconds * 1000, [] { std::_Exit(0); });
