@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -597,6 +598,52 @@ TEST_F(CurveOperationsTest, ChainSavedInTwoWindowFilesAndAListReopens) {
     }
   }
   EXPECT_EQ(reopened->Curves.at(1).Type, 'O');
+}
+
+TEST_F(CurveOperationsTest, PointToolSlidesAFreePointAlongItsMother) {
+  GCY* f = addCurve(w, 'Y', "X^2");
+  UnaryOperationRequest rq;
+  rq.code = 17;
+  auto made = MakeUnaryOperation(*f, rq, w->nextCurveNumber(), w->number());
+  made->Params[9] = "1";
+  auto* point = static_cast<GCOperUnaire*>(w->addCurve(std::move(made)));
+  EXPECT_EQ(point->Nom, "M" + std::to_string(point->Numero));
+  w->invalidate();
+  w->surfaceImage();
+  ASSERT_FALSE(point->Points.empty());
+  auto pixel = [this](double x, double y) { return QPoint(w->frame().XToPixel(x, y), w->frame().YToPixel(x, y)); };
+  auto send = [this](QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* s = w->surface();
+    QMouseEvent e(type, QPointF(p), QPointF(s->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, mods);
+    QApplication::sendEvent(s, &e);
+  };
+  const QPoint at = pixel(1, 1);
+  // The point lies on its mother: TAB chooses it among the curves under the cursor.
+  send(QEvent::MouseMove, at);
+  for (int i = 0; i < 4 && PlotState.LastHit != point->Numero; ++i) w->cycleCandidates();
+  ASSERT_EQ(PlotState.LastHit, point->Numero);
+  send(QEvent::MouseButtonPress, at, Qt::ControlModifier);
+  send(QEvent::MouseButtonRelease, at, Qt::ControlModifier);
+  EXPECT_EQ(w->MouseMode, ToolPoint);
+  send(QEvent::MouseMove, at); // over the point: grabbed
+  EXPECT_TRUE(PlotState.PointGrabbed);
+  send(QEvent::MouseButtonPress, at);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(pixel(1.5, 1)), QPointF(pixel(1.5, 1)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w->surface(), &drag);
+  send(QEvent::MouseButtonRelease, pixel(1.5, 1));
+  EXPECT_NEAR(std::stod(point->Params[9]), 1.5, 0.05);
+  w->surfaceImage();
+  ASSERT_FALSE(point->Points.empty());
+  EXPECT_NEAR(point->Points[0].y, point->Points[0].x * point->Points[0].x, 1e-9) << "the point stays on the mother";
+  // Leaving without keeping the change puts the point back.
+  answer = QMessageBox::No;
+  send(QEvent::MouseMove, pixel(-1.5, -3));
+  send(QEvent::MouseButtonPress, pixel(-1.5, -3));
+  send(QEvent::MouseButtonRelease, pixel(-1.5, -3));
+  EXPECT_EQ(w->MouseMode, ToolIdle);
+  EXPECT_EQ(point->Params[9], "1");
 }
 
 TEST_F(CurveOperationsTest, InverseTransformDialogShowsOnlyChronicles) {
