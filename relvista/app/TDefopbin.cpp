@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -152,7 +153,7 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
     row->addWidget(box, 1);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, index] { fill(index); });
     connect(list, &QListWidget::itemClicked, this, [edit](QListWidgetItem* it) { edit->setText(it->text()); });
-    connect(list, &QListWidget::itemEntered, this, [list](QListWidgetItem* it) { list->setToolTip(it->text()); });
+    list->viewport()->installEventFilter(this);
     return box;
   };
   side(inverse ? QStringLiteral("Partie réelle") : QStringLiteral("Première courbe"), firstWindow_, firstList_,
@@ -235,6 +236,17 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
   fill(1);
 }
 
+bool TDefopbin::eventFilter(QObject* o, QEvent* e) {
+  // The hint shows the line under the cursor, or how to choose when there is none.
+  if (e->type() == QEvent::ToolTip)
+    for (QListWidget* list : {firstList_, secondList_})
+      if (o == list->viewport()) {
+        const QListWidgetItem* it = list->itemAt(static_cast<QHelpEvent*>(e)->pos());
+        list->setToolTip(it ? it->text() : QStringLiteral("Cliquer sur les courbes disponibles souhaitées"));
+      }
+  return QDialog::eventFilter(o, e);
+}
+
 int TDefopbin::windowAt(int i) const { return i <= 0 ? current_ : others_.value(i - 1, {current_, {}}).number; }
 
 void TDefopbin::fill(int side) {
@@ -245,6 +257,7 @@ void TDefopbin::fill(int side) {
   list->clear();
   (side == 0 ? firstEdit_ : secondEdit_)->clear();
   if (lister_) list->addItems(lister_(n, inverse_ ? QStringLiteral("C") : QString::fromLatin1(kCurveKinds)));
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setToolTip(list->item(i)->text());
 }
 
 void TDefopbin::setOperation(int number) {

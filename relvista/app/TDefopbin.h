@@ -45,6 +45,9 @@ public:
   int sourceWindow(int side) const { return side == 0 ? firstSource_ : secondSource_; }
   int resultWindow() const { return target_; }
 
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
   void fill(int side);
   int windowAt(int comboIndex) const;
