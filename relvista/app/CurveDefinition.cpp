@@ -1,4 +1,5 @@
 #include "CurveDefinition.h"
+#include "CurveOperations.h"
 
 #include "CurveFamily.h"
 #include "Formula.h"
@@ -342,6 +343,7 @@ bool DefineCurve(TForm1* w, char kind, int subType) {
 }
 
 bool EditCurve(TForm1* w, GCCourbe* c) {
+  if (c && (c->Type == 'U' || c->Type == 'Q' || c->Type == 'O')) return EditOperationCurve(w, c);
   if (!w || !c) return false;
   const bool editable = std::strchr("BCDEGHIJLPRSTWXY", c->Type) != nullptr && c->computesHere();
   if (!editable) return false;

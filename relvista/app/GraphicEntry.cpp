@@ -5,6 +5,7 @@
 
 #include "CurveState.h"
 #include "GCL.h"
+#include "GCOperUnaire.h"
 #include "NumberFormat.h"
 #include "PointData.h"
 #include "TEditForm.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstring>
 
 using namespace relvista;
 
@@ -51,6 +53,15 @@ const char* const kHelpFiles[] = {"MLMess.txt", "PtMess.txt", "LgnBrMess.txt"};
 
 // How near the cursor (in pixels) a point of a list must lie to be taken.
 constexpr int kPointReach = 4;
+
+// A free point on a curve (operation 17) whose mother is a function of x: the
+// point tool slides it along the mother by its parameter 9.
+GCOperUnaire* slidingPoint(GCCourbe* c) {
+  auto* op = dynamic_cast<GCOperUnaire*>(c);
+  if (!op || op->Operation != 17) return nullptr;
+  const GCCourbe* mother = FindCurveByStamp(op->Mere1);
+  return mother && std::strchr("DJSY", mother->Type) ? op : nullptr;
+}
 
 } // namespace
 
@@ -265,8 +276,21 @@ bool TForm1::entryRelease(QMouseEvent* e, QPoint p) {
 
 bool TForm1::startPointTool(int hit) {
   auto* list = dynamic_cast<GCL*>(Curves.lookup(hit));
-  // Moving the parameter point of an operation curve comes with the operations.
-  if (!list) return false;
+  if (!list) {
+    GCOperUnaire* point = slidingPoint(Curves.lookup(hit));
+    if (!point) return false;
+    ParamText = qs(point->Params[9]); // what "no" restores when the tool ends
+    MouseMode = ToolPoint;
+    pointCurve_ = hit;
+    movingLine_ = -1;
+    PlotState.PointGrabbed = false;
+    PointCandidates.clear();
+    PointCandidateIndex = 0;
+    SeveralPoints = false;
+    invalidate();
+    surfaceImage();
+    return true;
+  }
   const QString data = qs(list->dataPath());
   const QString backup = QFileInfo(data).path() + QLatin1Char('/') + QFileInfo(data).completeBaseName() +
                          QStringLiteral(".svg");
@@ -319,6 +343,10 @@ void TForm1::searchPointCandidates(QPoint at) {
       const std::string text = line < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(line)] : "";
       PointCandidates << QString::number(line) + QLatin1Char('\\') + qs(text);
     }
+  } else if (GCOperUnaire* point = slidingPoint(Curves.lookup(pointCurve_))) {
+    for (const PointRecord& r : point->Points)
+      if (r.pen != PenFailed && std::abs(f.XToPixel(r.x, r.y) - at.x()) <= kPointReach)
+        PointCandidates << QStringLiteral("0\\") + qs(point->Params[9]);
   }
   SeveralPoints = PointCandidates.size() > 1;
   PlotState.PointGrabbed = !PointCandidates.isEmpty();
@@ -341,6 +369,22 @@ void TForm1::cyclePointCandidates() {
 
 void TForm1::movePoint(QPoint at) {
   auto* c = dynamic_cast<GCL*>(Curves.lookup(pointCurve_));
+  if (GCOperUnaire* point = c ? nullptr : slidingPoint(Curves.lookup(pointCurve_)); point && movingLine_ >= 0) {
+    double x, y;
+    frame().pixelToWorld(at.x(), at.y(), x, y);
+    point->Params[9] = FormatReal(x);
+    point->Points.clear();
+    for (GCCourbe* d : DerivedCurvesOf(*point)) d->Points.clear();
+    if (TMainForm* m = mainForm()) {
+      for (FrameWindow* w : m->openWindows())
+        if (auto* t = qobject_cast<TForm1*>(w)) t->redrawDoubleBuffer();
+    } else {
+      redrawDoubleBuffer();
+    }
+    markPointList();
+    setStatus(QStringLiteral("Déplacer le point"));
+    return;
+  }
   if (!c || movingLine_ < 0) return;
   std::vector<std::string> lines;
   const std::string path = c->dataPath();
@@ -381,6 +425,10 @@ void TForm1::leavePointTool() {
   auto* c = dynamic_cast<GCL*>(Curves.lookup(pointCurve_));
   const int answer = askYesNoCancel ? askYesNoCancel(QStringLiteral("Voulez-vous enregistrer les modifications ?"))
                                     : QMessageBox::Cancel;
+  if (GCOperUnaire* point = c ? nullptr : slidingPoint(Curves.lookup(pointCurve_)); point && answer == QMessageBox::No) {
+    point->Params[9] = ParamText.toStdString();
+    point->Points.clear();
+  }
   if (answer == QMessageBox::No && c) {
     const QString data = qs(c->dataPath());
     const QString backup = QFileInfo(data).path() + QLatin1Char('/') + QFileInfo(data).completeBaseName() +

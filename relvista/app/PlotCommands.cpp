@@ -123,17 +123,6 @@ void DuplicateChosenCurve(TForm1* w) {
   if (GCCourbe* c = w->Curves.chooseByKinds(PlotCurveKinds)) DuplicateCurve(w, c);
 }
 
-bool DuplicateReversed(TForm1* w, GCCourbe* c) {
-  if (!w || !c) return false;
-  UnaryOperationRequest rq;
-  rq.code = 18;
-  rq.prefix = "Inv. sens de ";
-  auto copy = MakeUnaryOperation(*c, rq, w->nextCurveNumber(), w->number());
-  w->addCurve(std::move(copy));
-  w->invalidate();
-  return true;
-}
-
 bool RenameCurve(TForm1* w, GCCourbe* c) {
   if (!c) return false;
   Tdialogtitre d(QStringLiteral("Changer le nom de la courbe"), QStringLiteral("Remplacer le nom de la courbe par :"),

@@ -22,7 +22,6 @@ constexpr const char* PlotCurveKinds = "BCDEGHIJLNOPQRSTUWXY";
 // "D&upliquer": the curve is chosen in the window first.
 void DuplicateChosenCurve(TForm1* window);
 // "Dupliquer en sens &inverse": the curve's points in reverse order, added at once.
-bool DuplicateReversed(TForm1* window, relvista::GCCourbe* curve);
 // "Changer le nom de la courbe".
 bool RenameCurve(TForm1* window, relvista::GCCourbe* curve);
 // The hide/show dialog over the window's curves (0), polygon plates (1), other areas (2).

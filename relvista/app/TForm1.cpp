@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "CurveDefinition.h"
+#include "CurveOperations.h"
 #include "RvcCommands.h"
 #include "SoundCommands.h"
 #include "TFormImp.h"
@@ -350,6 +351,7 @@ void TForm1::buildMenus() {
   TangentItem->setCheckable(true);
 
   QMenu* actions = menuBar_->addMenu(QStringLiteral("&Actions"));
+  FillOperationMenus(this, actions);
   pad(actions, 6);
   PrimitiveItem = actions->addAction(QStringLiteral("&Primitives/Orbites"), this, [this] { TogglePrimitiveTool(this); });
   PrimitiveItem->setCheckable(true);
@@ -374,14 +376,15 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Cacher / Montrer"), this, [this] { toggleCurveVisible(); });
   curvePopup_->addAction(QStringLiteral("&Modifier"), this, [this] { EditCurve(this, Curves.find(PlotState.CurrentCurve)); });
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
+  curvePopup_->addAction(QStringLiteral("Dupliquer en sens &inverse"), this, [this] {
+    if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) DuplicateReversed(this, *c);
+  });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
   curvePopup_->addAction(QStringLiteral("&Ecouter"), this,
                          [this] {
                            if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) ListenToCurve(this, c);
                          });
-  curvePopup_->addAction(QStringLiteral("Dupliquer en sens &inverse"), this,
-                         [this] { DuplicateReversed(this, Curves.find(PlotState.CurrentCurve)); });
 
   windowPopup_ = new QMenu(this);
   windowPopup_->addAction(QStringLiteral("Changer la &taille"), this, [this] { changeSize(); });

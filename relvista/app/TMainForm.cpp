@@ -9,6 +9,7 @@
 #include "CurveDefinition.h"
 #include "RvcCommands.h"
 #include "ToolBarDesignation.h"
+#include "CurveOperations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -297,9 +298,12 @@ void TMainForm::createToolBars() {
       a->setEnabled(false);
       connect(a, &QAction::triggered, this, [this, a, barMenu] {
         FrameWindow* w = activeWindow();
-        if (!w || a->property("group").toInt() == 0) return;
-        QAction* item = const_cast<QAction*>(designatedItem(w->menuItems(), barMenu, a->property("group").toInt(),
-                                                            a->property("tag").toInt()));
+        if (!w) return;
+        QAction* item = a->property("group").toInt() == 0
+                            ? OperationButtonItem(w->menuItems(), barMenu, a->text(), a->property("tag").toInt())
+                            : const_cast<QAction*>(designatedItem(w->menuItems(), barMenu,
+                                                                  a->property("group").toInt(),
+                                                                  a->property("tag").toInt()));
         if (item && item->isEnabled()) item->trigger();
         refreshToolButtons(w->menuItems());
       });
@@ -441,6 +445,7 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
+      if (bar != standardBar_) a->setEnabled(item && item->isEnabled()); // the operation bars act through their item
       // Buttons of check items show the item's state.
       if (item && item->isCheckable() && a->property("group").toInt() != 0) {
         a->setCheckable(true);

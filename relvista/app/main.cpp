@@ -1,6 +1,7 @@
 // The curve tool: a multiple-document window of plot windows; with
 // "--export OUT FILE.rvc [--size WxH]" it writes a window file's plot as a
 // picture and ends, without any window or display.
+#include "GCOperUnaire.h"
 #include "IniFile.h"
 #include "RvcCommands.h"
 #include "TMainForm.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Relvista 4.29"));
   const QString folder = QCoreApplication::applicationDirPath();
+  relvista::GCOperUnaire::SpectrumFolder = folder.toStdString();
   // Settings live next to the program when that folder is writable.
   const QString settings = QFileInfo(folder).isWritable() ? folder + QStringLiteral("/relvista.ini")
                                                           : settingsFilePath(QStringLiteral("relvista.ini"));

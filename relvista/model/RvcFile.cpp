@@ -1,4 +1,5 @@
 #include "RvcFile.h"
+#include "RvcOperationRecords.h"
 
 #include "ColorNames.h"
 #include "CurveState.h"
@@ -269,7 +270,7 @@ constexpr const char* DomainKinds = "DEGHIJOPQRSTUXY";
 constexpr const char* LegendKinds = "PQTUXY";
 constexpr const char* MotherKinds = "ADGKQU";
 // Kinds this version builds curve objects for when reading.
-constexpr const char* ReadableKinds = "ABCDEGHIJLNPRSTWXY";
+constexpr const char* ReadableKinds = "ABCDEGHIJLNOPQRSTUWXY";
 
 std::string attributLines(const GCTexte& t, std::vector<std::string>& out) {
   std::string c;
@@ -301,14 +302,17 @@ void WriteCurveRecord(const GCCourbe& c, std::vector<std::string>& out) {
   case 'G':
     if (const auto* d = dynamic_cast<const GCDG*>(&c)) head += num(d->Ordre);
     break;
+  case 'O':
+  case 'Q':
+  case 'U': WriteOperationHeadFields(c, head); break;
   default:
     WriteComputedKindFields(c, head);
     break;
   }
   head += num(c.ModePoint);
-  if (c.Type == 'L') head += "2;";
+  if (c.Type == 'L' || OperationHasExtraLines(c)) head += "2;";
   out.push_back(head);
-  if (c.Type == 'L') {
+  if (c.Type == 'L' || OperationHasExtraLines(c)) {
     out.push_back(c.Extra1);
     out.push_back(c.Extra2);
   }
@@ -679,6 +683,11 @@ private:
     case 'G':
       dynamic_cast<GCDG*>(cv.get())->Ordre = std::clamp(std::atoi(kindFields[0].c_str()), 1, 8);
       break;
+    case 'O':
+    case 'Q':
+    case 'U':
+      if (const std::string bad = ReadOperationHeadFields(*cv, kindFields); !bad.empty()) throw Corrupt(bad);
+      break;
     default:
       if (std::string what; !ReadComputedKindFields(*cv, kindFields, what)) {
         --curveCounter();
@@ -991,6 +1000,7 @@ void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
       }
       GCCourbe* mother = find(c->Mere1);
       if (mother == c) mother = nullptr;
+      if (mother && !LinkOperationMothers(*c, *mother, find)) mother = nullptr;
       if (!mother) {
         if (ctx.Message) ctx.Message("La courbe " + c->Nom + " n'a pas de m\xC3\xA8re!");
         for (auto it = ctx.ByStamp.begin(); it != ctx.ByStamp.end();)

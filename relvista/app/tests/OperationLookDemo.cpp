@@ -7,10 +7,16 @@
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TParamOperation.h"
+#include "TDefopbin.h"
+#include "CurveOperations.h"
+#include "GCDessin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <string>
 #include <cstdlib>
 
 using namespace relvista;
@@ -54,6 +60,43 @@ int main(int argc, char** argv) {
   TParamOperation dialog(26, &form);
   dialog.move(form.x() + 700, form.y() + 80);
   dialog.show();
+  // The two-curve dialog on this window's curves.
+  auto lister = [w](int, const QString& kinds) {
+    QStringList out;
+    for (const std::string& l : w->Curves.listByKinds(kinds.toStdString())) out << QString::fromStdString(l);
+    return out;
+  };
+  TDefopbin binary(false, w->number(), {{2, QStringLiteral("Fenêtre 2")}}, lister, nullptr, &form);
+  binary.move(form.x() + 480, form.y() + 300);
+  binary.show();
+  // With "menu": the window's operation menus opened instead of the dialogs.
+  if (argc > 2 && std::string(argv[2]) == "menu") {
+    dialog.hide();
+    binary.hide();
+    QTimer::singleShot(800, [w] {
+      QMenu* actions = nullptr;
+      for (QAction* a : w->windowMenuBar()->actions())
+        if (a->text() == QStringLiteral("&Actions")) actions = a->menu();
+      if (!actions) return;
+      actions->popup(w->mapToGlobal(QPoint(240, 30)));
+      QAction* tr = actions->actions().value(1);
+      actions->setActiveAction(tr);
+      tr->menu()->popup(w->mapToGlobal(QPoint(240 + actions->width(), 55)));
+    });
+  }
+  // With "warn": the frame warning and a two-curve operation's settings.
+  std::unique_ptr<TRepAvert> warning;
+  std::unique_ptr<TParamBinaire> binarySettings;
+  if (argc > 2 && std::string(argv[2]) == "warn") {
+    dialog.hide();
+    binary.hide();
+    warning = std::make_unique<TRepAvert>(&form);
+    warning->move(form.x() + 500, form.y() + 80);
+    warning->show();
+    binarySettings = std::make_unique<TParamBinaire>(5, std::array<std::string, 3>{"-10", "10", "300"}, &form);
+    binarySettings->move(form.x() + 500, form.y() + 400);
+    binarySettings->show();
+  }
   // Leaves at once: closing the main window would ask about its windows.
   QTimer::singleShot(seconds * 1000, [] { std::_Exit(0); });
   return app.exec();

@@ -568,7 +568,8 @@ TEST_F(PlotCommandsTest, CurveInformationGoesToTheEditor) {
   TEditForm& editor = TEditForm::shared();
   editor.clear();
   editor.editor()->document()->setModified(true);
-  w->curvePopup()->actions().value(3)->trigger(); // "&Informations sur la courbe"
+  for (QAction* a : w->curvePopup()->actions())
+    if (a->text() == QStringLiteral("&Informations sur la courbe")) a->trigger();
   std::vector<std::string> expected;
   c->describe(expected);
   ASSERT_FALSE(expected.empty());
