@@ -337,7 +337,10 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
       }
       return true;
     }
-    regression_ = FitRegression(model, P[1], P[2], xs, ys);
+    // p2 holds the constant-term switch of the polynomials and the extra text
+    // (pulsation, bound, pole) of the other models.
+    const bool polynomial = model >= ModelPolynomial1 && model <= ModelPolynomial5;
+    regression_ = FitRegression(model, polynomial ? P[1] : "1", polynomial ? P[2] : P[1], xs, ys);
     if (regression_.error != RegressionOk) {
       ModelMessage(regression_.formula);
       return false;
