@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AnalysisCommands.h"
 #include "CurveDefinition.h"
 #include "RvcCommands.h"
 
@@ -324,7 +325,7 @@ void TForm1::buildMenus() {
       showMessage(text.join(QLatin1Char('\n')));
     }
   });
-  disabled(infos, QStringLiteral("&Tableau de valeurs"));
+  infos->addAction(QStringLiteral("&Tableau de valeurs"), this, [this] { ShowValueTables(this); });
   pad(infos, 9);
   disabled(infos, QStringLiteral("&Tangentes"));
 
@@ -332,7 +333,9 @@ void TForm1::buildMenus() {
   pad(actions, 6);
   disabled(actions, QStringLiteral("&Primitives/Orbites"));
   pad(actions, 8);
-  disabled(actions, QStringLiteral("&Régressions"));
+  actions->addAction(QStringLiteral("&Régressions"), this, [this] { RunRegressions(this); });
+  actions->addAction(QStringLiteral("Transfo. de &Fourier (TFD)"), this, [this] { RunFourierTransform(this); });
+  actions->addAction(QStringLiteral("Points &particuliers"), this, [this] { RunSpecialPoints(this); });
   QMenu* areas = menuBar_->addMenu(QStringLiteral("Aire&s"));
   disabled(areas, QStringLiteral("&Nouvelle aire..."));
   QMenu* texts = menuBar_->addMenu(QStringLiteral("&Textes"));
@@ -351,7 +354,8 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Modifier"), this, [this] { EditCurve(this, Curves.find(PlotState.CurrentCurve)); });
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
-  unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
+  curvePopup_->addAction(QStringLiteral("&Tableau de valeurs"), this,
+                         [this] { ShowCurveValueTable(this, PlotState.LastHit); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));
 
   windowPopup_ = new QMenu(this);
