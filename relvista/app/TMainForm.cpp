@@ -441,6 +441,8 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
+      // A button that designates a window's item acts when that item does.
+      if (item && a->property("group").toInt() != 0) a->setEnabled(item->isEnabled());
       // Buttons of check items show the item's state.
       if (item && item->isCheckable() && a->property("group").toInt() != 0) {
         a->setCheckable(true);

@@ -82,6 +82,8 @@ std::unique_ptr<GCCourbe> MakeRegressionCurve(GCCourbe& mother, const std::vecto
     c->Fin = b;
     c->Pas = h;
   }
+  // A fitted curve is a line, not a set of measured points: no markers.
+  c->Point.Visible = 0;
   c->ValeursImposees = 0;
   c->FichierValeurs.clear();
   c->setName(GCCourbe::FreeName(number));

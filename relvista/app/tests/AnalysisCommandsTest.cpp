@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -137,7 +139,18 @@ TEST_F(AnalysisCommandsTest, MenuItemsWorkAndTheRegressionButtonShows) {
   QMenu* actions = w->menuItems().at(5)->menu();
   EXPECT_EQ(actions->actions().at(8)->text(), QStringLiteral("&Régressions"));
   main->refreshToolButtons(w->menuItems());
-  EXPECT_TRUE(main->toolButton(QStringLiteral("Régressions"))->defaultAction()->isVisible());
+  QAction* button = main->toolButton(QStringLiteral("Régressions"))->defaultAction();
+  EXPECT_TRUE(button->isVisible());
+  ASSERT_TRUE(button->isEnabled());
+  // The button opens the regression dialog of the active window.
+  bool opened = false;
+  dialogs = {with<TRegPoly>([&](TRegPoly& d) {
+    opened = d.windowTitle() == QStringLiteral("Régressions Y en X (moindres carrés)");
+    return false;
+  })};
+  main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().value(0));
+  button->trigger();
+  EXPECT_TRUE(opened);
   bool popupHas = false;
   for (QAction* a : w->curvePopup()->actions())
     if (a->text() == QStringLiteral("&Tableau de valeurs")) popupHas = a->isEnabled();
