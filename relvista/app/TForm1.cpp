@@ -355,7 +355,7 @@ void TForm1::buildMenus() {
   curvePopup_->addAction(QStringLiteral("&Dupliquer"), this, [this] { duplicateCurve(); });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
   curvePopup_->addAction(QStringLiteral("&Tableau de valeurs"), this,
-                         [this] { ShowCurveValueTable(this, PlotState.LastHit); });
+                         [this] { ShowCurveValueTable(this, PlotState.CurrentCurve); });
   unavailable(curvePopup_->addAction(QStringLiteral("&Ecouter")));
 
   windowPopup_ = new QMenu(this);

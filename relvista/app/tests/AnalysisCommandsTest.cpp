@@ -151,10 +151,22 @@ TEST_F(AnalysisCommandsTest, MenuItemsWorkAndTheRegressionButtonShows) {
   main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().value(0));
   button->trigger();
   EXPECT_TRUE(opened);
-  bool popupHas = false;
+  // The curve pop-up's table shows the curve under the pointer.
+  GCCourbe* data = points({{0, 1}, {1, 2}});
+  points({{5, 5}});
+  QAction* table = nullptr;
   for (QAction* a : w->curvePopup()->actions())
-    if (a->text() == QStringLiteral("&Tableau de valeurs")) popupHas = a->isEnabled();
-  EXPECT_TRUE(popupHas);
+    if (a->text() == QStringLiteral("&Tableau de valeurs")) table = a;
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->isEnabled());
+  PlotState.CurrentCurve = data->Numero;
+  int rows = 0;
+  dialogs = {with<TEchant>([&](TEchant& t) {
+    rows = t.SheetRowCounts.at(1);
+    return true;
+  })};
+  table->trigger();
+  EXPECT_EQ(rows, 2);
 }
 
 TEST_F(AnalysisCommandsTest, RegressionsMakeOneCurvePerCurveAndModelInOrder) {

@@ -6,6 +6,7 @@
 #include "AnalysisCommands.h"
 #include "AnalysisDialogs.h"
 #include "AnalysisSetup.h"
+#include "CurveState.h"
 #include "TEchant.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -62,6 +63,52 @@ int main(int argc, char** argv) {
   if (QMdiSubWindow* sub = form.mdiArea()->subWindowList().value(0)) sub->setGeometry(0, 0, 820, 800);
   w->surfaceImage();
 
+  if (std::strcmp(mode, "fourier") == 0) {
+    // The amplitude and phase windows of a two-tone signal, beside the sampling dialog.
+    auto tone = std::make_unique<GCY>('Y', w->nextCurveNumber(), w->number());
+    tone->setLabels("COS(2*PI*2*X)+0.5*SIN(2*PI*5*X)", "");
+    tone->Debut = "-5";
+    tone->Fin = "5";
+    tone->Pas = "0.01";
+    GCCourbe* signal = w->addCurve(std::move(tone));
+    w->surfaceImage();
+    CurveState.ChooseCandidate = [](const std::vector<std::string>& lines) { return int(lines.size()) - 1; };
+    RunAnalysisDialog = [](QDialog& d) {
+      if (auto* t = dynamic_cast<TcoefEchn*>(&d)) t->part(2)->setChecked(true);
+      return true;
+    };
+    (void)signal;
+    RunFourierTransform(w);
+    const auto windows = form.mdiArea()->subWindowList();
+    for (int i = 1; i < windows.size(); ++i) windows[i]->setGeometry(830, 10 + (i - 1) * 440, 700, 430);
+    auto* sampling = new TcoefEchn(&form);
+    sampling->move(form.x() + 420, form.y() + 500);
+    sampling->show();
+    auto* points = new TPPtip(&form);
+    points->move(form.x() + 80, form.y() + 500);
+    points->show();
+    QTimer::singleShot(seconds * 1000, [] { std::_Exit(0); });
+    return app.exec();
+  }
+  if (std::strcmp(mode, "histogram") == 0) {
+    auto* table = new TEchant(w, {data}, {records}, false, &form);
+    HistogramSettings h;
+    h.start = "-4";
+    h.end = "4";
+    h.width = "2";
+    h.coordinate = "1";
+    table->makeHistogram(h);
+    const auto windows = form.mdiArea()->subWindowList();
+    windows.last()->setGeometry(830, 10, 700, 430);
+    auto* dialog = new TSaisHist(h, QDir::tempPath(), &form);
+    dialog->move(form.x() + 850, form.y() + 480);
+    dialog->show();
+    auto* unequal = new TSaisHist(HistogramSettings{"0", "10", "0", "0", "0", "", 0, 0}, QDir::tempPath(), &form);
+    unequal->move(form.x() + 1250, form.y() + 480);
+    unequal->show();
+    QTimer::singleShot(seconds * 1000, [] { std::_Exit(0); });
+    return app.exec();
+  }
   if (std::strcmp(mode, "models") == 0) {
     auto* models = new TRegPoly(&form);
     models->model(3)->setChecked(true);
