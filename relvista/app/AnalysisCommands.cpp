@@ -21,8 +21,12 @@ using namespace relvista;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+  return s.toStdString();
+}
 
 TForm1* windowNumbered(TForm1* current, int n) {
   TMainForm* m = current->mainForm();
@@ -42,9 +46,12 @@ bool recordsOf(const GCCourbe& c, std::vector<PointRecord>& out) {
 
 } // namespace
 
-std::function<bool(QDialog&)> RunAnalysisDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+std::function<bool(QDialog&)> RunAnalysisDialog = [](QDialog& d) {
+  return d.exec() == QDialog::Accepted;
+};
 
-std::function<QString(QWidget*, const QString&)> AskSaveFileName = [](QWidget* parent, const QString& filter) {
+std::function<QString(QWidget*, const QString&)> AskSaveFileName = [](QWidget* parent,
+                                                                      const QString& filter) {
   return QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer"), QString(), filter);
 };
 
@@ -58,10 +65,12 @@ std::vector<GCCourbe*> DesignateCurves(TForm1* w, const QString& title, const QS
   auto lister = [w](int n) {
     QStringList lines;
     if (TForm1* f = windowNumbered(w, n))
-      for (const std::string& l : f->Curves.listByKinds(AllCurveKinds)) lines << qs(l);
+      for (const std::string& l : f->Curves.listByKinds(AllCurveKinds))
+        lines << qs(l);
     return lines;
   };
-  Tselectcrb dialog(title, prompt, w->number(), others, lister, nullptr, m ? m->Settings.FormColour : 0xA0C9F1, w);
+  Tselectcrb dialog(title, prompt, w->number(), others, lister, nullptr,
+                    m ? m->Settings.FormColour : 0xA0C9F1, w);
   if (!RunAnalysisDialog(dialog)) return out;
   TForm1* source = windowNumbered(w, dialog.sourceWindow());
   if (!source) return out;
@@ -76,7 +85,8 @@ void RunRegressions(TForm1* w) {
   const std::vector<int> models = dialog.chosenModels();
   const RegressionSettings settings = dialog.settings();
   if (models.empty()) return;
-  const auto mothers = DesignateCurves(w, QStringLiteral("Sélection des courbes"), QStringLiteral("Désigner les courbes"));
+  const auto mothers = DesignateCurves(w, QStringLiteral("Sélection des courbes"),
+                                       QStringLiteral("Désigner les courbes"));
   if (mothers.empty()) return;
   w->surfaceImage(); // the mothers' points are those of the last paint
   std::vector<GCCourbe*> added;
@@ -87,8 +97,8 @@ void RunRegressions(TForm1* w) {
       break;
     }
     for (int model : models)
-      added.push_back(
-          w->addCurve(MakeRegressionCurve(*mother, records, model, settings, w->nextCurveNumber(), w->number())));
+      added.push_back(w->addCurve(MakeRegressionCurve(*mother, records, model, settings,
+                                                      w->nextCurveNumber(), w->number())));
   }
   w->surfaceImage();
   // Each regression curve shows its fitted formula once it is computed.
@@ -111,7 +121,8 @@ void RunFourierTransform(TForm1* w) {
   ++FourierTransformCounter;
   if (m) {
     const QFileInfo program(m->ProgramFolder);
-    GCOperUnaire::SpectrumFolder = ss(program.isDir() && program.isWritable() ? m->ProgramFolder : m->TempFolder);
+    GCOperUnaire::SpectrumFolder =
+        ss(program.isDir() && program.isWritable() ? m->ProgramFolder : m->TempFolder);
   }
   double df = 0, f0 = 0;
   SpectrumFrequencies(choice, df, f0);
@@ -120,9 +131,11 @@ void RunFourierTransform(TForm1* w) {
     auto* target = qobject_cast<TForm1*>(m->newWindow());
     if (!target) return;
     const SpectrumPartLook& look = SpectrumPartLookOf(part);
-    target->setWindowTitle(QString::number(target->number()) + QStringLiteral(" : TFD - ") + QString::fromUtf8(look.description));
+    target->setWindowTitle(QString::number(target->number()) + QStringLiteral(" : TFD - ") +
+                           QString::fromUtf8(look.description));
     target->AuxFunctions = aux;
-    target->addCurve(MakeSpectrumCurve(*mother, choice, part, target->nextCurveNumber(), target->number()));
+    target->addCurve(
+        MakeSpectrumCurve(*mother, choice, part, target->nextCurveNumber(), target->number()));
     GCRepere& f = target->Frame();
     f.GrH.setBounds(FormatReal(f0), FormatReal(-f0));
     f.GrH.Debut = FormatReal(f0);
@@ -139,14 +152,16 @@ void RunFourierTransform(TForm1* w) {
 }
 
 void RunSpecialPoints(TForm1* w) {
-  const auto mothers = DesignateCurves(w, QStringLiteral("Sélection des courbes"), QStringLiteral("Désigner les courbes"));
+  const auto mothers = DesignateCurves(w, QStringLiteral("Sélection des courbes"),
+                                       QStringLiteral("Désigner les courbes"));
   if (mothers.empty()) return;
   TPPtip dialog(w);
   if (!RunAnalysisDialog(dialog)) return;
   const int type = dialog.chosenType();
   const std::string n = ss(dialog.rank()->text().trimmed());
   w->surfaceImage();
-  for (GCCourbe* mother : mothers) w->addCurve(MakeSpecialPointsCurve(*mother, type, n, w->nextCurveNumber(), w->number()));
+  for (GCCourbe* mother : mothers)
+    w->addCurve(MakeSpecialPointsCurve(*mother, type, n, w->nextCurveNumber(), w->number()));
 }
 
 bool ShowValueTableOf(TForm1* w, const std::vector<GCCourbe*>& curves) {

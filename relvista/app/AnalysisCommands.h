@@ -20,7 +20,8 @@ extern std::function<QString(QWidget* parent, const QString& filter)> AskSaveFil
 
 // The curves chosen in the selection dialog among the window's curves (source
 // window as the dialog says); empty when cancelled or nothing chosen.
-std::vector<relvista::GCCourbe*> DesignateCurves(TForm1* window, const QString& title, const QString& prompt);
+std::vector<relvista::GCCourbe*> DesignateCurves(TForm1* window, const QString& title,
+                                                 const QString& prompt);
 
 void RunRegressions(TForm1* window);
 void RunFourierTransform(TForm1* window);

@@ -30,9 +30,15 @@
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
-QString num(double v) { return qs(relvista::FormatReal(v)); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+  return s.toStdString();
+}
+QString num(double v) {
+  return qs(relvista::FormatReal(v));
+}
 
 // "&Annuler" and "&Confirmer" at the bottom right.
 QHBoxLayout* confirmButtons(QDialog* d) {
@@ -57,17 +63,30 @@ TRegPoly::TRegPoly(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
-  const char* captions[18] = {
-      "degré 1 : a+bx", "degré 2 : a+bx+cx²", "degré 3 : a+bx+cx²+dx^3", "degré 4 : a+bx+cx²+dx^3+ex^4",
-      "degré 5 : a+bx+cx²+dx^3+ex^4+fx^5", "ordre 1 : a0+a1cos(wx)+b1sin(wx)",
-      "ordre 2 : a0+ ... +a2cos(2wx)+b2sin(2wx)", "ordre 3 : a0+ ... +a3cos(3wx)+b3sin(3wx)",
-      "ordre 4 : a0+ ... +a4cos(4wx)+b4sin(4wx)", "ordre 5 : a0+ ... +a5cos(5wx)+b5sin(5wx)", "a.x^b", "a.exp(bx)",
-      "a.ln(bx)", "S(1+a.exp(bx))", "Logistique", "Gompertz", "(ax+b)/(x-c)", "(x-a)²+(y-b)²=r²"};
+  const char* captions[18] = {"degré 1 : a+bx",
+                              "degré 2 : a+bx+cx²",
+                              "degré 3 : a+bx+cx²+dx^3",
+                              "degré 4 : a+bx+cx²+dx^3+ex^4",
+                              "degré 5 : a+bx+cx²+dx^3+ex^4+fx^5",
+                              "ordre 1 : a0+a1cos(wx)+b1sin(wx)",
+                              "ordre 2 : a0+ ... +a2cos(2wx)+b2sin(2wx)",
+                              "ordre 3 : a0+ ... +a3cos(3wx)+b3sin(3wx)",
+                              "ordre 4 : a0+ ... +a4cos(4wx)+b4sin(4wx)",
+                              "ordre 5 : a0+ ... +a5cos(5wx)+b5sin(5wx)",
+                              "a.x^b",
+                              "a.exp(bx)",
+                              "a.ln(bx)",
+                              "S(1+a.exp(bx))",
+                              "Logistique",
+                              "Gompertz",
+                              "(ax+b)/(x-c)",
+                              "(x-a)²+(y-b)²=r²"};
   auto group = [&](const QString& title, int first, int last) {
     auto* g = new QGroupBox(title, this);
     auto* v = new QVBoxLayout(g);
     for (int n = first; n <= last; ++n) {
-      models_[static_cast<std::size_t>(n - 1)] = new QCheckBox(QString::fromUtf8(captions[n - 1]), g);
+      models_[static_cast<std::size_t>(n - 1)] =
+          new QCheckBox(QString::fromUtf8(captions[n - 1]), g);
       v->addWidget(models_[static_cast<std::size_t>(n - 1)]);
     }
     return std::make_pair(g, v);
@@ -144,8 +163,9 @@ TcoefEchn::TcoefEchn(QWidget* parent) : QDialog(parent) {
   count_->setCurrentText(QStringLiteral("256"));
   form->addRow(QStringLiteral("Nombre de points :"), count_);
   window_ = new QComboBox(this);
-  window_->addItems({QStringLiteral("Rectangulaire"), QStringLiteral("Triangulaire"), QStringLiteral("Hanning"),
-                     QStringLiteral("Hamming"), QStringLiteral("Blackman"), QStringLiteral("Blackman-Harris")});
+  window_->addItems({QStringLiteral("Rectangulaire"), QStringLiteral("Triangulaire"),
+                     QStringLiteral("Hanning"), QStringLiteral("Hamming"),
+                     QStringLiteral("Blackman"), QStringLiteral("Blackman-Harris")});
   form->addRow(QStringLiteral("Type de fenêtre :"), window_);
   layout->addLayout(form);
   zero_ = new QCheckBox(QStringLiteral("zero filling"), this);
@@ -159,8 +179,9 @@ TcoefEchn::TcoefEchn(QWidget* parent) : QDialog(parent) {
   layout->addWidget(df_);
   auto* shown = new QGroupBox(QStringLiteral("Courbes visualisées"), this);
   auto* sl = new QVBoxLayout(shown);
-  const QString names[4] = {QStringLiteral("Amplitude / Module"), QStringLiteral("Phase / Argument"),
-                            QStringLiteral("Partie réelle"), QStringLiteral("Partie imaginaire")};
+  const QString names[4] = {QStringLiteral("Amplitude / Module"),
+                            QStringLiteral("Phase / Argument"), QStringLiteral("Partie réelle"),
+                            QStringLiteral("Partie imaginaire")};
   for (int i = 0; i < 4; ++i) {
     parts_[static_cast<std::size_t>(i)] = new QCheckBox(names[i], shown);
     sl->addWidget(parts_[static_cast<std::size_t>(i)]);
@@ -175,7 +196,8 @@ TcoefEchn::TcoefEchn(QWidget* parent) : QDialog(parent) {
 
 void TcoefEchn::rewriteCaptions() {
   std::string fe, df;
-  if (!relvista::SamplingCaptions(ss(start_->text()), ss(end_->text()), ss(count_->currentText().trimmed()), fe, df))
+  if (!relvista::SamplingCaptions(ss(start_->text()), ss(end_->text()),
+                                  ss(count_->currentText().trimmed()), fe, df))
     return;
   fe_->setText(qs(fe));
   df_->setText(qs(df));
@@ -199,8 +221,8 @@ std::vector<int> TcoefEchn::chosenParts() const {
 }
 
 void TcoefEchn::accept() {
-  const std::string message =
-      relvista::CheckFourierChoice(ss(start_->text().trimmed()), ss(end_->text().trimmed()), !chosenParts().empty());
+  const std::string message = relvista::CheckFourierChoice(
+      ss(start_->text().trimmed()), ss(end_->text().trimmed()), !chosenParts().empty());
   if (!message.empty()) {
     relvista::ModelMessage(message);
     return;
@@ -215,7 +237,8 @@ TPPtip::TPPtip(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* box = new QGroupBox(QStringLiteral("Type :"), this);
   auto* bl = new QVBoxLayout(box);
-  const QString names[4] = {QStringLiteral("Ordonnée minimale"), QStringLiteral("Ordonnée maximale"),
+  const QString names[4] = {QStringLiteral("Ordonnée minimale"),
+                            QStringLiteral("Ordonnée maximale"),
                             QStringLiteral("Ordonnée de rang N"), QStringLiteral("Point moyen")};
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
@@ -253,7 +276,8 @@ TInfoStat::TInfoStat(const relvista::SheetStatistics& s, QWidget* parent) : QDia
   setWindowTitle(QStringLiteral("Informations statistiques"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  auto add = [&](QGridLayout* g, int row, int col, const QString& caption, int column, const QString& value) {
+  auto add = [&](QGridLayout* g, int row, int col, const QString& caption, int column,
+                 const QString& value) {
     auto* e = new QLineEdit(value, this);
     e->setReadOnly(true);
     e->setMinimumWidth(150);
@@ -262,8 +286,9 @@ TInfoStat::TInfoStat(const relvista::SheetStatistics& s, QWidget* parent) : QDia
   };
   grid->addWidget(new QLabel(QStringLiteral("Abscisses X"), this), 0, 1, Qt::AlignCenter);
   grid->addWidget(new QLabel(QStringLiteral("Ordonnées Y"), this), 0, 2, Qt::AlignCenter);
-  const QString rows[5] = {QStringLiteral("Minimum"), QStringLiteral("Maximum"), QStringLiteral("Moyenne"),
-                           QStringLiteral("Ecart type"), QStringLiteral("Médiane")};
+  const QString rows[5] = {QStringLiteral("Minimum"), QStringLiteral("Maximum"),
+                           QStringLiteral("Moyenne"), QStringLiteral("Ecart type"),
+                           QStringLiteral("Médiane")};
   const double xs[5] = {s.minX, s.maxX, s.meanX, s.sdX, s.medianX};
   const double ys[5] = {s.minY, s.maxY, s.meanY, s.sdY, s.medianY};
   for (int i = 0; i < 5; ++i) {
@@ -273,8 +298,9 @@ TInfoStat::TInfoStat(const relvista::SheetStatistics& s, QWidget* parent) : QDia
   }
   layout->addLayout(grid);
   auto* form = new QGridLayout;
-  const QString captions[4] = {QStringLiteral("Covariance Cov(X,Y) = "), QStringLiteral("Coeff. de régression  r(X,Y) = "),
-                               QStringLiteral("Ajustement affine : "), QStringLiteral("Ecart type des résidus = ")};
+  const QString captions[4] = {
+      QStringLiteral("Covariance Cov(X,Y) = "), QStringLiteral("Coeff. de régression  r(X,Y) = "),
+      QStringLiteral("Ajustement affine : "), QStringLiteral("Ecart type des résidus = ")};
   const QString values[4] = {num(s.covariance), num(s.r), qs(relvista::AffineFitText(s)),
                              s.residualKnown ? num(s.residualSd) : QStringLiteral("n.c.")};
   for (int i = 0; i < 4; ++i) {
@@ -311,7 +337,8 @@ QString TInfoStat::field(const QString& caption, int column) const {
 
 // ---- TSaisHist ----
 
-TSaisHist::TSaisHist(const relvista::HistogramSettings& s, const QString& programFolder, QWidget* parent)
+TSaisHist::TSaisHist(const relvista::HistogramSettings& s, const QString& programFolder,
+                     QWidget* parent)
     : QDialog(parent), initial_(s), folder_(programFolder) {
   setWindowTitle(QStringLiteral("Histogramme des densités"));
   auto* layout = new QVBoxLayout(this);
@@ -322,9 +349,12 @@ TSaisHist::TSaisHist(const relvista::HistogramSettings& s, const QString& progra
     c->setCurrentIndex(index);
     return c;
   };
-  coordinate_ = combo({QStringLiteral("abscisses"), QStringLiteral("ordonnées")}, s.coordinate == "1" ? 1 : 0);
-  countMode_ = combo({QStringLiteral("effectifs"), QStringLiteral("fréquences")}, s.countMode == "1" ? 1 : 0);
-  cumulation_ = combo({QStringLiteral("non cumulé(e)s"), QStringLiteral("cumulé(e)s")}, s.cumulative ? 1 : 0);
+  coordinate_ = combo({QStringLiteral("abscisses"), QStringLiteral("ordonnées")},
+                      s.coordinate == "1" ? 1 : 0);
+  countMode_ = combo({QStringLiteral("effectifs"), QStringLiteral("fréquences")},
+                     s.countMode == "1" ? 1 : 0);
+  cumulation_ =
+      combo({QStringLiteral("non cumulé(e)s"), QStringLiteral("cumulé(e)s")}, s.cumulative ? 1 : 0);
   amplitudes_ = combo({QStringLiteral("fixes"), QStringLiteral("variables")}, s.variable ? 1 : 0);
   double w = 0;
   relvista::EvalFailed = false;
@@ -388,8 +418,8 @@ void TSaisHist::updateLayout() {
   const bool byFile = variable || classes_->currentIndex() == 1;
   fileGroup_->setVisible(byFile);
   for (QWidget* w : {static_cast<QWidget*>(startLabel_), static_cast<QWidget*>(endLabel_),
-                     static_cast<QWidget*>(widthLabel_), static_cast<QWidget*>(start_), static_cast<QWidget*>(end_),
-                     static_cast<QWidget*>(width_)})
+                     static_cast<QWidget*>(widthLabel_), static_cast<QWidget*>(start_),
+                     static_cast<QWidget*>(end_), static_cast<QWidget*>(width_)})
     w->setVisible(!byFile);
   classes_->setVisible(!variable);
   adjustSize();
@@ -398,15 +428,17 @@ void TSaisHist::updateLayout() {
 void TSaisHist::loadNamed() {
   const QString path = QDir(folder_).filePath(fileName_->text().trimmed());
   QFile f(path);
-  if (!fileName_->text().trimmed().isEmpty() && f.open(QIODevice::ReadOnly | QIODevice::Text) && f.size() < (1 << 20))
+  if (!fileName_->text().trimmed().isEmpty() && f.open(QIODevice::ReadOnly | QIODevice::Text) &&
+      f.size() < (1 << 20))
     limits_->setPlainText(QString::fromUtf8(f.readAll()));
   else
     limits_->clear();
 }
 
 void TSaisHist::edit() {
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir"), folder_,
-                                                    QStringLiteral("Fichiers texte (*.txt);;Tous les fichiers (*.*)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Ouvrir"), folder_,
+      QStringLiteral("Fichiers texte (*.txt);;Tous les fichiers (*.*)"));
   if (path.isEmpty()) return;
   const QFileInfo info(path);
   folder_ = info.absolutePath();
@@ -423,7 +455,8 @@ void TSaisHist::done(int r) {
       f.commit();
     }
     QStringList lines = limits_->toPlainText().split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+      lines.removeLast();
     if (amplitudes_->currentIndex() == 1) {
       start_->setText(QStringLiteral("0"));
       end_->setText(QString::number(std::max<qsizetype>(lines.size() - 1, 0)));
@@ -435,7 +468,9 @@ void TSaisHist::done(int r) {
   QDialog::done(r);
 }
 
-void TSaisHist::accept() { done(QDialog::Accepted); }
+void TSaisHist::accept() {
+  done(QDialog::Accepted);
+}
 
 relvista::HistogramSettings TSaisHist::settings() const {
   relvista::HistogramSettings s;
@@ -449,7 +484,8 @@ relvista::HistogramSettings TSaisHist::settings() const {
   if (s.variable || classes_->currentIndex() == 1) {
     s.width = "0";
     // Without a file the classes are the distinct values themselves.
-    if (!fileName_->text().trimmed().isEmpty()) s.limitsFile = ss(QDir(folder_).filePath(fileName_->text().trimmed()));
+    if (!fileName_->text().trimmed().isEmpty())
+      s.limitsFile = ss(QDir(folder_).filePath(fileName_->text().trimmed()));
   }
   return s;
 }

@@ -103,7 +103,8 @@ private:
 class TSaisHist : public QDialog {
   Q_OBJECT
 public:
-  TSaisHist(const relvista::HistogramSettings& settings, const QString& programFolder, QWidget* parent = nullptr);
+  TSaisHist(const relvista::HistogramSettings& settings, const QString& programFolder,
+            QWidget* parent = nullptr);
   QComboBox* coordinate() const { return coordinate_; }
   QComboBox* countMode() const { return countMode_; }
   QComboBox* cumulation() const { return cumulation_; }

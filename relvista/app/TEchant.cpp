@@ -3,10 +3,10 @@
 #include "AnalysisCommands.h"
 #include "AnalysisDialogs.h"
 #include "CurveState.h"
+#include "Formula.h"
 #include "GCCourbe.h"
 #include "GCDessin.h"
 #include "ModelMessages.h"
-#include "Formula.h"
 #include "NumberFormat.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -23,8 +23,12 @@
 using namespace relvista;
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+  return s.toStdString();
+}
 } // namespace
 
 HistogramSettings TEchant::Histogram;
@@ -61,8 +65,9 @@ TEchant::TEchant(TForm1* owner, const std::vector<GCCourbe*>& curves,
   };
   button(QStringLiteral("&Histogrammes"), [this] { histogram(); });
   button(QStringLiteral("S&tatistiques"), [this] { showStatistics(); });
-  button(QStringLiteral(" &Sauver   "), [this] { save(); },
-         QStringLiteral("Enregistre les cellules sélectionnées (pas plus de 2 colonnes)"));
+  button(
+      QStringLiteral(" &Sauver   "), [this] { save(); },
+      QStringLiteral("Enregistre les cellules sélectionnées (pas plus de 2 colonnes)"));
   button(QStringLiteral(" &Imprimer"), [this] { book_->print(); });
   button(QStringLiteral(" &Fontes   "), [this] { book_->chooseFont(); });
   button(QStringLiteral("Format &Nb"), [this] { book_->chooseNumberFormat(); });
@@ -71,16 +76,21 @@ TEchant::TEchant(TForm1* owner, const std::vector<GCCourbe*>& curves,
   layout->addLayout(buttons);
 
   popup_ = new QMenu(this);
-  popup_->addAction(QStringLiteral("&Prévisions"), this, [this] { fillColumn(SheetColumn::Predictions); });
-  popup_->addAction(QStringLiteral("&Résidus"), this, [this] { fillColumn(SheetColumn::Residuals); });
-  popup_->addAction(QStringLiteral("&Ecarts standardisés"), this, [this] { fillColumn(SheetColumn::Standardised); });
+  popup_->addAction(QStringLiteral("&Prévisions"), this,
+                    [this] { fillColumn(SheetColumn::Predictions); });
+  popup_->addAction(QStringLiteral("&Résidus"), this,
+                    [this] { fillColumn(SheetColumn::Residuals); });
+  popup_->addAction(QStringLiteral("&Ecarts standardisés"), this,
+                    [this] { fillColumn(SheetColumn::Standardised); });
   connect(book_, &TF1Book::contextMenuAt, this, [this](const QPoint& at) { popup_->popup(at); });
   resize(640, 480);
 }
 
 SheetStatistics TEchant::statistics() const {
   const int s = book_->currentSheet();
-  const int n = s >= 1 && s < static_cast<int>(SheetRowCounts.size()) ? SheetRowCounts[static_cast<std::size_t>(s)] : 0;
+  const int n = s >= 1 && s < static_cast<int>(SheetRowCounts.size())
+                    ? SheetRowCounts[static_cast<std::size_t>(s)]
+                    : 0;
   std::vector<double> xs, ys;
   for (int r = 1; r <= n; ++r) {
     double x, y;
@@ -103,8 +113,10 @@ void TEchant::fillColumn(SheetColumn kind) {
   const int n = static_cast<int>(st.n);
   for (int k = 1; k <= n; ++k) {
     const std::string f = SheetColumnFormula(kind, st, k, CurveState.Epsilon);
-    if (f == "Erreur (div. par 0)") book_->setText(s, k, column, qs(f));
-    else book_->setFormula(s, k, column, qs(f));
+    if (f == "Erreur (div. par 0)")
+      book_->setText(s, k, column, qs(f));
+    else
+      book_->setFormula(s, k, column, qs(f));
   }
   book_->recalculate(s);
   if (QTableWidget* t = book_->sheet(s)) t->resizeColumnToContents(column - 1);
@@ -118,7 +130,8 @@ bool TEchant::saveSelection(const QString& path) {
       SavedSelectionLines(blocks, [this, s](int c, int r) { return ss(book_->cellText(s, r, c)); });
   QSaveFile f(qs(WithTextExtension(ss(path))));
   if (!f.open(QIODevice::WriteOnly)) return false;
-  for (const std::string& l : lines) f.write((l + "\r\n").c_str());
+  for (const std::string& l : lines)
+    f.write((l + "\r\n").c_str());
   return f.commit();
 }
 
@@ -127,7 +140,8 @@ void TEchant::save() {
   const QString path = AskSaveFileName(this, QStringLiteral("*.txt"));
   if (path.isEmpty()) return;
   if (!saveSelection(path))
-    ModelMessage(WithTextExtension(ss(path)) + " : \xC3\xA9" "criture impossible!");
+    ModelMessage(WithTextExtension(ss(path)) + " : \xC3\xA9"
+                                               "criture impossible!");
 }
 
 void TEchant::histogram() {

@@ -18,7 +18,8 @@ class TEchant : public QDialog {
 public:
   // One sheet per curve, filled from the records given for it.
   TEchant(TForm1* owner, const std::vector<relvista::GCCourbe*>& curves,
-          const std::vector<std::vector<relvista::PointRecord>>& records, bool polar, QWidget* parent = nullptr);
+          const std::vector<std::vector<relvista::PointRecord>>& records, bool polar,
+          QWidget* parent = nullptr);
 
   TF1Book* book() const { return book_; }
   // Point rows written on each sheet, indexed by sheet number from 1 (entry 0 unused).

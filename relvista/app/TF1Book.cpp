@@ -24,11 +24,15 @@ constexpr int FormulaRole = Qt::UserRole;
 constexpr int ValueRole = Qt::UserRole + 1;
 constexpr int MaxPastedCells = 100000;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 } // namespace
 
-TF1Book::TF1Book(QWidget* parent) : QTabWidget(parent) { setTabPosition(QTabWidget::South); }
+TF1Book::TF1Book(QWidget* parent) : QTabWidget(parent) {
+  setTabPosition(QTabWidget::South);
+}
 
 int TF1Book::addSheet(const QString& name, int rows, int columns) {
   auto* t = new QTableWidget(std::max(rows, 1), std::max(columns, 2), this);
@@ -47,7 +51,9 @@ int TF1Book::addSheet(const QString& name, int rows, int columns) {
   return number;
 }
 
-QTableWidget* TF1Book::sheet(int s) const { return qobject_cast<QTableWidget*>(widget(s - 1)); }
+QTableWidget* TF1Book::sheet(int s) const {
+  return qobject_cast<QTableWidget*>(widget(s - 1));
+}
 
 QTableWidgetItem* TF1Book::item(int s, int row, int column, bool create) const {
   QTableWidget* t = sheet(s);
@@ -57,7 +63,8 @@ QTableWidgetItem* TF1Book::item(int s, int row, int column, bool create) const {
     if (column > t->columnCount()) {
       const int from = t->columnCount();
       t->setColumnCount(column);
-      for (int c = from; c < column; ++c) t->setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral(" ")));
+      for (int c = from; c < column; ++c)
+        t->setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral(" ")));
     }
   }
   if (row > t->rowCount() || column > t->columnCount()) return nullptr;
@@ -81,7 +88,8 @@ void TF1Book::setColumnHeading(int s, int column, const QString& text) {
 
 QString TF1Book::columnHeading(int s, int column) const {
   QTableWidget* t = sheet(s);
-  if (!t || column < 1 || column > t->columnCount() || !t->horizontalHeaderItem(column - 1)) return {};
+  if (!t || column < 1 || column > t->columnCount() || !t->horizontalHeaderItem(column - 1))
+    return {};
   return t->horizontalHeaderItem(column - 1)->text();
 }
 
@@ -144,7 +152,8 @@ bool TF1Book::number(int s, int row, int column, double& value) const {
   return true;
 }
 
-bool TF1Book::evaluate(int s, int row, int column, double& value, std::vector<std::pair<int, int>>& visiting) const {
+bool TF1Book::evaluate(int s, int row, int column, double& value,
+                       std::vector<std::pair<int, int>>& visiting) const {
   QTableWidgetItem* it = item(s, row, column, false);
   if (!it) return false;
   const QString f = it->data(FormulaRole).toString();
@@ -206,8 +215,10 @@ void TF1Book::cellEdited(int s, int row, int column, const QString& text) {
   }
   bool ok = false;
   const double v = t.toDouble(&ok);
-  if (ok && std::isfinite(v)) setNumber(s, row, column, v);
-  else setText(s, row, column, text);
+  if (ok && std::isfinite(v))
+    setNumber(s, row, column, v);
+  else
+    setText(s, row, column, text);
   recalculate(s);
 }
 
@@ -228,9 +239,8 @@ QString TF1Book::selectionText() const {
   const auto blocks = selectedBlocks();
   if (blocks.empty()) return {};
   const int s = currentSheet();
-  return qs(relvista::TabSeparatedText(blocks.front(), [this, s](int c, int r) {
-    return cellText(s, r, c).toStdString();
-  }));
+  return qs(relvista::TabSeparatedText(
+      blocks.front(), [this, s](int c, int r) { return cellText(s, r, c).toStdString(); }));
 }
 
 void TF1Book::copy() {
@@ -243,7 +253,8 @@ void TF1Book::cut() {
   const int s = currentSheet();
   for (const CellBlock& b : selectedBlocks())
     for (int r = b.top; r <= b.bottom; ++r)
-      for (int c = b.left; c <= b.right; ++c) setText(s, r, c, QString());
+      for (int c = b.left; c <= b.right; ++c)
+        setText(s, r, c, QString());
   recalculate(s);
 }
 
@@ -287,15 +298,16 @@ void TF1Book::chooseFont() {
   const QFont f = QFontDialog::getFont(&ok, font(), this, QStringLiteral("Fontes"));
   if (ok) {
     setFont(f);
-    for (int s = 1; s <= count(); ++s) fitColumns(s);
+    for (int s = 1; s <= count(); ++s)
+      fitColumns(s);
   }
 }
 
 void TF1Book::chooseNumberFormat() {
   bool ok = false;
-  const int d = QInputDialog::getInt(this, QStringLiteral("Format des nombres"),
-                                     QStringLiteral("Chiffres significatifs (0 : format général) :"), decimals_, 0,
-                                     17, 1, &ok);
+  const int d = QInputDialog::getInt(
+      this, QStringLiteral("Format des nombres"),
+      QStringLiteral("Chiffres significatifs (0 : format général) :"), decimals_, 0, 17, 1, &ok);
   if (ok) setDecimals(d);
 }
 

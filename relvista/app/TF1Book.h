@@ -67,7 +67,8 @@ protected:
 private:
   QTableWidgetItem* item(int sheet, int row, int column, bool create) const;
   void show(QTableWidgetItem* cell) const;
-  bool evaluate(int sheet, int row, int column, double& value, std::vector<std::pair<int, int>>& visiting) const;
+  bool evaluate(int sheet, int row, int column, double& value,
+                std::vector<std::pair<int, int>>& visiting) const;
   int decimals_ = 0;
   bool filling_ = false;
 };

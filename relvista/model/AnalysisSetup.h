@@ -32,13 +32,15 @@ bool RegressionDomain(const std::vector<PointRecord>& records, std::string& star
 
 // A regression curve of `model` (1 to 17: operation 10 of kind U; 18: the fitted
 // circle as a parametric curve of kind T), not yet added to a window.
-std::unique_ptr<GCCourbe> MakeRegressionCurve(GCCourbe& mother, const std::vector<PointRecord>& records, int model,
-                                              const RegressionSettings& settings, int number, int window);
+std::unique_ptr<GCCourbe> MakeRegressionCurve(GCCourbe& mother,
+                                              const std::vector<PointRecord>& records, int model,
+                                              const RegressionSettings& settings, int number,
+                                              int window);
 
 // Special points: types 1 minimum, 2 maximum, 3 the N-th point, 4 mean point.
 std::string SpecialPointsName(int type);
-std::unique_ptr<GCOperUnaire> MakeSpecialPointsCurve(GCCourbe& mother, int type, const std::string& n, int number,
-                                                     int window);
+std::unique_ptr<GCOperUnaire> MakeSpecialPointsCurve(GCCourbe& mother, int type,
+                                                     const std::string& n, int number, int window);
 
 // The transform dialog's choices.
 struct FourierChoice {
@@ -57,15 +59,15 @@ struct SpectrumPartLook {
   const char* step;
 };
 const SpectrumPartLook& SpectrumPartLookOf(int part);
-std::unique_ptr<GCOperUnaire> MakeSpectrumCurve(GCCourbe& mother, const FourierChoice& choice, int part, int number,
-                                                int window);
+std::unique_ptr<GCOperUnaire> MakeSpectrumCurve(GCCourbe& mother, const FourierChoice& choice,
+                                                int part, int number, int window);
 // Frequency step and first frequency of a choice (false when the bounds do not
 // evaluate or are equal).
 bool SpectrumFrequencies(const FourierChoice& choice, double& step, double& first);
 // The dialog's captions "Fe = ... Hz" and "df =... Hz"; false (nothing to
 // rewrite) while the bounds are equal or the count is empty.
-bool SamplingCaptions(const std::string& start, const std::string& end, const std::string& count, std::string& fe,
-                      std::string& df);
+bool SamplingCaptions(const std::string& start, const std::string& end, const std::string& count,
+                      std::string& fe, std::string& df);
 // The checks of the transform dialog, in order; "" when all pass.
 std::string CheckFourierChoice(const std::string& start, const std::string& end, bool anyPart);
 
@@ -77,8 +79,8 @@ struct HistogramSettings {
   std::string limitsFile;
   std::uint8_t variable = 0, cumulative = 0;
 };
-std::unique_ptr<GCOperUnaire> MakeHistogramCurve(GCCourbe& mother, const HistogramSettings& settings, int number,
-                                                 int window);
+std::unique_ptr<GCOperUnaire>
+MakeHistogramCurve(GCCourbe& mother, const HistogramSettings& settings, int number, int window);
 // The width of the histogram window's graduations: the class width, or a tenth
 // of the range when the width is 0.
 double HistogramStep(const HistogramSettings& settings);

@@ -327,6 +327,11 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
     for (const PointRecord& r : v) xs.push_back(r.x), ys.push_back(r.y);
     const int model = static_cast<int>(std::lround(p[0]));
     if (model == ModelCircle) {
+      // Three points at least fix a circle.
+      if (xs.size() < 3) {
+        ModelMessage(RegressionErrorText(RegressionTooFewPoints));
+        return false;
+      }
       const CircleFit c = FitCircle(xs.data(), ys.data(), xs.size());
       regression_ = RegressionResult{};
       regression_.formula = c.xDescription + " ; " + c.yDescription;

@@ -13,11 +13,15 @@ namespace relvista {
 
 std::string ValueTableHeading(int column, bool polar) {
   if (column == 1) return polar ? " Rho " : " Abscisses ";
-  if (column == 2) return polar ? " Theta \xC2\xB0 " : " Ordonn\xC3\xA9" "es ";
+  if (column == 2)
+    return polar ? " Theta \xC2\xB0 "
+                 : " Ordonn\xC3\xA9"
+                   "es ";
   return " ";
 }
 
-std::vector<std::pair<double, double>> ValueTableRows(const std::vector<PointRecord>& records, bool polar) {
+std::vector<std::pair<double, double>> ValueTableRows(const std::vector<PointRecord>& records,
+                                                      bool polar) {
   std::vector<std::pair<double, double>> rows;
   rows.reserve(records.size());
   for (const PointRecord& r : records) {
@@ -33,21 +37,25 @@ std::vector<std::pair<double, double>> ValueTableRows(const std::vector<PointRec
 
 namespace {
 
-void spread(const std::vector<double>& v, double& lo, double& hi, double& mean, double& sd, double& median) {
+void spread(const std::vector<double>& v, double& lo, double& hi, double& mean, double& sd,
+            double& median) {
   lo = hi = v.front();
   double sum = 0;
-  for (double x : v) lo = std::min(lo, x), hi = std::max(hi, x), sum += x;
+  for (double x : v)
+    lo = std::min(lo, x), hi = std::max(hi, x), sum += x;
   const double n = static_cast<double>(v.size());
   mean = sum / n;
   double squares = 0;
-  for (double x : v) squares += (x - mean) * (x - mean);
+  for (double x : v)
+    squares += (x - mean) * (x - mean);
   sd = v.size() > 1 ? std::sqrt(squares / n) : 0.0;
   median = Median(v);
 }
 
 } // namespace
 
-SheetStatistics ComputeSheetStatistics(const std::vector<double>& xs, const std::vector<double>& ys) {
+SheetStatistics ComputeSheetStatistics(const std::vector<double>& xs,
+                                       const std::vector<double>& ys) {
   SheetStatistics s;
   s.n = std::min(xs.size(), ys.size());
   if (s.n == 0) return s;
@@ -57,7 +65,8 @@ SheetStatistics ComputeSheetStatistics(const std::vector<double>& xs, const std:
   spread(y, s.minY, s.maxY, s.meanY, s.sdY, s.medianY);
   const double n = static_cast<double>(s.n);
   double cov = 0;
-  for (std::size_t i = 0; i < s.n; ++i) cov += (x[i] - s.meanX) * (y[i] - s.meanY);
+  for (std::size_t i = 0; i < s.n; ++i)
+    cov += (x[i] - s.meanX) * (y[i] - s.meanY);
   s.covariance = cov / n;
   // Constant columns have no correlation and no slope: both are left at 0
   // rather than divided by zero.
@@ -65,7 +74,8 @@ SheetStatistics ComputeSheetStatistics(const std::vector<double>& xs, const std:
   s.slope = s.sdX > 0 ? s.covariance / (s.sdX * s.sdX) : 0.0;
   s.intercept = s.meanY - s.slope * s.meanX;
   double rs = 0, rss = 0;
-  for (std::size_t i = 0; i < s.n; ++i) rs += y[i] - s.slope * x[i] - s.intercept;
+  for (std::size_t i = 0; i < s.n; ++i)
+    rs += y[i] - s.slope * x[i] - s.intercept;
   const double rm = rs / n;
   for (std::size_t i = 0; i < s.n; ++i) {
     const double e = y[i] - s.slope * x[i] - s.intercept - rm;
@@ -83,17 +93,23 @@ std::string AffineFitText(const SheetStatistics& s) {
 
 std::string SheetColumnHeading(SheetColumn kind) {
   switch (kind) {
-  case SheetColumn::Predictions: return " Pr\xC3\xA9visions ";
-  case SheetColumn::Residuals: return " R\xC3\xA9sidus ";
-  default: return " Ecarts standardis\xC3\xA9s ";
+  case SheetColumn::Predictions:
+    return " Pr\xC3\xA9visions ";
+  case SheetColumn::Residuals:
+    return " R\xC3\xA9sidus ";
+  default:
+    return " Ecarts standardis\xC3\xA9s ";
   }
 }
 
-std::string SheetColumnFormula(SheetColumn kind, const SheetStatistics& s, int row, double epsilon) {
+std::string SheetColumnFormula(SheetColumn kind, const SheetStatistics& s, int row,
+                               double epsilon) {
   const std::string a = FormatReal(s.slope), b = FormatReal(s.intercept), k = std::to_string(row);
   switch (kind) {
-  case SheetColumn::Predictions: return "(" + a + ")*A" + k + "+(" + b + ")";
-  case SheetColumn::Residuals: return "B" + k + "-(" + a + ")*A" + k + "-(" + b + ")";
+  case SheetColumn::Predictions:
+    return "(" + a + ")*A" + k + "+(" + b + ")";
+  case SheetColumn::Residuals:
+    return "B" + k + "-(" + a + ")*A" + k + "-(" + b + ")";
   default:
     if (!(s.residualSd > epsilon)) return "Erreur (div. par 0)";
     return "(B" + k + "-(" + a + ")*A" + k + "-(" + b + "))/" + FormatReal(s.residualSd);
@@ -102,8 +118,8 @@ std::string SheetColumnFormula(SheetColumn kind, const SheetStatistics& s, int r
 
 std::string TranslateSheetFunctions(const std::string& text) {
   static const std::pair<const char*, const char*> names[] = {
-      {"somme", "sum"},         {"moyenne", "average"}, {"ecartypeP", "stdevP"}, {"varianceP", "varP"},
-      {"ecartype", "stdev"},    {"variance", "var"},    {"racine", "sqrt"},
+      {"somme", "sum"},      {"moyenne", "average"}, {"ecartypeP", "stdevP"}, {"varianceP", "varP"},
+      {"ecartype", "stdev"}, {"variance", "var"},    {"racine", "sqrt"},
   };
   std::string out = text;
   for (const auto& [from, to] : names) {
@@ -134,7 +150,8 @@ bool ParseCellRef(const std::string& text, CellRef& out) {
 
 std::string CellName(int column, int row) {
   std::string letters;
-  for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  for (int c = column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
   return letters + std::to_string(row);
 }
 
@@ -161,7 +178,8 @@ private:
     return false;
   }
   void skip() {
-    while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+    while (pos_ < s_.size() && s_[pos_] == ' ')
+      ++pos_;
   }
   bool eat(char c) {
     skip();
@@ -179,7 +197,8 @@ private:
       } else if (eat('-')) {
         if (!term(w)) return false;
         v -= w;
-      } else break;
+      } else
+        break;
     }
     --depth_;
     return true;
@@ -195,7 +214,8 @@ private:
         if (!unary(w)) return false;
         if (w == 0) return fail("Division par 0");
         v /= w;
-      } else break;
+      } else
+        break;
     }
     return true;
   }
@@ -205,8 +225,10 @@ private:
     if (eat('-')) {
       ok = unary(v);
       v = -v;
-    } else if (eat('+')) ok = unary(v);
-    else ok = power(v);
+    } else if (eat('+'))
+      ok = unary(v);
+    else
+      ok = power(v);
     --depth_;
     return ok;
   }
@@ -223,11 +245,13 @@ private:
   std::string word() {
     skip();
     const std::size_t start = pos_;
-    while (pos_ < s_.size() && std::isalnum(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+    while (pos_ < s_.size() && std::isalnum(static_cast<unsigned char>(s_[pos_])))
+      ++pos_;
     return s_.substr(start, pos_ - start);
   }
   bool cellValue(const CellRef& r, double& v, bool& empty) {
-    if (!cell_ || !cell_(r.column, r.row, v, empty)) return fail("Cellule " + CellName(r.column, r.row) + " incorrecte");
+    if (!cell_ || !cell_(r.column, r.row, v, empty))
+      return fail("Cellule " + CellName(r.column, r.row) + " incorrecte");
     return true;
   }
   bool primary(double& v) {
@@ -256,7 +280,8 @@ private:
       if (empty) v = 0;
       return true;
     }
-    std::transform(w.begin(), w.end(), w.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(w.begin(), w.end(), w.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     if (!eat('(')) return fail("Fonction inconnue : " + w);
     std::vector<double> values;
     if (!arguments(values)) return false;
@@ -274,7 +299,8 @@ private:
         if (!ParseCellRef(word(), b)) return fail("Plage incorrecte");
         const int c1 = std::min(a.column, b.column), c2 = std::max(a.column, b.column);
         const int r1 = std::min(a.row, b.row), r2 = std::max(a.row, b.row);
-        if (static_cast<long>(c2 - c1 + 1) * (r2 - r1 + 1) > 1000000) return fail("Plage trop grande");
+        if (static_cast<long>(c2 - c1 + 1) * (r2 - r1 + 1) > 1000000)
+          return fail("Plage trop grande");
         for (int c = c1; c <= c2; ++c)
           for (int r = r1; r <= r2; ++r) {
             double v;
@@ -295,10 +321,12 @@ private:
   bool apply(const std::string& f, const std::vector<double>& x, double& v) {
     const double n = static_cast<double>(x.size());
     double sum = 0;
-    for (double a : x) sum += a;
+    for (double a : x)
+      sum += a;
     auto variance = [&](double divisor) {
       double m = sum / n, q = 0;
-      for (double a : x) q += (a - m) * (a - m);
+      for (double a : x)
+        q += (a - m) * (a - m);
       return q / divisor;
     };
     if (f == "sum") return v = sum, true;
@@ -331,7 +359,8 @@ private:
 
 } // namespace
 
-bool EvaluateSheetFormula(const std::string& text, const CellValueFn& cell, double& value, std::string& message) {
+bool EvaluateSheetFormula(const std::string& text, const CellValueFn& cell, double& value,
+                          std::string& message) {
   if (text.size() > 4096) {
     message = "Formule trop longue";
     return false;
@@ -340,26 +369,30 @@ bool EvaluateSheetFormula(const std::string& text, const CellValueFn& cell, doub
   return parser.run(value, message);
 }
 
-std::vector<std::string> SavedSelectionLines(const std::vector<CellBlock>& blocks, const CellTextFn& text) {
+std::vector<std::string> SavedSelectionLines(const std::vector<CellBlock>& blocks,
+                                             const CellTextFn& text) {
   std::vector<std::string> lines;
   if (blocks.empty()) return lines;
   if (blocks.size() == 1) {
     const CellBlock& b = blocks.front();
     for (int r = b.top; r <= b.bottom; ++r)
-      lines.push_back(b.right > b.left ? text(b.left, r) + ";" + text(b.right, r) + ";" : text(b.left, r));
+      lines.push_back(b.right > b.left ? text(b.left, r) + ";" + text(b.right, r) + ";"
+                                       : text(b.left, r));
     return lines;
   }
   const CellBlock& a = blocks[0];
   const CellBlock& b = blocks[1];
   const int rows = std::min(a.bottom - a.top, b.bottom - b.top) + 1;
-  for (int k = 0; k < rows; ++k) lines.push_back(text(a.left, a.top + k) + ";" + text(b.left, b.top + k) + ";");
+  for (int k = 0; k < rows; ++k)
+    lines.push_back(text(a.left, a.top + k) + ";" + text(b.left, b.top + k) + ";");
   return lines;
 }
 
 std::string WithTextExtension(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(0, dot) + ".txt";
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    return path.substr(0, dot) + ".txt";
   return path + ".txt";
 }
 

@@ -14,7 +14,8 @@ namespace relvista {
 // Column headings of the first two columns.
 std::string ValueTableHeading(int column, bool polar);
 // One row per record: x and y, or rho and theta in degrees for a polar frame.
-std::vector<std::pair<double, double>> ValueTableRows(const std::vector<PointRecord>& records, bool polar);
+std::vector<std::pair<double, double>> ValueTableRows(const std::vector<PointRecord>& records,
+                                                      bool polar);
 
 struct SheetStatistics {
   std::size_t n = 0;
@@ -24,7 +25,8 @@ struct SheetStatistics {
   double residualSd = 0;
   bool residualKnown = false; // at least 3 rows
 };
-SheetStatistics ComputeSheetStatistics(const std::vector<double>& xs, const std::vector<double>& ys);
+SheetStatistics ComputeSheetStatistics(const std::vector<double>& xs,
+                                       const std::vector<double>& ys);
 // "Y= a X+ b" as the statistics dialog writes the affine fit.
 std::string AffineFitText(const SheetStatistics& s);
 
@@ -51,7 +53,8 @@ std::string CellName(int column, int row);
 // an error); an empty cell counts as missing in ranges and as 0 alone. False
 // with a message for malformed text or a failed computation.
 using CellValueFn = std::function<bool(int column, int row, double& value, bool& empty)>;
-bool EvaluateSheetFormula(const std::string& text, const CellValueFn& cell, double& value, std::string& message);
+bool EvaluateSheetFormula(const std::string& text, const CellValueFn& cell, double& value,
+                          std::string& message);
 
 // A rectangular block of selected cells (columns and rows from 1, inclusive).
 struct CellBlock {
@@ -59,7 +62,8 @@ struct CellBlock {
 };
 using CellTextFn = std::function<std::string(int column, int row)>;
 // The lines saved from the selected blocks (see the value table's save button).
-std::vector<std::string> SavedSelectionLines(const std::vector<CellBlock>& blocks, const CellTextFn& text);
+std::vector<std::string> SavedSelectionLines(const std::vector<CellBlock>& blocks,
+                                             const CellTextFn& text);
 // The file name with ".txt" as extension (replacing another one).
 std::string WithTextExtension(const std::string& path);
 // A block as tab-separated text: cells joined by tabs, rows ended by "\n".

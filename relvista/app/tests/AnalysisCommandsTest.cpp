@@ -65,7 +65,8 @@ protected:
   }
   void TearDown() override {
     RunAnalysisDialog = savedRunner;
-    for (FrameWindow* f : main->openWindows()) f->confirmClose = nullptr;
+    for (FrameWindow* f : main->openWindows())
+      f->confirmClose = nullptr;
     main.reset();
     ShowModelMessage = nullptr;
     PlotState = PlotWindowsState{};
@@ -75,13 +76,15 @@ protected:
     auto c = std::make_unique<GCCourbe>('L', w->nextCurveNumber(), w->number());
     PointsFileWriter file;
     EXPECT_TRUE(file.open(c->FichierPoints));
-    for (std::size_t i = 0; i < xy.size(); ++i) file.write(PointRecord{double(i), xy[i].first, xy[i].second, PenJoin});
+    for (std::size_t i = 0; i < xy.size(); ++i)
+      file.write(PointRecord{double(i), xy[i].first, xy[i].second, PenJoin});
     file.close();
     GCCourbe* added = w->addCurve(std::move(c));
     w->surfaceImage();
     return added;
   }
-  GCCourbe* formula(const std::string& f, const std::string& from, const std::string& to, const std::string& step) {
+  GCCourbe* formula(const std::string& f, const std::string& from, const std::string& to,
+                    const std::string& step) {
     auto c = std::make_unique<GCY>('Y', w->nextCurveNumber(), w->number());
     c->setLabels(f, "");
     c->Debut = from;
@@ -104,8 +107,7 @@ protected:
       return true;
     };
   }
-  template <class D>
-  std::function<bool(QDialog&)> with(std::function<bool(D&)> f) {
+  template <class D> std::function<bool(QDialog&)> with(std::function<bool(D&)> f) {
     return [f](QDialog& d) {
       auto* t = dynamic_cast<D*>(&d);
       EXPECT_NE(t, nullptr);
@@ -129,8 +131,10 @@ protected:
 };
 
 TEST_F(AnalysisCommandsTest, MenuItemsWorkAndTheRegressionButtonShows) {
-  for (const auto& [menu, caption] : {std::pair{"&Actions", "&Régressions"}, {"&Actions", "Transfo. de &Fourier (TFD)"},
-                                      {"&Actions", "Points &particuliers"}, {"&Infos", "&Tableau de valeurs"}}) {
+  for (const auto& [menu, caption] : {std::pair{"&Actions", "&Régressions"},
+                                      {"&Actions", "Transfo. de &Fourier (TFD)"},
+                                      {"&Actions", "Points &particuliers"},
+                                      {"&Infos", "&Tableau de valeurs"}}) {
     QAction* a = item(QString::fromUtf8(menu), QString::fromUtf8(caption));
     ASSERT_NE(a, nullptr) << caption;
     EXPECT_TRUE(a->isEnabled()) << caption;
@@ -184,7 +188,8 @@ TEST_F(AnalysisCommandsTest, RegressionsMakeOneCurvePerCurveAndModelInOrder) {
     GCCourbe* mother;
     int model;
     std::string formula;
-  } expected[] = {{first, 1, "1+2*x"}, {first, 2, "1+2*x+0*x^2"}, {second, 1, ""}, {second, 2, "1+0*x+1*x^2"}};
+  } expected[] = {
+      {first, 1, "1+2*x"}, {first, 2, "1+2*x+0*x^2"}, {second, 1, ""}, {second, 2, "1+0*x+1*x^2"}};
   for (int i = 0; i < 4; ++i) {
     auto* c = dynamic_cast<GCOperUnaire*>(&w->Curves.at(2 + static_cast<std::size_t>(i)));
     ASSERT_NE(c, nullptr) << i;
@@ -192,7 +197,9 @@ TEST_F(AnalysisCommandsTest, RegressionsMakeOneCurvePerCurveAndModelInOrder) {
     EXPECT_EQ(c->Type, 'U');
     EXPECT_EQ(c->Operation, 10);
     EXPECT_EQ(c->Mere1, expected[i].mother->Tampon) << i;
-    EXPECT_EQ(c->P, (std::array<std::string, 6>{std::to_string(expected[i].model), "1", "0", "0", "0", "0"})) << i;
+    EXPECT_EQ(c->P, (std::array<std::string, 6>{std::to_string(expected[i].model), "1", "0", "0",
+                                                "0", "0"}))
+        << i;
     EXPECT_EQ(c->regression().error, RegressionOk) << i;
     if (!expected[i].formula.empty()) {
       EXPECT_EQ(c->Libelle2, expected[i].formula) << i;
@@ -250,18 +257,21 @@ TEST_F(AnalysisCommandsTest, TransformOpensOneWindowPerPart) {
     d.count()->setCurrentText("256");
     EXPECT_EQ(d.feLabel()->text(), QStringLiteral("Fe =   25.60000 Hz"));
     EXPECT_EQ(d.dfLabel()->text(), QStringLiteral("df =   0.10000 Hz"));
-    for (int p = 2; p <= 4; ++p) d.part(p)->setChecked(true);
+    for (int p = 2; p <= 4; ++p)
+      d.part(p)->setChecked(true);
     return true;
   })};
   item(QStringLiteral("&Actions"), QStringLiteral("Transfo. de &Fourier (TFD)"))->trigger();
   EXPECT_EQ(FourierTransformCounter, counter + 1);
   const auto windows = main->openWindows();
   ASSERT_EQ(static_cast<int>(windows.size()), windowsBefore + 4);
-  const char* descriptions[] = {"Amplitude (module)", "Phase (argument)", "Partie réelle", "Partie imaginaire"};
+  const char* descriptions[] = {"Amplitude (module)", "Phase (argument)", "Partie réelle",
+                                "Partie imaginaire"};
   for (int i = 0; i < 4; ++i) {
     auto* f = qobject_cast<TForm1*>(windows[windowsBefore + i]);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(), QString::number(f->number()) + QStringLiteral(" : TFD - ") + QString::fromUtf8(descriptions[i]));
+    EXPECT_EQ(f->windowTitle(), QString::number(f->number()) + QStringLiteral(" : TFD - ") +
+                                    QString::fromUtf8(descriptions[i]));
     ASSERT_EQ(f->Curves.size(), 1u);
     auto* c = dynamic_cast<GCOperUnaire*>(&f->Curves.at(0));
     ASSERT_NE(c, nullptr);
@@ -315,7 +325,9 @@ TEST_F(AnalysisCommandsTest, SpecialPointsOfDesignatedCurves) {
   item(QStringLiteral("&Actions"), QStringLiteral("Points &particuliers"))->trigger();
   ASSERT_EQ(w->Curves.size(), 2u);
   auto* c = static_cast<GCOperUnaire*>(&w->Curves.at(1));
-  EXPECT_EQ(c->Nom, "Point d'ordonn\xC3\xA9" "e de rang N sur " + parabola->Nom);
+  EXPECT_EQ(c->Nom, "Point d'ordonn\xC3\xA9"
+                    "e de rang N sur " +
+                        parabola->Nom);
   EXPECT_EQ(c->Libelle2, "N = 2");
   EXPECT_EQ(c->Operation, 42);
   w->surfaceImage();
@@ -327,58 +339,61 @@ TEST_F(AnalysisCommandsTest, SpecialPointsOfDesignatedCurves) {
 TEST_F(AnalysisCommandsTest, ValueTableStatisticsColumnsAndClipboard) {
   GCCourbe* data = points({{1, 2}, {2, 3}, {3, 5}, {4, 6}});
   bool ran = false;
-  dialogs = {designate({data->Numero}), with<TEchant>([&](TEchant& t) {
-               ran = true;
-               TF1Book* b = t.book();
-               EXPECT_EQ(b->sheetCount(), 1);
-               EXPECT_EQ(b->tabText(0), QString::fromStdString(data->Nom + ":" + data->description1()));
-               EXPECT_EQ(b->columnHeading(1, 1), QStringLiteral(" Abscisses "));
-               EXPECT_EQ(b->columnHeading(1, 2), QStringLiteral(" Ordonnées "));
-               EXPECT_EQ(t.SheetRowCounts[1], 4);
-               EXPECT_EQ(b->sheet(1)->rowCount(), 9);
-               EXPECT_EQ(b->cellText(1, 3, 2), QStringLiteral("5"));
-               // Statistics against hand-computed figures.
-               dialogs.push_back(with<TInfoStat>([](TInfoStat& s) {
-                 EXPECT_EQ(s.field(QStringLiteral("Moyenne"), 0), QStringLiteral("2.5"));
-                 EXPECT_EQ(s.field(QStringLiteral("Moyenne"), 1), QStringLiteral("4"));
-                 EXPECT_EQ(s.field(QStringLiteral("Médiane"), 1), QStringLiteral("4"));
-                 EXPECT_EQ(s.field(QStringLiteral("Covariance Cov(X,Y) = ")), QStringLiteral("1.75"));
-                 EXPECT_EQ(s.field(QStringLiteral("Ajustement affine : ")), QStringLiteral("Y= 1.4X+ 0.5"));
-                 EXPECT_EQ(s.field(QStringLiteral("Ecart type des résidus = ")), QStringLiteral("0.31623")); // sqrt(0.1)
-                 return true;
-               }));
-               t.showStatistics();
-               // Predictions in column 3, residuals in a selected column 4.
-               t.fillColumn(SheetColumn::Predictions);
-               EXPECT_EQ(b->columnHeading(1, 3), QStringLiteral(" Prévisions "));
-               EXPECT_EQ(b->formula(1, 2, 3), QStringLiteral("(1.4)*A2+(0.5)"));
-               double v = 0;
-               EXPECT_TRUE(b->number(1, 2, 3, v));
-               EXPECT_NEAR(v, 3.3, 1e-12);
-               b->sheet(1)->setRangeSelected(QTableWidgetSelectionRange(0, 3, 0, 3), true);
-               t.fillColumn(SheetColumn::Residuals);
-               EXPECT_EQ(b->columnHeading(1, 4), QStringLiteral(" Résidus "));
-               EXPECT_TRUE(b->number(1, 2, 4, v));
-               EXPECT_NEAR(v, -0.3, 1e-12);
-               // A typed French formula.
-               b->cellEdited(1, 6, 2, QStringLiteral("=moyenne(B1:B4)"));
-               EXPECT_EQ(b->formula(1, 6, 2), QStringLiteral("average(B1:B4)"));
-               EXPECT_TRUE(b->number(1, 6, 2, v));
-               EXPECT_DOUBLE_EQ(v, 4);
-               // Copy: the selection as tab-separated text.
-               b->sheet(1)->clearSelection();
-               b->sheet(1)->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
-               b->copy();
-               EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1\t2\n2\t3\n"));
-               // Save: the first and last column of the block.
-               const QString path = QDir(QDir::tempPath()).filePath("rv_table_test.dat");
-               EXPECT_TRUE(t.saveSelection(path));
-               QFile saved(QDir(QDir::tempPath()).filePath("rv_table_test.txt"));
-               EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
-               EXPECT_EQ(saved.readAll(), QByteArray("1;2;\r\n2;3;\r\n"));
-               saved.remove();
-               return true;
-             })};
+  dialogs = {
+      designate({data->Numero}), with<TEchant>([&](TEchant& t) {
+        ran = true;
+        TF1Book* b = t.book();
+        EXPECT_EQ(b->sheetCount(), 1);
+        EXPECT_EQ(b->tabText(0), QString::fromStdString(data->Nom + ":" + data->description1()));
+        EXPECT_EQ(b->columnHeading(1, 1), QStringLiteral(" Abscisses "));
+        EXPECT_EQ(b->columnHeading(1, 2), QStringLiteral(" Ordonnées "));
+        EXPECT_EQ(t.SheetRowCounts[1], 4);
+        EXPECT_EQ(b->sheet(1)->rowCount(), 9);
+        EXPECT_EQ(b->cellText(1, 3, 2), QStringLiteral("5"));
+        // Statistics against hand-computed figures.
+        dialogs.push_back(with<TInfoStat>([](TInfoStat& s) {
+          EXPECT_EQ(s.field(QStringLiteral("Moyenne"), 0), QStringLiteral("2.5"));
+          EXPECT_EQ(s.field(QStringLiteral("Moyenne"), 1), QStringLiteral("4"));
+          EXPECT_EQ(s.field(QStringLiteral("Médiane"), 1), QStringLiteral("4"));
+          EXPECT_EQ(s.field(QStringLiteral("Covariance Cov(X,Y) = ")), QStringLiteral("1.75"));
+          EXPECT_EQ(s.field(QStringLiteral("Ajustement affine : ")),
+                    QStringLiteral("Y= 1.4X+ 0.5"));
+          EXPECT_EQ(s.field(QStringLiteral("Ecart type des résidus = ")),
+                    QStringLiteral("0.31623")); // sqrt(0.1)
+          return true;
+        }));
+        t.showStatistics();
+        // Predictions in column 3, residuals in a selected column 4.
+        t.fillColumn(SheetColumn::Predictions);
+        EXPECT_EQ(b->columnHeading(1, 3), QStringLiteral(" Prévisions "));
+        EXPECT_EQ(b->formula(1, 2, 3), QStringLiteral("(1.4)*A2+(0.5)"));
+        double v = 0;
+        EXPECT_TRUE(b->number(1, 2, 3, v));
+        EXPECT_NEAR(v, 3.3, 1e-12);
+        b->sheet(1)->setRangeSelected(QTableWidgetSelectionRange(0, 3, 0, 3), true);
+        t.fillColumn(SheetColumn::Residuals);
+        EXPECT_EQ(b->columnHeading(1, 4), QStringLiteral(" Résidus "));
+        EXPECT_TRUE(b->number(1, 2, 4, v));
+        EXPECT_NEAR(v, -0.3, 1e-12);
+        // A typed French formula.
+        b->cellEdited(1, 6, 2, QStringLiteral("=moyenne(B1:B4)"));
+        EXPECT_EQ(b->formula(1, 6, 2), QStringLiteral("average(B1:B4)"));
+        EXPECT_TRUE(b->number(1, 6, 2, v));
+        EXPECT_DOUBLE_EQ(v, 4);
+        // Copy: the selection as tab-separated text.
+        b->sheet(1)->clearSelection();
+        b->sheet(1)->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+        b->copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1\t2\n2\t3\n"));
+        // Save: the first and last column of the block.
+        const QString path = QDir(QDir::tempPath()).filePath("rv_table_test.dat");
+        EXPECT_TRUE(t.saveSelection(path));
+        QFile saved(QDir(QDir::tempPath()).filePath("rv_table_test.txt"));
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("1;2;\r\n2;3;\r\n"));
+        saved.remove();
+        return true;
+      })};
   item(QStringLiteral("&Infos"), QStringLiteral("&Tableau de valeurs"))->trigger();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
@@ -390,7 +405,8 @@ TEST_F(AnalysisCommandsTest, ValueTableEdgeCases) {
   TEchant t(w, {line, two}, {{{0, 0, 1}, {1, 1, 3}, {2, 2, 5}}, {{0, 0, 1}, {1, 1, 3}}}, false);
   TF1Book* b = t.book();
   t.fillColumn(SheetColumn::Standardised);
-  for (int r = 1; r <= 3; ++r) EXPECT_EQ(b->cellText(1, r, 3), QStringLiteral("Erreur (div. par 0)")) << r;
+  for (int r = 1; r <= 3; ++r)
+    EXPECT_EQ(b->cellText(1, r, 3), QStringLiteral("Erreur (div. par 0)")) << r;
   b->setCurrentSheet(2);
   EXPECT_FALSE(t.statistics().residualKnown);
   TInfoStat stat(t.statistics());
@@ -413,7 +429,8 @@ TEST_F(AnalysisCommandsTest, ValueTableEdgeCases) {
 
 TEST_F(AnalysisCommandsTest, HistogramFromTheTableOpensAWindow) {
   GCCourbe* data = points({{0.5, 1}, {1.5, 1}, {1.7, 1}, {2.2, 1}, {3.9, 1}, {4, 1}});
-  TEchant t(w, {data}, {{{0, 0.5, 1}, {1, 1.5, 1}, {2, 1.7, 1}, {3, 2.2, 1}, {4, 3.9, 1}, {5, 4, 1}}}, false);
+  TEchant t(w, {data},
+            {{{0, 0.5, 1}, {1, 1.5, 1}, {2, 1.7, 1}, {3, 2.2, 1}, {4, 3.9, 1}, {5, 4, 1}}}, false);
   const auto before = main->openWindows().size();
   dialogs = {with<TSaisHist>([](TSaisHist& d) {
     EXPECT_EQ(d.start()->text(), QStringLiteral("0"));
@@ -426,7 +443,8 @@ TEST_F(AnalysisCommandsTest, HistogramFromTheTableOpensAWindow) {
   t.histogram();
   ASSERT_EQ(main->openWindows().size(), before + 1);
   auto* h = qobject_cast<TForm1*>(main->openWindows().last());
-  EXPECT_EQ(h->windowTitle(), QString::number(h->number()) + QStringLiteral(" : Histogramme des densités"));
+  EXPECT_EQ(h->windowTitle(),
+            QString::number(h->number()) + QStringLiteral(" : Histogramme des densités"));
   EXPECT_EQ(h->Frame().GrH.Xinf, -1);
   EXPECT_EQ(h->Frame().GrH.Xsup, 5);
   ASSERT_EQ(h->Curves.size(), 1u);
@@ -434,7 +452,8 @@ TEST_F(AnalysisCommandsTest, HistogramFromTheTableOpensAWindow) {
   const auto& pts = h->Curves.at(0).Points;
   ASSERT_EQ(pts.size(), 16u);
   const double heights[] = {1, 2, 1, 2};
-  for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(pts[4 * static_cast<std::size_t>(k) + 1].y, heights[k]);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_DOUBLE_EQ(pts[4 * static_cast<std::size_t>(k) + 1].y, heights[k]);
   EXPECT_EQ(TEchant::Histogram.end, "4"); // kept for the next histogram
 
   // Unequal classes read their limits from the file the dialog writes.

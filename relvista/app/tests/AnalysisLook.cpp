@@ -1,8 +1,8 @@
 // A plot window with measured points and their regression curves, the value
 // table of the points with its prediction and residual columns ("residuals"),
 // with the statistics dialog too ("stats"), or the regression dialog instead of
-// the table ("models"), for a look at the screen (run under Xvfb and take a screenshot). Quits by itself after
-// the given seconds.
+// the table ("models"), for a look at the screen (run under Xvfb and take a screenshot). Quits by
+// itself after the given seconds.
 #include "AnalysisCommands.h"
 #include "AnalysisDialogs.h"
 #include "AnalysisSetup.h"
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   cubic->Couleur = clRed;
   cubic->Epaisseur = 2;
   w->addCurve(std::move(cubic));
-  if (QMdiSubWindow* sub = form.mdiArea()->subWindowList().value(0)) sub->setGeometry(0, 0, 820, 800);
+  if (QMdiSubWindow* sub = form.mdiArea()->subWindowList().value(0))
+    sub->setGeometry(0, 0, 820, 800);
   w->surfaceImage();
 
   if (std::strcmp(mode, "fourier") == 0) {
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
     tone->Pas = "0.01";
     GCCourbe* signal = w->addCurve(std::move(tone));
     w->surfaceImage();
-    CurveState.ChooseCandidate = [](const std::vector<std::string>& lines) { return int(lines.size()) - 1; };
+    CurveState.ChooseCandidate = [](const std::vector<std::string>& lines) {
+      return int(lines.size()) - 1;
+    };
     RunAnalysisDialog = [](QDialog& d) {
       if (auto* t = dynamic_cast<TcoefEchn*>(&d)) t->part(2)->setChecked(true);
       return true;
@@ -80,7 +83,8 @@ int main(int argc, char** argv) {
     (void)signal;
     RunFourierTransform(w);
     const auto windows = form.mdiArea()->subWindowList();
-    for (int i = 1; i < windows.size(); ++i) windows[i]->setGeometry(830, 10 + (i - 1) * 440, 700, 430);
+    for (int i = 1; i < windows.size(); ++i)
+      windows[i]->setGeometry(830, 10 + (i - 1) * 440, 700, 430);
     auto* sampling = new TcoefEchn(&form);
     sampling->move(form.x() + 420, form.y() + 500);
     sampling->show();
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
     auto* dialog = new TSaisHist(h, QDir::tempPath(), &form);
     dialog->move(form.x() + 850, form.y() + 480);
     dialog->show();
-    auto* unequal = new TSaisHist(HistogramSettings{"0", "10", "0", "0", "0", "", 0, 0}, QDir::tempPath(), &form);
+    auto* unequal = new TSaisHist(HistogramSettings{"0", "10", "0", "0", "0", "", 0, 0},
+                                  QDir::tempPath(), &form);
     unequal->move(form.x() + 1250, form.y() + 480);
     unequal->show();
     QTimer::singleShot(seconds * 1000, [] { std::_Exit(0); });

@@ -57,7 +57,8 @@ protected:
     auto c = std::make_unique<GCCourbe>('L', next++, 1);
     PointsFileWriter w;
     EXPECT_TRUE(w.open(c->FichierPoints));
-    for (const PointRecord& r : records) w.write(r);
+    for (const PointRecord& r : records)
+      w.write(r);
     w.close();
     lastRecords = records;
     return window.add(std::move(c));
@@ -96,31 +97,78 @@ TEST_F(AnalysisTest, RegressionCurvesRecoverTheCoefficientsOfEveryModel) {
   } cases[] = {
       {1, {}, [](double x) { return 1 + 2 * x; }, -2, 2, {1, 2}},
       {2, {}, [](double x) { return 3 - x + 0.5 * x * x; }, -2, 3, {3, -1, 0.5}},
-      {3, {}, [](double x) { return -1 + 2 * x - 3 * x * x + 0.25 * x * x * x; }, -3, 3, {-1, 2, -3, 0.25}},
-      {4, {}, [](double x) { return 1 + x + x * x + x * x * x + x * x * x * x; }, -2, 2, {1, 1, 1, 1, 1}},
-      {5, {}, [](double x) { return 2 - x + 0.5 * std::pow(x, 3) - 0.1 * std::pow(x, 5); }, -2, 2,
+      {3,
+       {},
+       [](double x) { return -1 + 2 * x - 3 * x * x + 0.25 * x * x * x; },
+       -3,
+       3,
+       {-1, 2, -3, 0.25}},
+      {4,
+       {},
+       [](double x) { return 1 + x + x * x + x * x * x + x * x * x * x; },
+       -2,
+       2,
+       {1, 1, 1, 1, 1}},
+      {5,
+       {},
+       [](double x) { return 2 - x + 0.5 * std::pow(x, 3) - 0.1 * std::pow(x, 5); },
+       -2,
+       2,
        {2, -1, 0, 0.5, 0, -0.1}},
       {2, {true}, [](double x) { return 4 * x - x * x; }, -2, 2, {4, -1}},
-      {6, {false, "2"}, [w](double x) { return 1 + 2 * std::cos(w * x) - std::sin(w * x); }, -3, 3, {1, 2, -1}},
-      {7, {false, "2"}, [w](double x) { return -1 + 0.5 * std::sin(w * x) + std::cos(2 * w * x); }, -3, 3,
+      {6,
+       {false, "2"},
+       [w](double x) { return 1 + 2 * std::cos(w * x) - std::sin(w * x); },
+       -3,
+       3,
+       {1, 2, -1}},
+      {7,
+       {false, "2"},
+       [w](double x) { return -1 + 0.5 * std::sin(w * x) + std::cos(2 * w * x); },
+       -3,
+       3,
        {-1, 0, 0.5, 1, 0}},
-      {8, {false, "2"},
-       [w](double x) { return 0.5 + std::cos(w * x) + 0.25 * std::sin(2 * w * x) - 0.75 * std::cos(3 * w * x); },
-       -3, 3, {0.5, 1, 0, 0, 0.25, -0.75, 0}},
-      {9, {false, "1"}, [](double x) { return 2 + std::sin(4 * x); }, -3, 3, {2, 0, 0, 0, 0, 0, 0, 0, 1}},
-      {10, {false, "2"},
+      {8,
+       {false, "2"},
+       [w](double x) {
+         return 0.5 + std::cos(w * x) + 0.25 * std::sin(2 * w * x) - 0.75 * std::cos(3 * w * x);
+       },
+       -3,
+       3,
+       {0.5, 1, 0, 0, 0.25, -0.75, 0}},
+      {9,
+       {false, "1"},
+       [](double x) { return 2 + std::sin(4 * x); },
+       -3,
+       3,
+       {2, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {10,
+       {false, "2"},
        [w](double x) {
          double s = 1;
-         for (int k = 1; k <= 5; ++k) s += std::cos(k * w * x) / k - std::sin(k * w * x) * k / 10.0;
+         for (int k = 1; k <= 5; ++k)
+           s += std::cos(k * w * x) / k - std::sin(k * w * x) * k / 10.0;
          return s;
        },
-       -3, 3, {1, 1, -0.1, 0.5, -0.2, 1.0 / 3, -0.3, 0.25, -0.4, 0.2, -0.5}},
+       -3,
+       3,
+       {1, 1, -0.1, 0.5, -0.2, 1.0 / 3, -0.3, 0.25, -0.4, 0.2, -0.5}},
       {11, {}, [](double x) { return 3 * std::pow(x, -1.5); }, 0.5, 4, {3, -1.5}},
       {12, {}, [](double x) { return 2 * std::exp(-0.5 * x); }, -2, 3, {2, -0.5}},
       {13, {}, [](double x) { return 1.5 * std::log(4 * x); }, 0.5, 5, {1.5, 4}},
       {14, {false, "1", "5"}, [](double x) { return 5 * (1 - 2 * std::exp(-x)); }, 0, 4, {-2, -1}},
-      {15, {false, "1", "10"}, [](double x) { return 10 / (1 + 3 * std::exp(-0.8 * x)); }, -3, 5, {3, -0.8}},
-      {16, {false, "1", "4"}, [](double x) { return 4 * std::exp(-2 * std::pow(0.5, x)); }, -1, 5, {-2, 0.5}},
+      {15,
+       {false, "1", "10"},
+       [](double x) { return 10 / (1 + 3 * std::exp(-0.8 * x)); },
+       -3,
+       5,
+       {3, -0.8}},
+      {16,
+       {false, "1", "4"},
+       [](double x) { return 4 * std::exp(-2 * std::pow(0.5, x)); },
+       -1,
+       5,
+       {-2, 0.5}},
       {17, {false, "1", "1", "1"}, [](double x) { return (2 * x - 3) / (x - 1); }, 1.5, 6, {2, -3}},
   };
   for (const Case& k : cases) {
@@ -139,7 +187,8 @@ TEST_F(AnalysisTest, RegressionCurvesRecoverTheCoefficientsOfEveryModel) {
     ASSERT_EQ(got.error, RegressionOk) << k.model << " " << got.formula;
     ASSERT_EQ(got.coefficients.size(), k.coefficients.size()) << k.model;
     for (std::size_t i = 0; i < got.coefficients.size(); ++i)
-      EXPECT_NEAR(got.coefficients[i], k.coefficients[i], 1e-6) << "model " << k.model << " coefficient " << i;
+      EXPECT_NEAR(got.coefficients[i], k.coefficients[i], 1e-6)
+          << "model " << k.model << " coefficient " << i;
     EXPECT_NEAR(got.residualDeviation, 0, 1e-6) << k.model;
     // The curve is drawn over the mother's abscissae.
     ASSERT_FALSE(c->Points.empty());
@@ -153,9 +202,11 @@ TEST_F(AnalysisTest, RegressionCurvesRecoverTheCoefficientsOfEveryModel) {
 
 TEST_F(AnalysisTest, RegressionParametersAndDomainFollowTheModel) {
   RegressionSettings s{true, "3", "7", "-2"};
-  const std::pair<int, std::string> extra[] = {{1, "0"}, {5, "0"}, {6, "3"}, {10, "3"}, {11, "1"},
-                                               {13, "1"}, {14, "7"}, {16, "7"}, {17, "-2"}, {18, "1"}};
-  for (const auto& [model, text] : extra) EXPECT_EQ(RegressionExtraParameter(model, s), text) << model;
+  const std::pair<int, std::string> extra[] = {{1, "0"},   {5, "0"},  {6, "3"},  {10, "3"},
+                                               {11, "1"},  {13, "1"}, {14, "7"}, {16, "7"},
+                                               {17, "-2"}, {18, "1"}};
+  for (const auto& [model, text] : extra)
+    EXPECT_EQ(RegressionExtraParameter(model, s), text) << model;
   s.noConstant = false;
   EXPECT_EQ(RegressionExtraParameter(3, s), "1");
 
@@ -175,27 +226,41 @@ TEST_F(AnalysisTest, CircleRegressionBecomesAParametricCircle) {
   EXPECT_EQ(y->Debut + " " + y->Fin + " " + y->Pas, "-pi pi pi/90");
   ASSERT_TRUE(draw(*y));
   ASSERT_EQ(y->Points.size(), 181u);
-  for (const PointRecord& r : y->Points) EXPECT_NEAR(std::hypot(r.x, r.y), 1, 1e-9);
+  for (const PointRecord& r : y->Points)
+    EXPECT_NEAR(std::hypot(r.x, r.y), 1, 1e-9);
 
   // A shifted circle of radius 2.
   std::vector<PointRecord> pts;
   for (int k = 0; k < 12; ++k)
-    pts.push_back({double(k), 3 + 2 * std::cos(k * M_PI / 6), -1 + 2 * std::sin(k * M_PI / 6), PenStart});
+    pts.push_back(
+        {double(k), 3 + 2 * std::cos(k * M_PI / 6), -1 + 2 * std::sin(k * M_PI / 6), PenStart});
   GCCourbe* shifted = list(pts);
-  auto* z = static_cast<GCY*>(window.add(MakeRegressionCurve(*shifted, lastRecords, 18, {}, next++, 1)));
+  auto* z =
+      static_cast<GCY*>(window.add(MakeRegressionCurve(*shifted, lastRecords, 18, {}, next++, 1)));
   ASSERT_TRUE(draw(*z));
-  for (const PointRecord& r : z->Points) EXPECT_NEAR(std::hypot(r.x - 3, r.y + 1), 2, 1e-9);
+  for (const PointRecord& r : z->Points)
+    EXPECT_NEAR(std::hypot(r.x - 3, r.y + 1), 2, 1e-9);
 }
 
 TEST_F(AnalysisTest, RegressionFailuresAreToldByTheCurve) {
   GCCourbe* one = list({{0, 1, 2}});
-  auto* c = static_cast<GCOperUnaire*>(window.add(MakeRegressionCurve(*one, lastRecords, 1, {}, next++, 1)));
+  auto* c = static_cast<GCOperUnaire*>(
+      window.add(MakeRegressionCurve(*one, lastRecords, 1, {}, next++, 1)));
   EXPECT_FALSE(draw(*c));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "erreur 1 : Nb de pts insuffisant");
   messages.clear();
+  messages.clear();
+  GCCourbe* two = list({{0, 0, 0}, {1, 1, 1}});
+  auto circle = MakeRegressionCurve(*two, lastRecords, 18, {}, next++, 1);
+  ASSERT_EQ(circle->Type, 'U');
+  auto* failed = window.add(std::move(circle));
+  EXPECT_FALSE(draw(*failed));
+  EXPECT_EQ(messages, std::vector<std::string>{"erreur 1 : Nb de pts insuffisant"});
+  messages.clear();
   GCCourbe* zero = list({{0, 0, 0}, {1, 1, 1}, {2, 2, 4}});
-  auto* e = static_cast<GCOperUnaire*>(window.add(MakeRegressionCurve(*zero, lastRecords, 12, {}, next++, 1)));
+  auto* e = static_cast<GCOperUnaire*>(
+      window.add(MakeRegressionCurve(*zero, lastRecords, 12, {}, next++, 1)));
   EXPECT_FALSE(draw(*e));
   EXPECT_EQ(messages, std::vector<std::string>{"erreur 4 : Calculs impossibles"});
 }
@@ -219,8 +284,10 @@ TEST_F(AnalysisTest, SpectrumOfAPureToneHasOnePeakAtItsFrequency) {
   ASSERT_EQ(c->Points.size(), 256u);
   // Modulus 0.5 at -2 Hz and 2 Hz, nothing elsewhere.
   for (const PointRecord& r : c->Points) {
-    if (std::fabs(std::fabs(r.x) - 2) < 1e-9) EXPECT_NEAR(r.y, 0.5, 1e-9) << r.x;
-    else EXPECT_NEAR(r.y, 0, 1e-9) << r.x;
+    if (std::fabs(std::fabs(r.x) - 2) < 1e-9)
+      EXPECT_NEAR(r.y, 0.5, 1e-9) << r.x;
+    else
+      EXPECT_NEAR(r.y, 0, 1e-9) << r.x;
   }
   EXPECT_NEAR(c->Points.front().x, -12.8, 1e-9);
   EXPECT_TRUE(messages.empty());
@@ -248,12 +315,17 @@ TEST_F(AnalysisTest, SamplingDialogCaptionsAndChecks) {
     std::string message;
   } checks[] = {
       {"-5", "5", true, ""},
-      {"-5*", "5", true, "Valeur Xd\xC3\xA9" "but=-5* incorrecte."},
+      {"-5*", "5", true,
+       "Valeur Xd\xC3\xA9"
+       "but=-5* incorrecte."},
       {"-5", "", true, "Valeur Xfin= incorrecte."},
-      {"5", "-5", true, "D\xC3\xA9" "but > Fin"},
+      {"5", "-5", true,
+       "D\xC3\xA9"
+       "but > Fin"},
       {"-5", "5", false, "Choisir au moins une courbe \xC3\xA0 visualiser !"},
   };
-  for (const auto& k : checks) EXPECT_EQ(CheckFourierChoice(k.start, k.end, k.any), k.message) << k.start;
+  for (const auto& k : checks)
+    EXPECT_EQ(CheckFourierChoice(k.start, k.end, k.any), k.message) << k.start;
   EXPECT_EQ(std::string(SpectrumPartLookOf(2).lower), "-pi/2");
   EXPECT_EQ(SpectrumPartLookOf(4).colour, 0xFF0000u);
 }
@@ -270,11 +342,35 @@ TEST_F(AnalysisTest, SpecialPointsOfKnownCurves) {
     std::vector<std::pair<double, double>> points;
     std::string name;
   } cases[] = {
-      {parabola, 1, "1", {{0, -1}}, "Points d'ordonn\xC3\xA9" "e minimale sur "},
-      {parabola, 2, "1", {{-2, 3}, {2, 3}}, "Points d'ordonn\xC3\xA9" "e maximale sur "},
-      {parabola, 3, "2", {{-1.5, 1.25}}, "Point d'ordonn\xC3\xA9" "e de rang N sur "},
-      {parabola, 4, "1", {{0, 2.75 * 2 / 9 + 1.25 * 2 / 9 + 0.25 * 2 / 9 - 0.75 * 2 / 9 - 1.0 / 9}}, "Point moyen de "},
-      {wave, 2, "1", {{1.5, std::sin(1.5)}}, "Points d'ordonn\xC3\xA9" "e maximale sur "},
+      {parabola,
+       1,
+       "1",
+       {{0, -1}},
+       "Points d'ordonn\xC3\xA9"
+       "e minimale sur "},
+      {parabola,
+       2,
+       "1",
+       {{-2, 3}, {2, 3}},
+       "Points d'ordonn\xC3\xA9"
+       "e maximale sur "},
+      {parabola,
+       3,
+       "2",
+       {{-1.5, 1.25}},
+       "Point d'ordonn\xC3\xA9"
+       "e de rang N sur "},
+      {parabola,
+       4,
+       "1",
+       {{0, 2.75 * 2 / 9 + 1.25 * 2 / 9 + 0.25 * 2 / 9 - 0.75 * 2 / 9 - 1.0 / 9}},
+       "Point moyen de "},
+      {wave,
+       2,
+       "1",
+       {{1.5, std::sin(1.5)}},
+       "Points d'ordonn\xC3\xA9"
+       "e maximale sur "},
   };
   for (const Case& k : cases) {
     auto made = MakeSpecialPointsCurve(*k.mother, k.type, k.n, next++, 1);
@@ -319,7 +415,8 @@ TEST_F(AnalysisTest, HistogramBinsCountTheTableValues) {
   // Four classes drawn as bars of four points each; the height is the top.
   ASSERT_EQ(c->Points.size(), 16u);
   const double heights[] = {1, 2, 1, 2}; // 4 falls in the last, closed class
-  for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(c->Points[4 * k + 1].y, heights[k]) << k;
+  for (int k = 0; k < 4; ++k)
+    EXPECT_DOUBLE_EQ(c->Points[4 * k + 1].y, heights[k]) << k;
 
   s.countMode = "1";
   s.coordinate = "1";
@@ -327,7 +424,8 @@ TEST_F(AnalysisTest, HistogramBinsCountTheTableValues) {
   s.end = "10";
   s.width = "5";
   auto freq = MakeHistogramCurve(*m, s, next++, 2);
-  EXPECT_EQ(freq->Libelle1, "Fr\xC3\xA9quences des ordonn\xC3\xA9" "es");
+  EXPECT_EQ(freq->Libelle1, "Fr\xC3\xA9quences des ordonn\xC3\xA9"
+                            "es");
   auto* f = static_cast<GCOperUnaire*>(other.add(std::move(freq)));
   ASSERT_TRUE(draw(*f));
   ASSERT_EQ(f->Points.size(), 8u);
@@ -353,7 +451,8 @@ TEST(ValueTable, RowsAndHeadingsFollowTheFrame) {
   EXPECT_NEAR(polar[2].second, 180, 1e-12);
   EXPECT_NEAR(polar[3].second, -90, 1e-12);
   EXPECT_EQ(ValueTableHeading(1, false), " Abscisses ");
-  EXPECT_EQ(ValueTableHeading(2, false), " Ordonn\xC3\xA9" "es ");
+  EXPECT_EQ(ValueTableHeading(2, false), " Ordonn\xC3\xA9"
+                                         "es ");
   EXPECT_EQ(ValueTableHeading(1, true), " Rho ");
   EXPECT_EQ(ValueTableHeading(2, true), " Theta \xC2\xB0 ");
   EXPECT_EQ(ValueTableHeading(3, true), " ");
@@ -411,8 +510,9 @@ TEST(ValueTable, ColumnFormulas) {
 }
 
 TEST(ValueTable, CellFormulas) {
-  std::map<std::pair<int, int>, double> cells = {{{1, 1}, 1}, {{1, 2}, 2}, {{1, 3}, 3}, {{1, 4}, 4},
-                                                 {{2, 1}, 2}, {{2, 2}, 3}, {{2, 3}, 5}, {{2, 4}, 6}};
+  std::map<std::pair<int, int>, double> cells = {{{1, 1}, 1}, {{1, 2}, 2}, {{1, 3}, 3},
+                                                 {{1, 4}, 4}, {{2, 1}, 2}, {{2, 2}, 3},
+                                                 {{2, 3}, 5}, {{2, 4}, 6}};
   const CellValueFn lookup = [&](int c, int r, double& v, bool& empty) {
     const auto it = cells.find({c, r});
     empty = it == cells.end();
@@ -423,10 +523,21 @@ TEST(ValueTable, CellFormulas) {
     std::string text;
     double value;
   } good[] = {
-      {"1+2*3", 7},          {"-2^2", -4},          {"(1+2)*3", 9},       {"B3-(1.4)*A3-(0.5)", 0.3},
-      {"sum(A1:A4)", 10},    {"average(B1:B4)", 4}, {"varP(A1:A4)", 1.25}, {"stdevP(A1:A4)", std::sqrt(1.25)},
-      {"var(A1:A4)", 5.0 / 3}, {"stdev(A1:A4)", std::sqrt(5.0 / 3)}, {"sqrt(16)", 4}, {"SUM(A1:B2;10)", 18},
-      {"sum(A1:A9)", 10},    {"C7+1", 1},           {"2.5e1/5", 5},
+      {"1+2*3", 7},
+      {"-2^2", -4},
+      {"(1+2)*3", 9},
+      {"B3-(1.4)*A3-(0.5)", 0.3},
+      {"sum(A1:A4)", 10},
+      {"average(B1:B4)", 4},
+      {"varP(A1:A4)", 1.25},
+      {"stdevP(A1:A4)", std::sqrt(1.25)},
+      {"var(A1:A4)", 5.0 / 3},
+      {"stdev(A1:A4)", std::sqrt(5.0 / 3)},
+      {"sqrt(16)", 4},
+      {"SUM(A1:B2;10)", 18},
+      {"sum(A1:A9)", 10},
+      {"C7+1", 1},
+      {"2.5e1/5", 5},
   };
   for (const auto& k : good) {
     double v = 0;
@@ -437,10 +548,14 @@ TEST(ValueTable, CellFormulas) {
   const struct {
     std::string text, message;
   } bad[] = {
-      {"1/0", "Division par 0"},        {"1+", "Formule incompl\xC3\xA8te"},
-      {"foo(1)", "Fonction inconnue : foo"}, {"(1+2", "Parenth\xC3\xA8se manquante"},
-      {"sqrt(-1)", "Calcul impossible"}, {"average(C1:C3)", "Division par 0"},
-      {"1 2", "Formule incorrecte : 1 2"}, {std::string(5000, '('), "Formule trop longue"},
+      {"1/0", "Division par 0"},
+      {"1+", "Formule incompl\xC3\xA8te"},
+      {"foo(1)", "Fonction inconnue : foo"},
+      {"(1+2", "Parenth\xC3\xA8se manquante"},
+      {"sqrt(-1)", "Calcul impossible"},
+      {"average(C1:C3)", "Division par 0"},
+      {"1 2", "Formule incorrecte : 1 2"},
+      {std::string(5000, '('), "Formule trop longue"},
       {std::string(1000, '(') + "1", "Formule trop complexe"},
   };
   for (const auto& k : bad) {
@@ -453,7 +568,8 @@ TEST(ValueTable, CellFormulas) {
   EXPECT_EQ(TranslateSheetFunctions("=moyenne(B1:B10)"), "=average(B1:B10)");
   EXPECT_EQ(TranslateSheetFunctions("=somme(A1:A3)+ecartypeP(B1:B2)+ecartype(C1:C2)"),
             "=sum(A1:A3)+stdevP(B1:B2)+stdev(C1:C2)");
-  EXPECT_EQ(TranslateSheetFunctions("=varianceP(A1:A2)*variance(A1:A2)/racine(2)"), "=varP(A1:A2)*var(A1:A2)/sqrt(2)");
+  EXPECT_EQ(TranslateSheetFunctions("=varianceP(A1:A2)*variance(A1:A2)/racine(2)"),
+            "=varP(A1:A2)*var(A1:A2)/sqrt(2)");
 
   CellRef r;
   ASSERT_TRUE(ParseCellRef("b12", r));
@@ -466,10 +582,14 @@ TEST(ValueTable, CellFormulas) {
 }
 
 TEST(ValueTable, SavedAndCopiedText) {
-  const CellTextFn text = [](int c, int r) { return std::string(1, char('a' + c - 1)) + std::to_string(r); };
-  EXPECT_EQ(SavedSelectionLines({{1, 1, 3, 2}}, text), (std::vector<std::string>{"a1;c1;", "a2;c2;"}));
+  const CellTextFn text = [](int c, int r) {
+    return std::string(1, char('a' + c - 1)) + std::to_string(r);
+  };
+  EXPECT_EQ(SavedSelectionLines({{1, 1, 3, 2}}, text),
+            (std::vector<std::string>{"a1;c1;", "a2;c2;"}));
   EXPECT_EQ(SavedSelectionLines({{2, 1, 2, 2}}, text), (std::vector<std::string>{"b1", "b2"}));
-  EXPECT_EQ(SavedSelectionLines({{1, 1, 1, 3}, {3, 5, 4, 6}}, text), (std::vector<std::string>{"a1;c5;", "a2;c6;"}));
+  EXPECT_EQ(SavedSelectionLines({{1, 1, 1, 3}, {3, 5, 4, 6}}, text),
+            (std::vector<std::string>{"a1;c5;", "a2;c6;"}));
   EXPECT_TRUE(SavedSelectionLines({}, text).empty());
   EXPECT_EQ(WithTextExtension("/tmp/data.csv"), "/tmp/data.txt");
   EXPECT_EQ(WithTextExtension("/tmp.d/data"), "/tmp.d/data.txt");
