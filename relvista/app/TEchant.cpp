@@ -116,7 +116,7 @@ void TEchant::fillColumn(SheetColumn kind) {
     if (f == "Erreur (div. par 0)")
       book_->setText(s, k, column, qs(f));
     else
-      book_->setFormula(s, k, column, qs(f));
+      book_->setFormula(s, k, column, qs(f), false);
   }
   book_->recalculate(s);
   if (QTableWidget* t = book_->sheet(s)) t->resizeColumnToContents(column - 1);

@@ -125,14 +125,14 @@ void TF1Book::setText(int s, int row, int column, const QString& text) {
   it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TF1Book::setFormula(int s, int row, int column, const QString& formula) {
+void TF1Book::setFormula(int s, int row, int column, const QString& formula, bool recalc) {
   QTableWidgetItem* it = item(s, row, column, true);
   if (!it) return;
   {
     const QScopedValueRollback<bool> quiet(filling_, true);
     it->setData(FormulaRole, formula);
   }
-  recalculate(s);
+  if (recalc) recalculate(s);
 }
 
 QString TF1Book::formula(int s, int row, int column) const {
@@ -162,9 +162,14 @@ bool TF1Book::evaluate(int s, int row, int column, double& value,
     value = it->data(ValueRole).toDouble();
     return true;
   }
+  // Computed already in this pass.
+  if (it->data(ValueRole).isValid()) {
+    value = it->data(ValueRole).toDouble();
+    return true;
+  }
   // A formula that leads back to itself fails instead of recursing for ever.
   if (std::find(visiting.begin(), visiting.end(), std::make_pair(row, column)) != visiting.end() ||
-      visiting.size() > 64)
+      visiting.size() > 500)
     return false;
   visiting.emplace_back(row, column);
   const relvista::CellValueFn cell = [&](int c, int r, double& v, bool& empty) {
@@ -176,6 +181,10 @@ bool TF1Book::evaluate(int s, int row, int column, double& value,
   std::string message;
   const bool ok = relvista::EvaluateSheetFormula(f.toStdString(), cell, value, message);
   visiting.pop_back();
+  if (ok) {
+    const QScopedValueRollback<bool> quiet(const_cast<TF1Book*>(this)->filling_, true);
+    it->setData(ValueRole, value);
+  }
   return ok;
 }
 
@@ -195,7 +204,6 @@ void TF1Book::recalculate(int s) {
       if (!it || it->data(FormulaRole).toString().isEmpty()) continue;
       double v;
       std::vector<std::pair<int, int>> visiting;
-      it->setData(ValueRole, QVariant());
       if (evaluate(s, r + 1, c + 1, v, visiting)) {
         it->setData(ValueRole, v);
         show(it);

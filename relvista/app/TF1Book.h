@@ -28,8 +28,9 @@ public:
   QString columnHeading(int sheet, int column) const;
   void setNumber(int sheet, int row, int column, double value);
   void setText(int sheet, int row, int column, const QString& text);
-  // A formula (the text after "="), computed at once.
-  void setFormula(int sheet, int row, int column, const QString& formula);
+  // A formula (the text after "="), computed at once unless `recalc` is false
+  // (a caller that sets many formulas computes the sheet once at the end).
+  void setFormula(int sheet, int row, int column, const QString& formula, bool recalc = true);
   QString formula(int sheet, int row, int column) const;
   // The text the cell shows.
   QString cellText(int sheet, int row, int column) const;

@@ -414,6 +414,13 @@ TEST_F(AnalysisCommandsTest, ValueTableEdgeCases) {
   // A formula that refers to itself fails instead of looping.
   b->cellEdited(2, 4, 1, QStringLiteral("=A4+1"));
   EXPECT_EQ(b->cellText(2, 4, 1), QStringLiteral("#Erreur"));
+  // A long chain of formulas, each reading the next row, computes in one pass.
+  b->setNumber(2, 300, 5, 0);
+  for (int r = 299; r >= 1; --r) b->setFormula(2, r, 5, QStringLiteral("E%1+1").arg(r + 1), false);
+  b->recalculate(2);
+  double chained = 0;
+  ASSERT_TRUE(b->number(2, 1, 5, chained));
+  EXPECT_EQ(chained, 299);
   // Polar frames show rho and theta.
   TEchant polar(w, {line}, {{{0, 0, 2}, {1, -1, 0}}}, true);
   EXPECT_EQ(polar.book()->columnHeading(1, 1), QStringLiteral(" Rho "));
