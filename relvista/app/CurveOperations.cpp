@@ -1,5 +1,7 @@
 #include "CurveOperations.h"
 
+#include "AnalysisCommands.h"
+
 #include "CurveDefinition.h"
 #include "CurveState.h"
 #include "Formula.h"
@@ -183,12 +185,7 @@ void FillOperationMenus(TForm1* w, QMenu* actions) {
   item(tr, QStringLiteral("&Translation"), w, 25);
   item(tr, QStringLiteral("Transfo. a&ffine quelconque"), w, 31);
   item(tr, QStringLiteral("Transfo. de &Joukowski"), w, 33);
-  // The spectrum command belongs to the analysis tools; it stays off until they come.
-  QAction* spectrum = tr->addAction(QStringLiteral("Transfo. de &Fourier (TFD)"));
-  spectrum->setEnabled(false);
-  QObject::connect(spectrum, &QAction::changed, spectrum, [spectrum] {
-    if (spectrum->isEnabled()) spectrum->setEnabled(false);
-  });
+  tr->addAction(QStringLiteral("Transfo. de &Fourier (TFD)"), w, [w] { RunFourierTransform(w); });
   tr->addAction(QStringLiteral("T&FD réciproque"), w, [w] { RunTwoCurveOperation(w, true); });
   item(tr, QStringLiteral("Transformation &quelconque"), w, 16);
   item(tr, QStringLiteral("Transfo. de &Laplace"), w, 38);

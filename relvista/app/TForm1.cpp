@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AnalysisCommands.h"
 #include "CurveDefinition.h"
 #include "CurveOperations.h"
 #include "RvcCommands.h"
@@ -345,7 +346,7 @@ void TForm1::buildMenus() {
       showMessage(text.join(QLatin1Char('\n')));
     }
   });
-  disabled(infos, QStringLiteral("&Tableau de valeurs"));
+  infos->addAction(QStringLiteral("&Tableau de valeurs"), this, [this] { ShowValueTables(this); });
   pad(infos, 9);
   TangentItem = infos->addAction(QStringLiteral("&Tangentes"), this, [this] { ToggleTangentTool(this); });
   TangentItem->setCheckable(true);
@@ -356,7 +357,8 @@ void TForm1::buildMenus() {
   PrimitiveItem = actions->addAction(QStringLiteral("&Primitives/Orbites"), this, [this] { TogglePrimitiveTool(this); });
   PrimitiveItem->setCheckable(true);
   pad(actions, 8);
-  disabled(actions, QStringLiteral("&Régressions"));
+  actions->addAction(QStringLiteral("&Régressions"), this, [this] { RunRegressions(this); });
+  actions->addAction(QStringLiteral("Points &particuliers"), this, [this] { RunSpecialPoints(this); });
   QMenu* areas = menuBar_->addMenu(QStringLiteral("Aire&s"));
   disabled(areas, QStringLiteral("&Nouvelle aire..."));
   QMenu* texts = menuBar_->addMenu(QStringLiteral("&Textes"));
@@ -380,7 +382,8 @@ void TForm1::buildMenus() {
     if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) DuplicateReversed(this, *c);
   });
   curvePopup_->addAction(QStringLiteral("&Informations sur la courbe"), this, [this] { showCurveInfo(); });
-  unavailable(curvePopup_->addAction(QStringLiteral("&Tableau de valeurs")));
+  curvePopup_->addAction(QStringLiteral("&Tableau de valeurs"), this,
+                         [this] { ShowCurveValueTable(this, PlotState.CurrentCurve); });
   curvePopup_->addAction(QStringLiteral("&Ecouter"), this,
                          [this] {
                            if (GCCourbe* c = Curves.find(PlotState.CurrentCurve)) ListenToCurve(this, c);

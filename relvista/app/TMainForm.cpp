@@ -445,7 +445,10 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
       const QAction* item = designatedItem(windowMenus, a->property("barMenu").toString(),
                                            a->property("group").toInt(), a->property("tag").toInt());
       a->setVisible(item && item->isEnabled());
-      if (bar != standardBar_) a->setEnabled(item && item->isEnabled()); // the operation bars act through their item
+      // A button acts when the window's item it designates does; the standard
+      // bar's own buttons (group 0) keep the state the main window gives them.
+      if (bar != standardBar_) a->setEnabled(item && item->isEnabled());
+      else if (item && a->property("group").toInt() != 0) a->setEnabled(item->isEnabled());
       // Buttons of check items show the item's state.
       if (item && item->isCheckable() && a->property("group").toInt() != 0) {
         a->setCheckable(true);

@@ -327,6 +327,11 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
     for (const PointRecord& r : v) xs.push_back(r.x), ys.push_back(r.y);
     const int model = static_cast<int>(std::lround(p[0]));
     if (model == ModelCircle) {
+      // Three points at least fix a circle.
+      if (xs.size() < 3) {
+        ModelMessage(RegressionErrorText(RegressionTooFewPoints));
+        return false;
+      }
       const CircleFit c = FitCircle(xs.data(), ys.data(), xs.size());
       regression_ = RegressionResult{};
       regression_.formula = c.xDescription + " ; " + c.yDescription;
@@ -337,7 +342,10 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
       }
       return true;
     }
-    regression_ = FitRegression(model, P[1], P[2], xs, ys);
+    // p2 holds the constant-term switch of the polynomials and the extra text
+    // (pulsation, bound, pole) of the other models.
+    const bool polynomial = model >= ModelPolynomial1 && model <= ModelPolynomial5;
+    regression_ = FitRegression(model, polynomial ? P[1] : "1", polynomial ? P[2] : P[1], xs, ys);
     if (regression_.error != RegressionOk) {
       ModelMessage(regression_.formula);
       return false;
