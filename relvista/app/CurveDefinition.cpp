@@ -7,6 +7,9 @@
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TsaisieY.h"
+#include "AreaCommands.h"
+#include "GCComputedKinds.h"
+#include "SequenceDefinition.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -224,6 +227,11 @@ bool familySets(TForm1* w, FamilyChoice choice, const std::array<std::string, 10
 
 } // namespace
 
+bool FamilyParameterSets(TForm1* w, int choice, const std::array<std::string, 10>& own,
+                         std::vector<std::array<std::string, 10>>& sets) {
+  return familySets(w, static_cast<FamilyChoice>(choice), own, sets);
+}
+
 bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
   if (!w || !(kind == 'Y' || kind == 'X' || kind == 'T' || kind == 'P')) return false;
   TMainForm* m = w->mainForm();
@@ -269,6 +277,7 @@ bool DefineCurve(TForm1* w, char kind, int /*subType*/) {
 }
 
 bool EditCurve(TForm1* w, GCCourbe* c) {
+  if (auto* n = dynamic_cast<GCN*>(c)) return EditSequence(w, n);
   auto* y = dynamic_cast<GCY*>(c);
   if (!w || !y || !y->computesHere()) return false;
   TsaisieY dialog(*y, false, w);
@@ -315,15 +324,15 @@ void FillDefineMenu(TForm1* w, QMenu* menu) {
   add(menu, QStringLiteral("&J : Intégrale"), 0);
   add(menu, QStringLiteral("&L : Liste (nuage) de points"), 0);
   QMenu* seq = menu->addMenu(QStringLiteral("&N : Suites et récurrence"));
-  add(seq, QStringLiteral("&Suites Un=f(n)"), 0);
-  add(seq, QStringLiteral("&Récurrence Un+1=f(n,Un)"), 0);
-  add(seq, QStringLiteral("\"&Escargot\" Un+1=f(Un)"), 0);
+  auto sequence = [&](QMenu* into, const QString& caption, int sub) {
+    QObject::connect(into->addAction(caption), &QAction::triggered, w, [w, sub] { DefineSequence(w, sub); });
+  };
+  sequence(seq, QStringLiteral("&Suites Un=f(n)"), 1);
+  sequence(seq, QStringLiteral("&Récurrence Un+1=f(n,Un)"), 2);
+  sequence(seq, QStringLiteral("\"&Escargot\" Un+1=f(Un)"), 3);
   QMenu* sys = seq->addMenu(QStringLiteral("S&ystème (Xn+1,Yn+1)=F(Xn,Yn)"));
-  add(sys, QStringLiteral("&Suites de points"), 0);
-  add(sys, QStringLiteral("&Julia"), 0);
-  add(sys, QStringLiteral("&Mandelbrot"), 0);
-  unavailable(sys->menuAction());
-  unavailable(seq->menuAction());
+  sequence(sys, QStringLiteral("&Suites de points"), 4);
+  FillProcessItems(w, sys);
   add(menu, QStringLiteral("&P : Polaire [rho=f(t) ; theta=g(t)]"), 'P');
   add(menu, QStringLiteral("&R : Périodique"), 0);
   add(menu, QStringLiteral("&S : Série de fonctions"), 0);

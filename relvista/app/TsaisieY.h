@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -72,6 +73,8 @@ public:
   static QString predefinedText(int number);
   // Whether the name, in upper case, is a predefined function of the formulas.
   static bool isPredefinedName(const QString& name);
+  // Adds the groups of predefined functions to a formula menu; each inserts its text into `edit`.
+  static void addPredefinedMenus(QMenu& menu, QLineEdit* edit);
 
 private:
   void formulaMenu(QLineEdit* edit, const QPoint& at);
