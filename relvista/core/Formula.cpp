@@ -8,18 +8,19 @@
 #include <cstring>
 #include <random>
 #include <string_view>
+#include <thread>
 
 namespace relvista {
 
-std::array<double, 10> ParamValues{};
-std::array<double, 10> StateValues{};
-bool YIsArgument = true;
+thread_local std::array<double, 10> ParamValues{};
+thread_local std::array<double, 10> StateValues{};
+thread_local bool YIsArgument = true;
 std::array<AuxFormulaSlot, 10> AuxFormulas;
 CurveNameList CurveNames;
 std::vector<GCParamPerso> PersonalParams;
-std::vector<std::string> UsedParamNames;
-bool EvalFailed = false;
-std::string EvalMessage = "expression non calculable!";
+thread_local std::vector<std::string> UsedParamNames;
+thread_local bool EvalFailed = false;
+thread_local std::string EvalMessage = "expression non calculable!";
 int DisplayWidth = 10;
 int DisplayDecimals = 5;
 const char* const CallDepthMessage = "appels de fonctions imbriqués trop nombreux !";
@@ -42,14 +43,15 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 
 std::mt19937_64& generator() {
-  static std::mt19937_64 gen(
+  thread_local std::mt19937_64 gen(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+      static_cast<std::uint64_t>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
   return gen;
 }
 
 // Depth of nested formula evaluations (curve calls, auxiliary slots, personal parameters).
-int callDepth = 0;
+thread_local int callDepth = 0;
 
 void addUsedName(const std::string& name) {
   for (const auto& n : UsedParamNames)

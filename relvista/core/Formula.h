@@ -77,17 +77,22 @@ struct FormulaNode {
   double im = 0.0;
 };
 
-// ---- Process-wide state (single-threaded, shared by every window) ----
+// ---- Process-wide state, shared by every window ----
+// The evaluation state (parameters, state entries, failure flag and message,
+// the letter Y's meaning, the names met by the compiler) is per thread, so that
+// pictures can be computed by several threads at once: a worker copies the
+// values it needs from the thread that started it. The auxiliary functions,
+// named curves and personal parameters are shared and only read while workers run.
 
 constexpr double ZeroThreshold = 1e-11;
 constexpr double SignThreshold = 1e-16;
 
 // Ten parameters A, B, C, D, G, H, K, L, M, P (indices 0 to 9).
-extern std::array<double, 10> ParamValues;
+extern thread_local std::array<double, 10> ParamValues;
 // Ten state entries: 0 the current y (Y or R), 1 the rank or y', k the k-th derivative.
-extern std::array<double, 10> StateValues;
+extern thread_local std::array<double, 10> StateValues;
 // While set, the letter Y alone denotes the argument; otherwise state entry 0.
-extern bool YIsArgument;
+extern thread_local bool YIsArgument;
 
 struct AuxFormulaSlot {
   FormulaNode root;
@@ -116,10 +121,10 @@ struct GCParamPerso {
 extern std::vector<GCParamPerso> PersonalParams;
 
 // Parameter names met by the compiler since the list was last cleared (no duplicates).
-extern std::vector<std::string> UsedParamNames;
+extern thread_local std::vector<std::string> UsedParamNames;
 
-extern bool EvalFailed;
-extern std::string EvalMessage;
+extern thread_local bool EvalFailed;
+extern thread_local std::string EvalMessage;
 
 // Display settings of the number formatting (see NumberFormat.h).
 extern int DisplayWidth;    // 10 at start

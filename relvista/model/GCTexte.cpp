@@ -1,5 +1,6 @@
 #include "GCTexte.h"
 
+#include "GCIneq.h"
 #include "GCRepere.h"
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
@@ -234,28 +235,22 @@ void GCTexte::chooseTemplate(const TextLinks& links, std::string& templ, Font& f
   std::vector<Relation> relations;
   bool wellFormed = true;
   for (std::size_t n = 0; n < Attribut.Conditions.size(); ++n) {
-    const std::string& line = Attribut.Conditions[n];
-    Relation r;
-    std::size_t at, len = 1;
-    if ((at = line.find('!')) != std::string::npos && at + 1 < line.size() && line[at + 1] == '=') {
-      r.op = Ne;
-      len = 2;
-    } else if ((at = line.find('<')) != std::string::npos) {
-      r.op = (at + 1 < line.size() && line[at + 1] == '=') ? Le : Lt;
-      len = r.op == Le ? 2 : 1;
-    } else if ((at = line.find('>')) != std::string::npos) {
-      r.op = (at + 1 < line.size() && line[at + 1] == '=') ? Ge : Gt;
-      len = r.op == Ge ? 2 : 1;
-    } else if ((at = line.find('=')) != std::string::npos) {
-      r.op = Eq;
-      len = (at + 1 < line.size() && line[at + 1] == '=') ? 2 : 1;
-    } else {
-      ModelMessage("Relation n\xC2\xB0" + std::to_string(n + 1) + " mal d\xC3\xA9" "finie.");
+    RelationParts parts;
+    if (!SplitRelation(Attribut.Conditions[n], parts)) {
+      ModelMessage(IllDefinedRelationMessage(static_cast<int>(n + 1)));
       wellFormed = false;
       continue;
     }
-    r.left = line.substr(0, at);
-    r.right = line.substr(at + len);
+    Relation r;
+    r.left = parts.Gauche;
+    r.right = parts.Droite;
+    switch (parts.TypeIneq) {
+    case IneqLess: r.op = Lt; break;
+    case IneqGreater: r.op = Gt; break;
+    case IneqLessEqual: r.op = Le; break;
+    case IneqGreaterEqual: r.op = Ge; break;
+    default: r.op = parts.Negation ? Ne : Eq; break;
+    }
     relations.push_back(r);
   }
   if (!wellFormed) return;

@@ -3,6 +3,7 @@
 #include "ColorNames.h"
 #include "CurveState.h"
 #include "FontText.h"
+#include "GCAire.h"
 #include "Formula.h"
 #include "NumberFormat.h"
 
@@ -380,8 +381,8 @@ std::vector<std::string> WriteRvcWindow(const RvcWindow& w) {
                   num(static_cast<long long>(t->Attribut.Conditions.size())));
     if (!t->Attribut.Conditions.empty()) attributLines(*t, out);
   }
-  // Areas: none are built by this version; the section stays empty.
   out.push_back(" ");
+  for (const GCAire* a : w.AreasOut) WriteAreaRecord(*a, out);
   out.push_back("");
   if (!w.CommentFile.empty()) {
     out.push_back(" ");
@@ -729,12 +730,8 @@ private:
     if (lastCurve_ && !QFileInfo::exists(QString::fromStdString(lastCurve_->Libelle1))) lastCurve_->Libelle1 = target;
   }
 
-  void area() {
-    // Areas come with a later version: their records are passed over.
-    if (!areaTold_) tell("Les r\xC3\xA9gions (aires) de ce fichier ne sont pas encore prises en charge : elles sont ignor\xC3\xA9" "es.");
-    areaTold_ = true;
-    while (at_ < l_.size() && !l_[at_].empty()) ++at_;
-  }
+  void area() { ReadAreaRecord(); }
+  void ReadAreaRecord();
 
   void text() {
     const std::string head = next().substr(2);
@@ -767,10 +764,195 @@ private:
   std::size_t at_ = 0;
   std::size_t lineNo_ = 0;
   bool current_ = false;
-  bool areaTold_ = false;
+  std::set<std::string> paletteTold_;
   std::string lastLabel1_;
   GCCourbe* lastCurve_ = nullptr;
 };
+
+// An area record: the head line says the kind and what follows it.
+void Reader::ReadAreaRecord() {
+  const std::string head = next().substr(1);
+  if (head.empty() || std::string("AJMNPT").find(head[0]) == std::string::npos)
+    throw Corrupt("type d'aire inconnu \"" + head.substr(0, 1) + "\"");
+  const char kind = head[0];
+  const bool process = kind == 'J' || kind == 'M' || kind == 'N';
+  const bool transformed = kind == 'P' || kind == 'T';
+  Fields h(head.substr(1));
+  std::string stamp = h.text("tampon de l'aire");
+  int code = 26;
+  if (transformed) code = static_cast<int>(h.integer("code de la transformation", 19, 33));
+  const std::string name = h.text("nom de l'aire");
+  TColor colour = 0xFFFF;
+  long long brush = 0, superposition = 8, polar = 0, iterations = 100;
+  std::string threshold, xo, yo;
+  if (kind == 'A' || kind == 'T') {
+    colour = h.color("couleur de l'aire");
+    brush = h.integer("style de remplissage", 0, static_cast<long long>(AreaBrushStyleNames.size()) - 1);
+    superposition = h.integer("mode de superposition", 0, static_cast<long long>(AreaSuperpositionNames.size()) - 1);
+    polar = h.integer("coordonn\xC3\xA9" "es polaires", 0, 1);
+  } else if (process) {
+    threshold = h.text("seuil");
+    iterations = h.integer("nombre maximal d'it\xC3\xA9rations", 1, 2147483647);
+    xo = h.text("Xo");
+    yo = h.text("Yo");
+  }
+  const long long lines = h.integer("nombre de lignes de d\xC3\xA9" "finition", 0, 100000);
+  if (static_cast<long long>(l_.size() - at_) < lines)
+    throw Corrupt("l'aire annonce " + std::to_string(lines) + " lignes, le fichier en a moins");
+  std::vector<std::string> definition;
+  for (long long k = 0; k < lines; ++k) definition.push_back(next());
+  Fields p(next());
+  std::array<std::string, 10> params;
+  for (std::string& t : params) t = p.text("param\xC3\xA8tre");
+  const bool visible = p.more() ? p.boolean("visible") : true;
+  const bool flagSet = p.more() ? p.boolean("forme complexe") : false;
+  long long period = 256;
+  std::string palette = DefaultPaletteFile;
+  std::array<std::string, 6> coefficients{"0", "0", "0", "0", "0", "0"};
+  std::string mother;
+  if (process) {
+    Fields q(next());
+    period = q.integer("p\xC3\xA9riode de la palette", -2147483647, 2147483647);
+    if (q.more()) palette = q.text("fichier de palette");
+  } else if (transformed) {
+    Fields c(next());
+    for (std::string& t : coefficients) t = c.text("coefficient");
+    Fields m(next());
+    mother = m.text("r\xC3\xA9" "f\xC3\xA9rence de la r\xC3\xA9gion m\xC3\xA8re");
+  }
+
+  w_.BackgroundMode = 2;
+  const int number = ++curveCounter();
+  if (stamp.find('/') == std::string::npos) stamp = GCCourbe::MakeStamp(number);
+  if (ctx_.AreasByStamp.count(stamp)) {
+    // The same area shown by another window: shared, not duplicated.
+    w_.SharedAreaStamps.push_back(stamp);
+    --curveCounter();
+    return;
+  }
+  std::unique_ptr<GCAire> a = CreateArea(kind, number, ctx_.Window);
+  a->Tampon = stamp;
+  a->Nom = name;
+  a->Params = params;
+  a->Visible = visible;
+  if (kind == 'A' || kind == 'T') {
+    a->Couleur = colour;
+    a->StyleBrosse = static_cast<std::uint8_t>(brush);
+    a->Superposition = static_cast<std::uint8_t>(superposition);
+    a->Polaire = static_cast<std::uint8_t>(polar);
+    a->Relations = definition;
+  }
+  if (auto* d = dynamic_cast<GCProcDyn*>(a.get())) {
+    d->Seuil = threshold;
+    d->NbIterations = static_cast<std::int32_t>(iterations);
+    d->Xo = xo;
+    d->Yo = yo;
+    d->setFormulaLines(definition);
+    // Level zones have no complex form: the flag's place keeps their polar form.
+    if (kind == 'N') d->Polaire = flagSet;
+    else d->Complexe = flagSet;
+    d->Periode = ClampPeriod(static_cast<int>(period));
+    d->FichierPalette = trim(palette).empty() ? std::string(DefaultPaletteFile) : trim(palette);
+    std::string error;
+    if (!d->loadPalette(&error) && paletteTold_.insert(d->FichierPalette).second)
+      tell(error + "\r" + "Les couleurs par d\xC3\xA9" "faut sont utilis\xC3\xA9" "es.");
+  }
+  if (auto* t = dynamic_cast<GCTrAire*>(a.get())) {
+    t->CodeTransformation = static_cast<std::uint8_t>(code);
+    t->Coefficients = coefficients;
+    t->Mere1 = mother;
+  }
+  ctx_.AreasByStamp[stamp] = a.get();
+  w_.Areas.push_back(std::shared_ptr<GCAire>(std::move(a)));
+}
+
+} // namespace
+
+void WriteAreaRecord(const GCAire& a, std::vector<std::string>& out) {
+  // A field may not hold the separator: it would shift every later field.
+  auto field = [](std::string text) {
+    std::replace(text.begin(), text.end(), ';', ',');
+    return text + ";";
+  };
+  const char kind = a.Type;
+  const auto* d = dynamic_cast<const GCProcDyn*>(&a);
+  const auto* t = dynamic_cast<const GCTrAire*>(&a);
+  std::string head = "@" + std::string(1, kind) + a.Tampon + ";";
+  if (t) head += num(t->CodeTransformation);
+  head += field(a.Nom);
+  std::vector<std::string> definition;
+  if (d) {
+    head += field(d->Seuil) + num(d->NbIterations) + field(d->Xo) + field(d->Yo);
+    definition = d->formulaLines();
+  } else {
+    if (kind == 'A' || kind == 'T')
+      head += ColorToText(a.Couleur) + ";" + num(a.StyleBrosse) + num(a.Superposition) + num(a.Polaire ? 1 : 0);
+    definition = a.Relations;
+  }
+  head += num(static_cast<long long>(definition.size()));
+  out.push_back(head);
+  for (const std::string& l : definition) out.push_back(l);
+  std::string params;
+  for (const std::string& p : a.Params) params += field(p);
+  const bool flagSet = d && kind == 'N' ? a.Polaire != 0 : a.Complexe != 0;
+  out.push_back(params + flag(a.Visible) + flag(flagSet));
+  if (d) out.push_back(num(ClampPeriod(d->Periode)) + field(d->FichierPalette));
+  if (t) {
+    std::string coefs;
+    for (const std::string& c : t->Coefficients) coefs += field(c);
+    out.push_back(coefs);
+    out.push_back(field(t->Mere1));
+  }
+}
+
+namespace {
+
+// Areas met again join the window that named them; transformed areas find
+// their mother among the areas read and those already registered.
+void LinkRvcAreas(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
+  auto sharedArea = [&](const std::string& stamp) -> std::shared_ptr<GCAire> {
+    for (RvcWindow* w : windows)
+      for (const auto& a : w->Areas)
+        if (a->Tampon == stamp) return a;
+    return nullptr;
+  };
+  for (RvcWindow* w : windows)
+    for (const std::string& stamp : w->SharedAreaStamps)
+      if (auto a = sharedArea(stamp); a && std::find(w->Areas.begin(), w->Areas.end(), a) == w->Areas.end())
+        w->Areas.push_back(a);
+  auto find = [&](const std::string& stamp) -> GCAire* {
+    if (auto it = ctx.AreasByStamp.find(stamp); it != ctx.AreasByStamp.end()) return it->second;
+    for (GCCourbe* c : CurveState.AllCurves)
+      if (c->Tampon == stamp)
+        if (auto* a = dynamic_cast<GCAire*>(c)) return a;
+    return nullptr;
+  };
+  for (RvcWindow* w : windows)
+    for (std::size_t i = 0; i < w->Areas.size();) {
+      auto* t = dynamic_cast<GCTrAire*>(w->Areas[i].get());
+      if (!t) {
+        ++i;
+        continue;
+      }
+      GCAire* mother = find(t->Mere1);
+      if (mother == t) mother = nullptr;
+      if (mother) {
+        t->Mere = mother;
+        ++i;
+        continue;
+      }
+      if (ctx.Message) ctx.Message("Pas de r\xC3\xA9gion m\xC3\xA8re! Supprimer cette r\xC3\xA9gion.");
+      const GCAire* gone = t;
+      for (auto it = ctx.AreasByStamp.begin(); it != ctx.AreasByStamp.end();)
+        it = it->second == gone ? ctx.AreasByStamp.erase(it) : std::next(it);
+      for (RvcWindow* other : windows)
+        other->Areas.erase(std::remove_if(other->Areas.begin(), other->Areas.end(),
+                                          [gone](const std::shared_ptr<GCAire>& a) { return a.get() == gone; }),
+                           other->Areas.end());
+      // The list may have lost entries before i too (shared areas); start again.
+      i = 0;
+    }
+}
 
 } // namespace
 
@@ -813,6 +995,7 @@ void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
       mother->Derivees.push_back(c);
       ++i;
     }
+  LinkRvcAreas(windows, ctx);
 }
 
 } // namespace relvista

@@ -4,6 +4,7 @@
 // line's first character says what it holds, and the lines after a head line
 // belong to it. The model keeps UTF-8 texts: the code page is converted only
 // when the file is read or written.
+#include "GCAire.h"
 #include "GCCourbe.h"
 #include "GCRepere.h"
 #include "GCTexte.h"
@@ -70,6 +71,15 @@ struct RvcWindow {
   std::vector<std::unique_ptr<GCCourbe>> Curves;
   std::vector<std::unique_ptr<GCTexte>> Texts;
   std::vector<std::string> SharedStamps;
+
+  // Writing: the window's areas in order (borrowed).
+  std::vector<const GCAire*> AreasOut;
+  // Reading: the areas made from the file, those of other windows it shows too
+  // (shared once the open is linked), and the stamps of those met again.
+  std::vector<std::shared_ptr<GCAire>> Areas;
+  std::vector<std::string> SharedAreaStamps;
+  // Set to 2 once an area was read (the window shows its picture layer); -1 otherwise.
+  int BackgroundMode = -1;
 };
 
 // What one open command shares between the files it reads.
@@ -85,12 +95,19 @@ struct RvcReadContext {
   // Told once per message (the reader goes on unless the message says it stops).
   std::function<void(const std::string&)> Message;
   int localCurves = 0, localTexts = 0;
+  // Areas read so far in this open, by stamp (borrowed: the windows own them).
+  std::map<std::string, GCAire*> AreasByStamp;
 };
 
 // The lines of a window file for one window, in order.
 std::vector<std::string> WriteRvcWindow(const RvcWindow& w);
 // One curve's record (without the data block).
 void WriteCurveRecord(const GCCourbe& c, std::vector<std::string>& out);
+
+// One area's record: head line, definition lines, parameters, then the
+// palette line of processes or the coefficient and mother lines of
+// transformed areas.
+void WriteAreaRecord(const GCAire& a, std::vector<std::string>& out);
 
 // Reads a window file's lines into `w`. What cannot be read is told through the
 // context and stops the reading; what was read so far stays in `w`. Returns
@@ -99,7 +116,10 @@ bool ReadRvcWindow(const std::vector<std::string>& lines, RvcWindow& w, RvcReadC
 
 // After every file of an open was read: each derived curve finds its mother by
 // stamp among the curves read and those already in windows; a curve without
-// mother is told ("La courbe ... n'a pas de mère!") and removed.
+// mother is told ("La courbe ... n'a pas de mère!") and removed. Areas met
+// again are shared with the window that named them, and each transformed area
+// finds its mother ("Pas de région mère! Supprimer cette région." and removed
+// when there is none).
 void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx);
 
 // Point-defined kinds whose data file travels in the window file.
