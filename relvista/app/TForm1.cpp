@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AreaCommands.h"
 #include "CurveDefinition.h"
 #include "RvcCommands.h"
 
@@ -334,7 +335,7 @@ void TForm1::buildMenus() {
   pad(actions, 8);
   disabled(actions, QStringLiteral("&Régressions"));
   QMenu* areas = menuBar_->addMenu(QStringLiteral("Aire&s"));
-  disabled(areas, QStringLiteral("&Nouvelle aire..."));
+  FillAreasMenu(this, areas);
   QMenu* texts = menuBar_->addMenu(QStringLiteral("&Textes"));
   disabled(texts, QStringLiteral("&Ecrire"));
   QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
@@ -398,6 +399,8 @@ void TForm1::describeChosenCurves() {
 // ---- painting ----
 
 const QImage& TForm1::surfaceImage() {
+  // While areas are painted the shared formulas must stay as they are: the last picture is shown.
+  if (AreasPaintingNow() && !buffer_.isNull()) return buffer_;
   if (bufferDirty_ || buffer_.size() != surface_->size()) paintSurface();
   return buffer_;
 }
@@ -434,13 +437,16 @@ void TForm1::paintSurface() {
   GCRepere& f = frame();
   f.resetPicking();
   if (f.LargeurClient != size.width() || f.HauteurClient != size.height()) f.resize(size.width(), size.height());
+  if (BackgroundMode == 2 && !Areas.empty() && (FrameDirty || AreaLayer.size() != size)) ScheduleAreaPainting(this);
   FrameDirty = false;
   if (TMainForm* mf = mainForm()) LabelOffsets = PointLabelOffsets{mf->Options.LabelOffsetH, mf->Options.LabelOffsetV};
   // With a picture, the frame is drawn over it instead of over the plain background.
-  const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
+  const bool areas = BackgroundMode == 2 && !AreaLayer.isNull();
+  const bool picture = (BackgroundMode != 0 && !PictureBitmap.isNull()) || areas;
   if (picture) {
     buffer_.fill(toQColor(f.CouleurFond));
-    drawBackground(buffer_);
+    if (areas) QPainter(&buffer_).drawImage(0, 0, AreaLayer);
+    else drawBackground(buffer_);
   }
   f.FillBackground = !picture;
   Canvas c(&buffer_);

@@ -5,6 +5,7 @@
 // and frames between windows.
 #include "FrameWindow.h"
 #include "GCDessin.h"
+#include "GCListAires.h"
 #include "GCListTextes.h"
 
 #include <QImage>
@@ -69,6 +70,8 @@ public:
   std::uint8_t MouseMode = ToolIdle;
   std::array<QString, 10> AuxFunctions;
   relvista::GCListTextes Texts;
+  relvista::GCListAires Areas;
+  QImage AreaLayer; // the areas composed over the background (BackgroundMode 2)
   QPoint DragStart, DragLast;
   double TipX = 0, TipY = 0;
   QImage PictureBitmap, TraceBitmap;

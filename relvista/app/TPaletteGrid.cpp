@@ -1,23 +1,21 @@
 #include "TPaletteGrid.h"
 
+#include "PaletteFile.h"
+
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
-void ApplyPalettePeriod(PaletteColours& c, int period) {
-  period = std::clamp(period, 3, 256);
-  for (int i = period + 1; i < 256; ++i) c[i] = c[i - period];
-}
+// The palette rules and files are the area model's; these adapt them to Qt paths.
+
+void ApplyPalettePeriod(PaletteColours& c, int period) { c = relvista::PeriodicPalette(c, period); }
 
 void PaintPaletteCell(PaletteColours& c, int cell, int period, TColor colour) {
-  period = std::clamp(period, 3, 256);
-  if (cell < 0 || cell > 255) return;
-  for (int i = cell % period; i < 256; i += period) c[i] = colour;
+  relvista::SetPaletteCell(c, period, cell, colour);
 }
 
 PaletteColours ShippedPaletteRamp() {
@@ -44,56 +42,23 @@ PaletteColours ShippedPaletteRamp() {
 }
 
 bool ReadPaletteMap(const QString& path, PaletteColours& out, QString& error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("Impossible de lire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ") +
-            f.errorString();
-    return false;
-  }
-  PaletteColours p;
-  p.fill(rgbColor(255, 255, 255));
-  // 256 lines of three small numbers: more than this is not a palette.
-  const QByteArray data = f.read(256 * 64);
-  const QList<QByteArray> lines = data.split('\n');
-  int entry = 0;
-  for (int l = 0; l < lines.size() && entry < 256; ++l) {
-    QByteArray line = lines[l];
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.trimmed().isEmpty() && l == lines.size() - 1) break; // the end of the last line
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    int v[3];
-    bool ok = parts.size() >= 3;
-    for (int k = 0; ok && k < 3; ++k) {
-      v[k] = parts[k].toInt(&ok);
-      ok = ok && v[k] >= 0 && v[k] <= 255;
-    }
-    if (!ok) {
-      error = QStringLiteral("Fichier de palette incorrect : ") + QDir::toNativeSeparators(path) +
-              QStringLiteral(", ligne %1 (trois entiers de 0 à 255 attendus).").arg(l + 1);
-      return false;
-    }
-    p[entry++] = rgbColor(v[0], v[1], v[2]);
-  }
-  out = p;
-  return true;
+  std::string why;
+  if (relvista::ReadPaletteFile(QFile::encodeName(path).toStdString(), out, why)) return true;
+  error = QString::fromStdString(why);
+  return false;
 }
 
 QByteArray PaletteFileText(const PaletteColours& c) {
   QByteArray text;
-  for (TColor colour : c)
-    text += QByteArray::number(colorRed(colour)) + ' ' + QByteArray::number(colorGreen(colour)) + ' ' +
-            QByteArray::number(colorBlue(colour)) + "\r\n";
+  for (const std::string& line : relvista::PaletteLines(c)) text += QByteArray::fromStdString(line) + "\r\n";
   return text;
 }
 
 bool WritePaletteMap(const QString& path, const PaletteColours& c, QString& error) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(PaletteFileText(c)) < 0 || !f.commit()) {
-    error = QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ") +
-            f.errorString();
-    return false;
-  }
-  return true;
+  std::string why;
+  if (relvista::WritePaletteFile(QFile::encodeName(path).toStdString(), c, why)) return true;
+  error = QString::fromStdString(why);
+  return false;
 }
 
 QString PaletteFolder(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("Palettes")); }

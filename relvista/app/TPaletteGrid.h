@@ -21,7 +21,7 @@ PaletteColours ShippedPaletteRamp();
 
 // ".map" files: 256 lines "R G B" (decimal 0 to 255). Reading takes the first
 // three integers of each line; missing lines are white. False with a French
-// message when the file cannot be read or a line is not made of numbers.
+// message when the file cannot be read.
 bool ReadPaletteMap(const QString& path, PaletteColours& out, QString& error);
 // Writes the 256 entries; the previous file stays whole when writing fails.
 bool WritePaletteMap(const QString& path, const PaletteColours& colours, QString& error);

@@ -68,29 +68,26 @@ TEST(PaletteFile, ShortFileFillsWithWhiteAndSavesAllEntries) {
   EXPECT_EQ(back, p);
 }
 
-TEST(PaletteFile, BadFilesAreRefusedAndLeaveThePaletteAlone) {
+TEST(PaletteFile, UnreadableFilesAreRefusedAndOddLinesTolerated) {
   QTemporaryDir dir;
-  struct Case {
-    const char* name;
-    QByteArray content; // empty name part: the file is not written
-    const char* messagePart;
-  };
-  const Case cases[] = {
-      {"letters.map", "255 0 0\nrouge vert bleu\n", "ligne 2"},
-      {"short.map", "255 0\n", "ligne 1"},
-      {"range.map", "256 0 0\n", "ligne 1"},
-      {"missing.map", QByteArray(), "Impossible de lire"},
-  };
-  for (const Case& c : cases) {
-    const QString path = dir.filePath(c.name);
-    if (!c.content.isEmpty()) writeFile(path, c.content);
-    PaletteColours p;
-    p.fill(clGray);
-    QString error;
-    EXPECT_FALSE(ReadPaletteMap(path, p, error)) << c.name;
-    EXPECT_TRUE(error.contains(QString::fromUtf8(c.messagePart))) << c.name << " " << error.toStdString();
-    EXPECT_EQ(p[0], clGray) << c.name;
-  }
+  PaletteColours p;
+  p.fill(clGray);
+  QString error;
+  // A missing file is told and leaves the palette alone.
+  EXPECT_FALSE(ReadPaletteMap(dir.filePath("missing.map"), p, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(p[0], clGray);
+  // A huge file is no palette: refused without being read whole.
+  const QString huge = dir.filePath("huge.map");
+  writeFile(huge, QByteArray(2 << 20, '1'));
+  EXPECT_FALSE(ReadPaletteMap(huge, p, error));
+  EXPECT_EQ(p[0], clGray);
+  // Lines that are not three numbers keep white where the numbers are missing.
+  const QString odd = dir.filePath("odd.map");
+  writeFile(odd, "rouge vert bleu\n300 -4 7\n");
+  ASSERT_TRUE(ReadPaletteMap(odd, p, error));
+  EXPECT_EQ(p[0], clWhite);
+  EXPECT_EQ(p[1], rgbColor(255, 0, 7));
 }
 
 TEST(PaletteGrid, PeriodRepeatsAndCellClickColoursEveryPeriod) {
