@@ -403,6 +403,25 @@ void ComposeAreas(TForm1* w) {
   w->invalidate();
 }
 
+void AddReadAreas(TForm1* w, std::vector<std::shared_ptr<GCAire>>& areas) {
+  if (areas.empty()) return;
+  for (auto& a : areas) w->Areas.add(a);
+  areas.clear();
+  w->BackgroundMode = 2;
+  w->FrameDirty = true;
+  w->invalidate();
+}
+
+bool ExportAreaLayer(QImage& image, const GCRepere& frame, const std::vector<std::shared_ptr<GCAire>>& areas) {
+  std::vector<const GCAire*> painted;
+  for (const auto& a : areas)
+    if (a->Visible && a->paint(frame) == AreaPaintResult::Painted) painted.push_back(a.get());
+  if (painted.empty()) return false;
+  const QImage layer = ComposeAreaLayer(image.size(), frame.CouleurFond, QImage(), false, painted);
+  QPainter(&image).drawImage(0, 0, layer);
+  return true;
+}
+
 // ---- commands ----
 
 bool DefineInequalitySystem(TForm1* w) {

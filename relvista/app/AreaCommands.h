@@ -7,6 +7,7 @@
 #include "TsaisPrDyn.h"
 
 #include <QImage>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class TForm1;
 namespace relvista {
 class GCAire;
 class GCProcDyn;
+class GCRepere;
 } // namespace relvista
 
 // "&Julia" and "&Mandelbrot" where a menu offers them (the sequence systems' menu).
@@ -59,5 +61,11 @@ QImage AreaScratch(const relvista::GCAire& area, TColor background);
 // Copies `source` onto `target` at `at` with the raster operation of a
 // superposition mode (0 "DstInvert" ... 12 "SrcPaint"); `pattern` is the brush colour.
 void ApplySuperposition(QImage& target, const QImage& source, QPoint at, int mode, TColor pattern);
+// The areas read from a window file join the window, which shows them (painted at its next paint).
+void AddReadAreas(TForm1* window, std::vector<std::shared_ptr<relvista::GCAire>>& areas);
+// Paints the areas for a picture made without window and puts their layer into
+// `image`; false when there is none.
+bool ExportAreaLayer(QImage& image, const relvista::GCRepere& frame,
+                     const std::vector<std::shared_ptr<relvista::GCAire>>& areas);
 // Composes the window's areas into its picture layer and repaints it.
 void ComposeAreas(TForm1* window);

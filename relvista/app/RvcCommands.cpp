@@ -1,5 +1,7 @@
 #include "RvcCommands.h"
 
+#include "AreaCommands.h"
+
 #include "Canvas.h"
 #include "CurveState.h"
 #include "Formula.h"
@@ -94,7 +96,7 @@ RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
     r.Left = w->x(), r.Top = w->y(), r.Height = w->height(), r.Width = w->width();
   }
   const QString picture = w->property("picturePath").toString();
-  r.HasPicture = w->BackgroundMode == 1 && !picture.isEmpty();
+  r.HasPicture = w->BackgroundMode != 0 && !w->PictureBitmap.isNull() && !picture.isEmpty();
   r.PicturePath = ss(picture);
   r.Stretch = w->StretchPicture != 0;
   r.Surface = w->Frame().CouleurFond;
@@ -103,6 +105,7 @@ RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
   for (int i = 0; i < 10; ++i) r.Aux[i] = ss(w->AuxFunctions[i].isEmpty() ? QStringLiteral("0") : w->AuxFunctions[i]);
   for (std::size_t i = 0; i < w->Curves.size(); ++i) r.CurvesOut.push_back(&w->Curves.at(i));
   for (std::size_t i = 0; i < w->Texts.size(); ++i) r.TextsOut.push_back(&w->Texts.at(i));
+  for (const auto& a : w->Areas.Aires) r.AreasOut.push_back(a.get());
   r.CommentFile = ss(w->CommentFile);
   return r;
 }
@@ -179,6 +182,7 @@ void rvcToWindow(TMainForm* m, TForm1* w, RvcWindow& r) {
   r.Curves.clear();
   for (auto& t : r.Texts) w->Texts.add(std::move(t));
   r.Texts.clear();
+  AddReadAreas(w, r.Areas);
   w->CommentFile = qs(r.CommentFile);
   w->FileName = QString();
   w->invalidate();
@@ -397,6 +401,7 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   QImage image(size, QImage::Format_RGB32);
   image.fill(toQColor(frame.CouleurFond));
   {
+    frame.FillBackground = !ExportAreaLayer(image, frame, r.Areas);
     Canvas c(&image);
     const bool picking = CurveState.PickingEnabled;
     CurveState.PickingEnabled = false;

@@ -18,29 +18,6 @@ void PaintPaletteCell(PaletteColours& c, int cell, int period, TColor colour) {
   relvista::SetPaletteCell(c, period, cell, colour);
 }
 
-PaletteColours ShippedPaletteRamp() {
-  // Entry 0 (the points that never escape) is black; the others climb a smooth
-  // ramp so that neighbouring escape counts stay close in colour.
-  PaletteColours p{};
-  struct Stop {
-    double at, r, g, b;
-  };
-  static const Stop stops[] = {{0, 0, 7, 100},     {0.16, 32, 107, 203}, {0.42, 237, 255, 255},
-                               {0.6425, 255, 170, 0}, {0.8575, 0, 2, 0},   {1, 0, 7, 100}};
-  for (int i = 1; i < 256; ++i) {
-    const double t = (i - 1) / 254.0;
-    int s = 0;
-    while (s + 2 < static_cast<int>(std::size(stops)) && t > stops[s + 1].at) ++s;
-    const Stop& a = stops[s];
-    const Stop& b = stops[s + 1];
-    const double u = (t - a.at) / (b.at - a.at);
-    auto mix = [u](double x, double y) { return static_cast<int>(std::lround(x + (y - x) * u)); };
-    p[i] = rgbColor(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
-  }
-  p[0] = rgbColor(0, 0, 0);
-  return p;
-}
-
 bool ReadPaletteMap(const QString& path, PaletteColours& out, QString& error) {
   std::string why;
   if (relvista::ReadPaletteFile(QFile::encodeName(path).toStdString(), out, why)) return true;
@@ -66,7 +43,7 @@ QString PaletteFolder(const QString& programFolder) { return QDir(programFolder)
 // ---- the grid ----
 
 TPaletteGrid::TPaletteGrid(QWidget* parent) : QWidget(parent) {
-  colours_ = ShippedPaletteRamp();
+  colours_ = relvista::DefaultPalette();
   chooseColour = [this](TColor& c) {
     const QColor q = QColorDialog::getColor(toQColor(c), this, QStringLiteral("Couleur"));
     if (!q.isValid()) return false;

@@ -16,8 +16,6 @@ using PaletteColours = std::array<TColor, 256>;
 void ApplyPalettePeriod(PaletteColours& colours, int period);
 // A click on cell `cell` with colour c: every entry (cell mod period) + j * period below 256.
 void PaintPaletteCell(PaletteColours& colours, int cell, int period, TColor c);
-// A ramp from dark blue through green and yellow to white: the palette shipped as "GCPal0.map".
-PaletteColours ShippedPaletteRamp();
 
 // ".map" files: 256 lines "R G B" (decimal 0 to 255). Reading takes the first
 // three integers of each line; missing lines are white. False with a French

@@ -4,6 +4,7 @@
 // (Julia and Mandelbrot sets, level zones). The dialog works on a plain
 // definition record that the commands fill from the object and take back.
 #include "Colors.h"
+#include "PaletteFile.h"
 #include "TPaletteGrid.h"
 #include "TsaisieY.h"
 
@@ -44,7 +45,7 @@ struct DynDefinition {
   int MarkerShape = 3, MarkerSize = 1, MarkerFilled = 0;
   TColor MarkerColour = clBlack;
   // Palette of a process.
-  PaletteColours Palette = ShippedPaletteRamp();
+  PaletteColours Palette = relvista::DefaultPalette();
   std::string PaletteFile = "GCPal0.map";
   int Period = 256;
 };

@@ -5,6 +5,7 @@
 #include "CurveDefinition.h"
 #include "GCAire.h"
 #include "PlotDialogs.h"
+#include "RvcCommands.h"
 #include "TEditForm.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -22,6 +23,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -370,6 +372,48 @@ TEST_F(AreaCommandTest, DuplicateAndModifyGoThroughTheDialogs) {
   EXPECT_TRUE(ModifyArea(w, "AT"));
   GCListAires::Chooser = nullptr;
   EXPECT_GT(first->NbPixels, before);
+}
+
+TEST_F(AreaCommandTest, AreasGoThroughWindowFilesAndExports) {
+  fillProcess = [](TsaisPrDyn& d) {
+    d.threshold()->setText("4");
+    d.iterations()->setText("40");
+    d.period()->setValue(16);
+  };
+  ASSERT_TRUE(DefineProcess(w, 'M'));
+  fillArea = [](TSaisAire& d) {
+    d.relations()->setPlainText("X^2+Y^2<1");
+    d.brushStyle()->setCurrentIndex(2);
+  };
+  ASSERT_TRUE(DefineInequalitySystem(w));
+  const QString path = dir.filePath("aires.rvc");
+  ASSERT_TRUE(SaveWindowsTo(main.get(), {w}, path));
+  ASSERT_EQ(OpenWindowFiles(main.get(), {path}), 1);
+  auto* again = qobject_cast<TForm1*>(main->openWindows().last());
+  ASSERT_NE(again, w);
+  ASSERT_EQ(again->Areas.size(), 2u);
+  EXPECT_EQ(again->BackgroundMode, 2);
+  const auto* m = dynamic_cast<const GCProcDyn*>(again->Areas.Aires[0].get());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->NbIterations, 40);
+  EXPECT_EQ(m->Periode, 16);
+  EXPECT_EQ(again->Areas.Aires[1]->StyleBrosse, 2);
+  // The reopened window paints its areas once it is shown.
+  again->surfaceImage();
+  for (int i = 0; i < 20 && again->AreaLayer.isNull(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(again->AreaLayer.isNull());
+  EXPECT_GT(again->Areas.Aires[1]->NbPixels, 0);
+
+  // The batch export draws them too.
+  const QString png = dir.filePath("aires.png");
+  QString error;
+  ASSERT_EQ(ExportWindowFile(png, path, QSize(300, 300), error), 0) << error.toStdString();
+  QImage picture(png);
+  ASSERT_FALSE(picture.isNull());
+  int black = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+  EXPECT_GT(black, 300); // the set's inside, palette colour 0
 }
 
 TEST_F(AreaCommandTest, CancellingTheProgressKeepsThePreviousPicture) {

@@ -90,6 +90,22 @@ TEST(PaletteFile, UnreadableFilesAreRefusedAndOddLinesTolerated) {
   EXPECT_EQ(p[1], rgbColor(255, 0, 7));
 }
 
+TEST(PaletteFile, ShippedPalettesAreWholePalettes) {
+  // The palettes installed beside the program: 256 entries each, the points that never escape in black.
+  const QDir folder(PaletteFolder(QCoreApplication::applicationDirPath()));
+  const QStringList files = folder.entryList({"*.map"}, QDir::Files);
+  ASSERT_TRUE(files.contains("GCPal0.map")) << folder.path().toStdString();
+  for (const QString& f : files) {
+    const QByteArray text = readAll(folder.filePath(f));
+    EXPECT_EQ(text.count('\n'), 256) << f.toStdString();
+    PaletteColours p{};
+    QString error;
+    ASSERT_TRUE(ReadPaletteMap(folder.filePath(f), p, error)) << f.toStdString();
+    EXPECT_EQ(p[0], clBlack) << f.toStdString();
+    EXPECT_EQ(PaletteFileText(p), text) << f.toStdString(); // written back as it was
+  }
+}
+
 TEST(PaletteGrid, PeriodRepeatsAndCellClickColoursEveryPeriod) {
   PaletteColours base{};
   for (int i = 0; i < 256; ++i) base[i] = static_cast<TColor>(i);
@@ -323,7 +339,7 @@ TEST_F(DialogTest, ChecksShowEveryFailureAndKeepTheDialogOpen) {
 
 TEST_F(DialogTest, PaletteListLoadsSavesAndSelects) {
   const QString folder = PaletteFolder(dir.path());
-  writeFile(QDir(folder).filePath("GCPal0.map"), PaletteFileText(ShippedPaletteRamp()));
+  writeFile(QDir(folder).filePath("GCPal0.map"), PaletteFileText(DefaultPalette()));
   writeFile(QDir(folder).filePath("rgb.map"), "255 0 0\n0 255 0\n0 0 255\n");
   DynDefinition def;
   def.Target = DynTarget::Mandelbrot;
@@ -343,7 +359,7 @@ TEST_F(DialogTest, PaletteListLoadsSavesAndSelects) {
   EXPECT_EQ(d->paletteGrid()->colours()[4], clLime);
 
   d->paletteFiles()->setCurrentRow(0); // GCPal0.map
-  EXPECT_EQ(d->paletteGrid()->colours()[0], ShippedPaletteRamp()[0]);
+  EXPECT_EQ(d->paletteGrid()->colours()[0], DefaultPalette()[0]);
   // Saving the active palette writes 256 lines and selects the new file.
   d->choosePaletteSaveFile = [&] { return QDir(folder).filePath("mine.map"); };
   d->savePaletteButton()->click();
