@@ -171,6 +171,7 @@ TsaisPrDyn::TsaisPrDyn(const DynDefinition& def, bool creation, const QString& p
   boxes->addWidget(bars_);
   tl->addRow(boxes);
   left->addWidget(drawing);
+  left->addStretch();
   connect(colourButton_, &QPushButton::clicked, this, [this] {
     const QColor q = QColorDialog::getColor(toQColor(colour_), this, QStringLiteral("Couleur"));
     if (q.isValid()) setColour(fromQColor(q));
