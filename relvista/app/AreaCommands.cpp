@@ -412,6 +412,17 @@ void AddReadAreas(TForm1* w, std::vector<std::shared_ptr<GCAire>>& areas) {
   w->invalidate();
 }
 
+void CopyAreasInto(TForm1& from, TForm1& to) {
+  for (const auto& a : from.Areas.Aires) {
+    std::unique_ptr<GCCourbe> copy = a->clone(to.nextCurveNumber(), to.number());
+    to.Areas.add(std::unique_ptr<GCAire>(static_cast<GCAire*>(copy.release())));
+  }
+  if (to.Areas.empty()) return;
+  to.BackgroundMode = 2;
+  to.FrameDirty = true;
+  to.invalidate();
+}
+
 bool ExportAreaLayer(QImage& image, const GCRepere& frame, const std::vector<std::shared_ptr<GCAire>>& areas) {
   std::vector<const GCAire*> painted;
   for (const auto& a : areas)

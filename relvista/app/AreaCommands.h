@@ -63,6 +63,8 @@ QImage AreaScratch(const relvista::GCAire& area, TColor background);
 void ApplySuperposition(QImage& target, const QImage& source, QPoint at, int mode, TColor pattern);
 // The areas read from a window file join the window, which shows them (painted at its next paint).
 void AddReadAreas(TForm1* window, std::vector<std::shared_ptr<relvista::GCAire>>& areas);
+// The zoom window's copies of a window's areas (new numbers), painted in its frame at its next paint.
+void CopyAreasInto(TForm1& from, TForm1& to);
 // Paints the areas for a picture made without window and puts their layer into
 // `image`; false when there is none.
 bool ExportAreaLayer(QImage& image, const relvista::GCRepere& frame,

@@ -929,6 +929,7 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
     w->StretchPicture = 1;
     w->invalidate();
   }
+  CopyAreasInto(*this, *w);
   // Derived curves name their mothers by stamp, plates by number: each copy
   // takes the place of its original under both.
   struct Renamed {

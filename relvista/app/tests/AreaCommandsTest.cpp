@@ -416,6 +416,21 @@ TEST_F(AreaCommandTest, AreasGoThroughWindowFilesAndExports) {
   EXPECT_GT(black, 300); // the set's inside, palette colour 0
 }
 
+TEST_F(AreaCommandTest, ZoomWindowsTakeCopiesOfTheAreas) {
+  ASSERT_TRUE(DefineInequalitySystem(w));
+  TForm1* zoomed = w->zoomIntoNewWindow(-1, 1, -1, 1);
+  ASSERT_NE(zoomed, nullptr);
+  ASSERT_EQ(zoomed->Areas.size(), 1u);
+  EXPECT_NE(zoomed->Areas.Aires[0]->Numero, w->Areas.Aires[0]->Numero);
+  EXPECT_EQ(zoomed->Areas.Aires[0]->Relations, w->Areas.Aires[0]->Relations);
+  EXPECT_EQ(zoomed->BackgroundMode, 2);
+  // Painted in the zoomed frame: the disc of radius 2 covers the whole plot area.
+  zoomed->surfaceImage();
+  for (int i = 0; i < 20 && zoomed->AreaLayer.isNull(); ++i) QApplication::processEvents();
+  const GCAire& copy = *zoomed->Areas.Aires[0];
+  EXPECT_EQ(copy.NbPixels, static_cast<long long>(copy.Bitmap.Width) * copy.Bitmap.Height);
+}
+
 TEST_F(AreaCommandTest, CancellingTheProgressKeepsThePreviousPicture) {
   fillProcess = [](TsaisPrDyn& d) { d.iterations()->setText("100"); };
   ASSERT_TRUE(DefineProcess(w, 'M'));
