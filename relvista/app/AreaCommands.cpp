@@ -14,10 +14,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTime>
@@ -209,9 +209,12 @@ bool PaintAreas(TForm1* w, const std::vector<GCAire*>& areas) {
   // The definitions are checked here, where their messages can be shown; the
   // workers then only compute.
   std::vector<GCAire*> ready;
+  std::vector<std::shared_ptr<GCAire>> keep; // alive while the workers paint, whatever the window does
   for (GCAire* a : areas) {
     if (auto* t = dynamic_cast<GCTrAire*>(a)) t->findMother();
-    if (a->prepare() && a->evaluateDefinition()) ready.push_back(a);
+    if (!a->prepare() || !a->evaluateDefinition()) continue;
+    ready.push_back(a);
+    if (auto shared = w->Areas.shared(a)) keep.push_back(std::move(shared));
   }
   EvalFailed = false;
   if (ready.empty()) return true;
@@ -243,23 +246,38 @@ bool PaintAreas(TForm1* w, const std::vector<GCAire*>& areas) {
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-      if (finished) {
-        loop.quit();
-        return;
-      }
+    // Until the progress shows, the user's input waits (nothing may change the
+    // areas under the workers); then the window-modal progress blocks the window
+    // and only its cancel button answers.
+    QTimer tick; // wakes the loop to follow the progress
+    tick.start(30);
+    while (!finished) {
+      const bool shown = progress.isVisible();
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                      (shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
       progress.setValue(std::clamp(permille.load(), 0, 999));
       if (OnAreaProgress) OnAreaProgress(progress);
-    });
-    tick.start(30);
-    if (!finished) loop.exec();
+    }
   }
   worker.join();
   QApplication::restoreOverrideCursor();
   --paintingNow;
   return !cancelled;
+}
+
+void RefreshAreaLayer(TForm1& w, bool frameDirty) {
+  const QSize size(std::max(1, w.surface()->width()), std::max(1, w.surface()->height()));
+  if (frameDirty || w.AreaLayer.size() != size) {
+    ScheduleAreaPainting(&w);
+    return;
+  }
+  // Only the background colour changed: the kept pictures are composed again.
+  if (w.property("areaLayerBackground").toUInt() != w.Frame().CouleurFond) {
+    std::vector<const GCAire*> list;
+    for (const auto& a : w.Areas.Aires) list.push_back(a.get());
+    w.AreaLayer = ComposeAreaLayer(size, w.Frame().CouleurFond, w.PictureBitmap, w.StretchPicture != 0, list);
+    w.setProperty("areaLayerBackground", static_cast<uint>(w.Frame().CouleurFond));
+  }
 }
 
 void ScheduleAreaPainting(TForm1* w) {
@@ -275,7 +293,9 @@ void ScheduleAreaPainting(TForm1* w) {
     std::vector<GCAire*> all;
     for (const auto& a : w->Areas.Aires)
       if (a->Visible) all.push_back(a.get());
+    const QPointer<TForm1> alive(w);
     PaintAreas(w, all);
+    if (!alive) return;
     w->setProperty("areasScheduled", false);
     ComposeAreas(w);
   });
@@ -400,6 +420,7 @@ void ComposeAreas(TForm1* w) {
   for (const auto& a : w->Areas.Aires) list.push_back(a.get());
   const QSize size(std::max(1, w->surface()->width()), std::max(1, w->surface()->height()));
   w->AreaLayer = ComposeAreaLayer(size, w->Frame().CouleurFond, w->PictureBitmap, w->StretchPicture != 0, list);
+  w->setProperty("areaLayerBackground", static_cast<uint>(w->Frame().CouleurFond));
   w->invalidate();
 }
 

@@ -44,6 +44,9 @@ bool PaintAreas(TForm1* window, const std::vector<relvista::GCAire*>& areas);
 // Whether areas are being painted: windows then show their last picture
 // instead of redrawing (the painting threads read the shared formulas).
 bool AreasPaintingNow();
+// At each paint of a window showing areas: paints them again when the frame
+// changed, recomposes them when only the background colour did.
+void RefreshAreaLayer(TForm1& window, bool frameDirty);
 // Asks for the window's areas to be painted again and composed, once the
 // current event is handled.
 void ScheduleAreaPainting(TForm1* window);

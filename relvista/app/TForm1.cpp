@@ -437,7 +437,7 @@ void TForm1::paintSurface() {
   GCRepere& f = frame();
   f.resetPicking();
   if (f.LargeurClient != size.width() || f.HauteurClient != size.height()) f.resize(size.width(), size.height());
-  if (BackgroundMode == 2 && !Areas.empty() && (FrameDirty || AreaLayer.size() != size)) ScheduleAreaPainting(this);
+  if (BackgroundMode == 2 && !Areas.empty()) RefreshAreaLayer(*this, FrameDirty);
   FrameDirty = false;
   if (TMainForm* mf = mainForm()) LabelOffsets = PointLabelOffsets{mf->Options.LabelOffsetH, mf->Options.LabelOffsetV};
   // With a picture, the frame is drawn over it instead of over the plain background.

@@ -13,6 +13,8 @@
 #include "TsaisPrDyn.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -245,6 +247,12 @@ protected:
     main.reset();
     PlotState = PlotWindowsState{};
   }
+  // The window paints its areas once the current event is handled (a later event when another window paints).
+  static void waitForLayer(TForm1* t) {
+    QElapsedTimer clock;
+    clock.start();
+    while (t->AreaLayer.isNull() && clock.elapsed() < 10000) QTest::qWait(20);
+  }
   QRgb surfacePixelAtWorld(double x, double y) {
     const QImage& img = w->surfaceImage();
     return img.pixel(w->Frame().XToPixel(x, y), w->Frame().YToPixel(x, y));
@@ -400,7 +408,7 @@ TEST_F(AreaCommandTest, AreasGoThroughWindowFilesAndExports) {
   EXPECT_EQ(again->Areas.Aires[1]->StyleBrosse, 2);
   // The reopened window paints its areas once it is shown.
   again->surfaceImage();
-  for (int i = 0; i < 20 && again->AreaLayer.isNull(); ++i) QApplication::processEvents();
+  waitForLayer(again);
   EXPECT_FALSE(again->AreaLayer.isNull());
   EXPECT_GT(again->Areas.Aires[1]->NbPixels, 0);
 
@@ -426,7 +434,7 @@ TEST_F(AreaCommandTest, ZoomWindowsTakeCopiesOfTheAreas) {
   EXPECT_EQ(zoomed->BackgroundMode, 2);
   // Painted in the zoomed frame: the disc of radius 2 covers the whole plot area.
   zoomed->surfaceImage();
-  for (int i = 0; i < 20 && zoomed->AreaLayer.isNull(); ++i) QApplication::processEvents();
+  waitForLayer(zoomed);
   const GCAire& copy = *zoomed->Areas.Aires[0];
   EXPECT_EQ(copy.NbPixels, static_cast<long long>(copy.Bitmap.Width) * copy.Bitmap.Height);
 }
