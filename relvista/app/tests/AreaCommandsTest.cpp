@@ -299,6 +299,17 @@ TEST_F(AreaCommandTest, AutomaticFamilyOfThreeSystems) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+TEST_F(AreaCommandTest, BackgroundColourChangesRecolourTheLayer) {
+  ASSERT_TRUE(DefineInequalitySystem(w)); // the disc of radius 2, yellow ANDed over the background
+  EXPECT_EQ(surfacePixelAtWorld(3.3, 3.3), rgbOf(w->Frame().CouleurFond));
+  const long long pixels = w->Areas.Aires[0]->NbPixels;
+  w->Frame().CouleurFond = 0xC0FFC0;
+  w->invalidate();
+  EXPECT_EQ(surfacePixelAtWorld(3.3, 3.3), rgbOf(0xC0FFC0));
+  EXPECT_EQ(surfacePixelAtWorld(0.3, 0.4), rgbOf(0xC0FFC0 & 0xFFFF));
+  EXPECT_EQ(w->Areas.Aires[0]->NbPixels, pixels);
+}
+
 TEST_F(AreaCommandTest, CancelledDefinitionsAddNothing) {
   accept = false;
   const int before = main->CurveCounter;
