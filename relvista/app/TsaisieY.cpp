@@ -2,6 +2,7 @@
 
 #include "CurveState.h"
 #include "Formula.h"
+#include "GCAire.h"
 #include "GCCourbe.h"
 #include "GCDessin.h"
 
@@ -395,7 +396,8 @@ void TsaisieY::formulaMenu(QLineEdit* edit, const QPoint& at) {
   menu.addAction(QStringLiteral("&Libellé existant"), this, [this, edit] {
     QStringList labels;
     for (GCCourbe* c : CurveState.AllCurves)
-      if (std::strchr("DEHIJNPRSTXY", c->Type)) labels << qs(c->Nom) + QStringLiteral(" : ") + qs(c->Libelle1);
+      // Areas share the registry and some kind letters, but have no label to copy.
+      if (!dynamic_cast<GCAire*>(c) && std::strchr("DEHIJNPRSTXY", c->Type)) labels << qs(c->Nom) + QStringLiteral(" : ") + qs(c->Libelle1);
     if (labels.isEmpty()) {
       showMessage(QStringLiteral("Aucune courbe disponible !"));
       return;

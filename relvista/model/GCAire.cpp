@@ -35,6 +35,13 @@ constexpr double Tiny = 1e-11;
 constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 // Longest chain of transformed mothers followed; a longer one is taken for a loop.
 constexpr int MaxMotherChain = 64;
+// The cancellation flag of the painting this worker serves: long escape-time
+// iterations look at it now and then, so that one pixel cannot hold a
+// cancellation back for long.
+thread_local const std::atomic<bool>* workerCancel = nullptr;
+constexpr long long CancelCheckPeriod = 4096;
+
+bool workerCancelled() { return workerCancel && workerCancel->load(std::memory_order_relaxed); }
 
 } // namespace
 
@@ -77,8 +84,9 @@ void GCAire::assign(const GCCourbe& other) {
     Superposition = a->Superposition;
     Polaire = a->Polaire;
     Complexe = a->Complexe;
+    // The parsed relations are left alone: a painting may be reading them;
+    // the next painting parses the new texts.
     Relations = a->Relations;
-    Inequations.clear();
   }
   unregisterName();
 }
@@ -120,7 +128,21 @@ bool GCAire::colourAt(double x, double y, const RelationProbe& probe, TColor& co
   return true;
 }
 
+namespace {
+std::atomic<bool> paintingNow{false};
+}
+
+bool AreaPaintingInProgress() { return paintingNow.load(); }
+
 AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& control) {
+  // A painting asked for from the progress callback (the window's event loop)
+  // would recompile definitions that the running workers read: it waits for
+  // the next repaint instead.
+  bool expected = false;
+  if (!paintingNow.compare_exchange_strong(expected, true)) return AreaPaintResult::Cancelled;
+  struct Release {
+    ~Release() { paintingNow = false; }
+  } release;
   if (!prepare() || !evaluateDefinition()) return AreaPaintResult::Refused;
 
   AreaBitmap picture;
@@ -154,6 +176,7 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
   auto cancelled = [&] { return control.Cancel && control.Cancel->load(std::memory_order_relaxed); };
 
   auto work = [&] {
+    workerCancel = control.Cancel;
     try {
       ParamValues = params;
       StateValues = state;
@@ -177,6 +200,11 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
             ++count;
           }
         }
+        // A row cut short by a cancellation is not counted as done.
+        if (cancelled()) {
+          stopped = true;
+          break;
+        }
         rowsDone.fetch_add(1);
       }
       painted.fetch_add(count);
@@ -185,6 +213,7 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
       if (!failure) failure = std::current_exception();
       stopped = true;
     }
+    workerCancel = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     if (--running == 0) finished.notify_all();
   };
@@ -420,6 +449,7 @@ long long GCProcDyn::escapeCount(double x, double y) const {
   if (Complexe) {
     ComplexValue z = MakeComplex(zx, zy), next;
     do {
+      if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
       StateValues[1] = static_cast<double>(i);
       EvaluateComplex(F1, z, next);
       if (EvalFailed) return -1;
@@ -430,6 +460,7 @@ long long GCProcDyn::escapeCount(double x, double y) const {
     zy = z.im;
   } else {
     do {
+      if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
       StateValues[1] = static_cast<double>(i);
       StateValues[0] = zy;
       const double nx = EvaluateFormula(F1, zx);

@@ -41,7 +41,10 @@ struct AreaBitmap {
 
 // How a painting runs: number of threads (0: every core the machine has, at
 // least 2), a progress callback called on the painting thread with the
-// fraction of rows done, and a flag that stops the painting when set.
+// fraction of rows done, and a flag that stops the painting when set. The
+// callback may run the window's event loop, but nothing that the workers read
+// (the area's definition, named curves, auxiliary functions, personal
+// parameters) may change until paint() returns: keep the window modal.
 struct AreaPaintControl {
   unsigned Threads = 0;
   std::function<void(double fraction)> Progress;
@@ -53,6 +56,11 @@ enum class AreaPaintResult {
   Cancelled, // stopped by the flag: the previous picture is kept
   Refused,   // the definition could not be used (a message told why): the previous picture is kept
 };
+
+// Whether an area is being painted. One painting runs at a time: a painting
+// asked for while another runs (from its progress callback) returns Cancelled
+// at once, having changed nothing.
+bool AreaPaintingInProgress();
 
 // The number of worker threads a control asks for.
 unsigned AreaThreadCount(const AreaPaintControl& control);
@@ -69,7 +77,7 @@ public:
 
   std::uint8_t StyleBrosse = 0;   // index into AreaBrushStyleNames ("Plein" at creation)
   std::uint8_t Superposition = 8; // index into AreaSuperpositionNames ("SrcAnd" at creation)
-  std::uint8_t Polaire = 0;       // "Coordonnées polaires" when set
+  std::uint8_t Polaire = 0;       // "Coordonnées polaires" when set (systems and level zones)
   std::uint8_t Complexe = 0;      // complex form of a process
   std::vector<std::string> Relations; // relation texts (formula lines for processes)
   std::vector<GCIneq> Inequations;    // the parsed relations

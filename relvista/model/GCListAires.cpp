@@ -98,6 +98,21 @@ void GCListAires::describeAll(std::vector<std::string>& out) const {
   }
 }
 
+GCAire* FindAreaByStamp(const std::string& stamp) {
+  if (stamp.empty()) return nullptr;
+  for (GCCourbe* c : CurveState.AllCurves)
+    if (c->Tampon == stamp)
+      if (auto* a = dynamic_cast<GCAire*>(c)) return a;
+  return nullptr;
+}
+
+bool AreaMeasureByStamp(const std::string& stamp, double& measure) {
+  const GCAire* a = FindAreaByStamp(stamp);
+  if (!a) return false;
+  measure = a->Mesure;
+  return true;
+}
+
 void GCListAires::writeAll(std::vector<std::string>& out) const {
   for (const auto& a : Aires) WriteAreaRecord(*a, out);
 }

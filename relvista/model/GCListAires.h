@@ -46,4 +46,10 @@ public:
   void writeAll(std::vector<std::string>& out) const;
 };
 
+// The area registered under that stamp (any window), or nullptr.
+GCAire* FindAreaByStamp(const std::string& stamp);
+// The measure of the area registered under that stamp, for the texts that show
+// it; false when no area has that stamp.
+bool AreaMeasureByStamp(const std::string& stamp, double& measure);
+
 } // namespace relvista

@@ -2,6 +2,7 @@
 // escape-time pictures, level zones, transformed areas, painting on several
 // threads, palettes and the area records of window files.
 #include "CurveState.h"
+#include "GCTexte.h"
 #include "GCAire.h"
 #include "GCIneq.h"
 #include "GCListAires.h"
@@ -592,6 +593,36 @@ TEST(AreaThreads, CancellationStopsEarlyAndKeepsThePreviousPicture) {
   EXPECT_LT(fractions.back(), 0.5);
   EXPECT_LT(m->LastRowsDone, m->Bitmap.Height / 2);
   EXPECT_EQ(m->Bitmap.Pixels, before);
+
+  // A single pixel of a huge iteration count does not hold the cancellation back.
+  m->NbIterations = 2000000000;
+  fractions.clear();
+  cancel = false;
+  EXPECT_EQ(m->paint(f, c), AreaPaintResult::Cancelled);
+  EXPECT_EQ(m->LastRowsDone, 0);
+  EXPECT_EQ(m->Bitmap.Pixels, before);
+}
+
+TEST(AreaThreads, APaintingAskedForDuringAnotherChangesNothing) {
+  GCRepere f = bareFrame(41, 201, "-0.1", "0.1");
+  auto outer = mandelbrot(1);
+  outer->NbIterations = 1000; // long enough for the progress to be told on the way
+  auto inner = inequalities({"Y<0"}, 2);
+  std::vector<AreaPaintResult> nested;
+  AreaPaintControl c;
+  c.Progress = [&](double fraction) {
+    if (fraction < 1.0) {
+      EXPECT_TRUE(AreaPaintingInProgress());
+      nested.push_back(inner->paint(f));
+      nested.push_back(outer->paint(f));
+    }
+  };
+  ASSERT_EQ(outer->paint(f, c), AreaPaintResult::Painted);
+  EXPECT_FALSE(AreaPaintingInProgress());
+  ASSERT_FALSE(nested.empty());
+  for (AreaPaintResult r : nested) EXPECT_EQ(r, AreaPaintResult::Cancelled);
+  EXPECT_TRUE(inner->Bitmap.empty());
+  EXPECT_EQ(inner->paint(f), AreaPaintResult::Painted);
 }
 
 TEST(AreaThreads, ProgressRisesToOne) {
@@ -617,11 +648,18 @@ TEST(AreaList, AddFindChooseRemove) {
     EXPECT_EQ(m.seen[0], "Aucune aire dans cette fen\xC3\xAAtre!");
   }
   GCAire* a = list.add(inequalities({"Y<0"}, 5));
+  const std::string stampA = a->Tampon;
   GCAire* b = list.add(mandelbrot(6));
   EXPECT_EQ(list.find(5), a);
   EXPECT_EQ(list.find(6), b);
   EXPECT_EQ(list.find(7), nullptr);
   EXPECT_NE(std::find(CurveState.AllCurves.begin(), CurveState.AllCurves.end(), a), CurveState.AllCurves.end());
+  EXPECT_EQ(FindAreaByStamp(b->Tampon), b);
+  a->Mesure = 2.5;
+  double measure = 0;
+  EXPECT_TRUE(AreaMeasureByStamp(a->Tampon, measure));
+  EXPECT_EQ(measure, 2.5);
+  EXPECT_FALSE(AreaMeasureByStamp("nulle part", measure));
 
   std::string title;
   std::vector<std::string> lines;
@@ -646,7 +684,7 @@ TEST(AreaList, AddFindChooseRemove) {
   EXPECT_TRUE(list.remove(5));
   EXPECT_FALSE(list.remove(5));
   EXPECT_EQ(list.size(), 1u);
-  for (GCCourbe* c : CurveState.AllCurves) EXPECT_NE(c->Numero == 5 && c->Type == 'A' ? c : nullptr, c);
+  EXPECT_EQ(FindAreaByStamp(stampA), nullptr); // the registry forgot it
 }
 
 // ---- palettes ----
@@ -864,6 +902,41 @@ TEST_F(AreaRecordTest, EveryKindRoundTripsThroughAWindowFile) {
   RvcWindow again;
   for (const auto& x : r.Areas) again.AreasOut.push_back(x.get());
   EXPECT_EQ(WriteRvcWindow(again), lines);
+}
+
+TEST_F(AreaRecordTest, AreasSitBetweenTheTextsAndTheCommentFile) {
+  auto curve = std::make_unique<GCY>('Y', 1, 1);
+  curve->setLabels("X^2", "");
+  GCTexte text;
+  text.Modele = "aire";
+  auto area = inequalities({"Y<X"}, 2);
+  RvcWindow w;
+  w.CurvesOut.push_back(curve.get());
+  w.TextsOut.push_back(&text);
+  w.AreasOut.push_back(area.get());
+  w.CommentFile = "/docs/notes.txt";
+  const std::vector<std::string> lines = WriteRvcWindow(w);
+  // ... a blank line, the area, then an empty line before the comment file.
+  const auto head = std::find(lines.begin(), lines.end(), "@A" + area->Tampon + ";a1;clYellow;0;8;0;1;");
+  ASSERT_NE(head, lines.end());
+  EXPECT_EQ(*(head - 1), " ");
+  EXPECT_EQ(*(head + 3), "");
+  EXPECT_EQ(*(head + 4), " ");
+  EXPECT_EQ(*(head + 5), "%/docs/notes.txt;");
+
+  RvcWindow r;
+  ASSERT_TRUE(ReadRvcWindow(lines, r, ctx)) << (messages.empty() ? "" : messages[0]);
+  EXPECT_EQ(r.Curves.size(), 1u);
+  EXPECT_EQ(r.Texts.size(), 1u);
+  ASSERT_EQ(r.Areas.size(), 1u);
+  EXPECT_EQ(r.Areas[0]->Relations, std::vector<std::string>{"Y<X"});
+  EXPECT_EQ(r.CommentFile, "/docs/notes.txt");
+  // No area: no picture layer.
+  RvcWindow plain;
+  plain.CurvesOut.push_back(curve.get());
+  RvcWindow back;
+  ASSERT_TRUE(ReadRvcWindow(WriteRvcWindow(plain), back, ctx));
+  EXPECT_EQ(back.BackgroundMode, -1);
 }
 
 TEST_F(AreaRecordTest, SharedAreasAndMissingMothers) {
