@@ -467,8 +467,10 @@ void TForm1::redrawDoubleBuffer() {
   GCRepere& f = frame();
   if (TraceMode == 0) {
     TraceBitmap.fill(toQColor(f.CouleurFond));
-    const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
-    if (picture) drawBackground(TraceBitmap);
+    const bool areas = BackgroundMode == 2 && !AreaLayer.isNull();
+    const bool picture = (BackgroundMode != 0 && !PictureBitmap.isNull()) || areas;
+    if (areas) c.drawImage(0, 0, AreaLayer);
+    else if (picture) drawBackground(TraceBitmap);
     f.resetPicking();
     f.FillBackground = !picture;
     f.draw(c);

@@ -308,6 +308,10 @@ TEST_F(AreaCommandTest, BackgroundColourChangesRecolourTheLayer) {
   EXPECT_EQ(surfacePixelAtWorld(3.3, 3.3), rgbOf(0xC0FFC0));
   EXPECT_EQ(surfacePixelAtWorld(0.3, 0.4), rgbOf(0xC0FFC0 & 0xFFFF));
   EXPECT_EQ(w->Areas.Aires[0]->NbPixels, pixels);
+  // The animation's double buffer shows the areas too.
+  w->redrawDoubleBuffer();
+  EXPECT_EQ(w->TraceBitmap.pixel(w->Frame().XToPixel(0.3, 0.4), w->Frame().YToPixel(0.3, 0.4)),
+            rgbOf(0xC0FFC0 & 0xFFFF));
 }
 
 TEST_F(AreaCommandTest, CancelledDefinitionsAddNothing) {
