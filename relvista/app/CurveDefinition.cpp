@@ -10,6 +10,9 @@
 #include "TSaisieI.h"
 #include "TSaisieL.h"
 #include "TsaisieY.h"
+#include "AreaCommands.h"
+#include "GCComputedKinds.h"
+#include "SequenceDefinition.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -228,6 +231,11 @@ bool familySets(TForm1* w, FamilyChoice choice, const std::array<std::string, 10
 
 } // namespace
 
+bool FamilyParameterSets(TForm1* w, int choice, const std::array<std::string, 10>& own,
+                         std::vector<std::array<std::string, 10>>& sets) {
+  return familySets(w, static_cast<FamilyChoice>(choice), own, sets);
+}
+
 namespace {
 
 // Kinds whose family members are copies of the filled curve, which is then discarded.
@@ -343,6 +351,7 @@ bool DefineCurve(TForm1* w, char kind, int subType) {
 }
 
 bool EditCurve(TForm1* w, GCCourbe* c) {
+  if (auto* n = dynamic_cast<GCN*>(c)) return EditSequence(w, n);
   if (c && (c->Type == 'U' || c->Type == 'Q' || c->Type == 'O')) return EditOperationCurve(w, c);
   if (!w || !c) return false;
   const bool editable = std::strchr("BCDEGHIJLPRSTWXY", c->Type) != nullptr && c->computesHere();
@@ -406,15 +415,15 @@ void FillDefineMenu(TForm1* w, QMenu* menu) {
   add(menu, QStringLiteral("&J : Intégrale"), 'J');
   add(menu, QStringLiteral("&L : Liste (nuage) de points"), 'L');
   QMenu* seq = menu->addMenu(QStringLiteral("&N : Suites et récurrence"));
-  add(seq, QStringLiteral("&Suites Un=f(n)"), 0);
-  add(seq, QStringLiteral("&Récurrence Un+1=f(n,Un)"), 0);
-  add(seq, QStringLiteral("\"&Escargot\" Un+1=f(Un)"), 0);
+  auto sequence = [&](QMenu* into, const QString& caption, int sub) {
+    QObject::connect(into->addAction(caption), &QAction::triggered, w, [w, sub] { DefineSequence(w, sub); });
+  };
+  sequence(seq, QStringLiteral("&Suites Un=f(n)"), 1);
+  sequence(seq, QStringLiteral("&Récurrence Un+1=f(n,Un)"), 2);
+  sequence(seq, QStringLiteral("\"&Escargot\" Un+1=f(Un)"), 3);
   QMenu* sys = seq->addMenu(QStringLiteral("S&ystème (Xn+1,Yn+1)=F(Xn,Yn)"));
-  add(sys, QStringLiteral("&Suites de points"), 0);
-  add(sys, QStringLiteral("&Julia"), 0);
-  add(sys, QStringLiteral("&Mandelbrot"), 0);
-  unavailable(sys->menuAction());
-  unavailable(seq->menuAction());
+  sequence(sys, QStringLiteral("&Suites de points"), 4);
+  FillProcessItems(w, sys);
   add(menu, QStringLiteral("&P : Polaire [rho=f(t) ; theta=g(t)]"), 'P');
   add(menu, QStringLiteral("&R : Périodique"), 'R');
   add(menu, QStringLiteral("&S : Série de fonctions"), 'S');

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -58,6 +59,11 @@ private:
 
 // Test hooks: run a dialog modally (exec by default) and return its result.
 extern std::function<int(QDialog&)> RunCurveDialog;
+
+// The parameter sets of the family a definition dialog asked for (one set, the
+// curve's own, without family); false when a family dialog was cancelled or refused.
+bool FamilyParameterSets(TForm1* window, int choice, const std::array<std::string, 10>& own,
+                         std::vector<std::array<std::string, 10>>& sets);
 
 // Fills the "&Définir" menu of a plot window; the kinds not computed yet stay disabled.
 void FillDefineMenu(TForm1* window, QMenu* menu);

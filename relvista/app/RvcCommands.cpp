@@ -1,5 +1,7 @@
 #include "RvcCommands.h"
 
+#include "AreaCommands.h"
+
 #include "Canvas.h"
 #include "CurveState.h"
 #include "Formula.h"
@@ -97,7 +99,7 @@ RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
     r.Left = w->x(), r.Top = w->y(), r.Height = w->height(), r.Width = w->width();
   }
   const QString picture = w->property("picturePath").toString();
-  r.HasPicture = w->BackgroundMode == 1 && !picture.isEmpty();
+  r.HasPicture = w->BackgroundMode != 0 && !w->PictureBitmap.isNull() && !picture.isEmpty();
   r.PicturePath = ss(picture);
   r.Stretch = w->StretchPicture != 0;
   r.Surface = w->Frame().CouleurFond;
@@ -106,6 +108,7 @@ RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
   for (int i = 0; i < 10; ++i) r.Aux[i] = ss(w->AuxFunctions[i].isEmpty() ? QStringLiteral("0") : w->AuxFunctions[i]);
   for (std::size_t i = 0; i < w->Curves.size(); ++i) r.CurvesOut.push_back(&w->Curves.at(i));
   for (std::size_t i = 0; i < w->Texts.size(); ++i) r.TextsOut.push_back(&w->Texts.at(i));
+  for (const auto& a : w->Areas.Aires) r.AreasOut.push_back(a.get());
   r.CommentFile = ss(w->CommentFile);
   return r;
 }
@@ -184,10 +187,7 @@ void rvcToWindow(TMainForm* m, TForm1* w, RvcWindow& r) {
   r.Curves.clear();
   for (auto& t : r.Texts) w->Texts.add(std::move(t));
   r.Texts.clear();
-  // The window has no picture layer for areas yet: say so rather than drop them unseen.
-  if (!r.Areas.empty())
-    m->showMessage(QStringLiteral("Les régions (aires) de ce fichier ne sont pas encore affichées par cette "
-                                  "version : elles sont ignorées."));
+  AddReadAreas(w, r.Areas);
   w->CommentFile = qs(r.CommentFile);
   w->FileName = QString();
   w->invalidate();
@@ -416,6 +416,10 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   plot.Frame = &frame;
   plot.Curves = &curves;
   plot.Texts = &texts;
+  // Areas are composed into the picture layer behind the frame and the curves.
+  QImage layer(size, QImage::Format_RGB32);
+  layer.fill(toQColor(frame.CouleurFond));
+  if (ExportAreaLayer(layer, frame, r.Areas)) plot.Background = layer;
   const bool written = WritePlotFile(out, plot, error);
   CurveState.WorkFolder = savedWork;
   ShowModelMessage = savedHook;

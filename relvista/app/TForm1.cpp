@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AnalysisCommands.h"
+#include "AreaCommands.h"
 #include "CurveDefinition.h"
 #include "CurveOperations.h"
 #include "RvcCommands.h"
@@ -222,6 +223,20 @@ QAction* TForm1::action(const QString& caption) const {
   return nullptr;
 }
 
+QAction* TForm1::action(const QString& topMenu, const QString& caption) const {
+  std::function<QAction*(const QMenu*)> find = [&](const QMenu* m) -> QAction* {
+    for (QAction* a : m->actions()) {
+      if (a->text() == caption) return a;
+      if (a->menu())
+        if (QAction* found = find(a->menu())) return found;
+    }
+    return nullptr;
+  };
+  for (QAction* top : menuBar_->actions())
+    if (top->text() == topMenu && top->menu()) return find(top->menu());
+  return nullptr;
+}
+
 QList<QAction*> TForm1::menuItems() const { return menuBar_->actions(); }
 
 void TForm1::setStatus(const QString& text) {
@@ -360,7 +375,7 @@ void TForm1::buildMenus() {
   actions->addAction(QStringLiteral("&Régressions"), this, [this] { RunRegressions(this); });
   actions->addAction(QStringLiteral("Points &particuliers"), this, [this] { RunSpecialPoints(this); });
   QMenu* areas = menuBar_->addMenu(QStringLiteral("Aire&s"));
-  disabled(areas, QStringLiteral("&Nouvelle aire..."));
+  FillAreasMenu(this, areas);
   QMenu* texts = menuBar_->addMenu(QStringLiteral("&Textes"));
   FillTextMenu(this, texts);
   QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
@@ -438,6 +453,8 @@ void TForm1::describeChosenCurves() {
 // ---- painting ----
 
 const QImage& TForm1::surfaceImage() {
+  // While areas are painted the shared formulas must stay as they are: the last picture is shown.
+  if (AreasPaintingNow() && !buffer_.isNull()) return buffer_;
   if (bufferDirty_ || buffer_.size() != surface_->size()) paintSurface();
   return buffer_;
 }
@@ -474,13 +491,16 @@ void TForm1::paintSurface() {
   GCRepere& f = frame();
   f.resetPicking();
   if (f.LargeurClient != size.width() || f.HauteurClient != size.height()) f.resize(size.width(), size.height());
+  if (BackgroundMode == 2 && !Areas.empty()) RefreshAreaLayer(*this, FrameDirty);
   FrameDirty = false;
   if (TMainForm* mf = mainForm()) LabelOffsets = PointLabelOffsets{mf->Options.LabelOffsetH, mf->Options.LabelOffsetV};
   // With a picture, the frame is drawn over it instead of over the plain background.
-  const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
+  const bool areas = BackgroundMode == 2 && !AreaLayer.isNull();
+  const bool picture = (BackgroundMode != 0 && !PictureBitmap.isNull()) || areas;
   if (picture) {
     buffer_.fill(toQColor(f.CouleurFond));
-    drawBackground(buffer_);
+    if (areas) QPainter(&buffer_).drawImage(0, 0, AreaLayer);
+    else drawBackground(buffer_);
   }
   f.FillBackground = !picture;
   Canvas c(&buffer_);
@@ -502,8 +522,10 @@ void TForm1::redrawDoubleBuffer(const std::function<bool(const relvista::GCCourb
   GCRepere& f = frame();
   if (TraceMode == 0 || (fresh && buffer_.size() != size)) {
     TraceBitmap.fill(toQColor(f.CouleurFond));
-    const bool picture = BackgroundMode != 0 && !PictureBitmap.isNull();
-    if (picture) drawBackground(TraceBitmap);
+    const bool areas = BackgroundMode == 2 && !AreaLayer.isNull();
+    const bool picture = (BackgroundMode != 0 && !PictureBitmap.isNull()) || areas;
+    if (areas) c.drawImage(0, 0, AreaLayer);
+    else if (picture) drawBackground(TraceBitmap);
     f.resetPicking();
     f.FillBackground = !picture;
     f.draw(c);
@@ -989,6 +1011,7 @@ TForm1* TForm1::zoomIntoNewWindow(double xmin, double xmax, double ymin, double 
     w->StretchPicture = 1;
     w->invalidate();
   }
+  CopyAreasInto(*this, *w);
   // Derived curves name their mothers by stamp, plates by number: each copy
   // takes the place of its original under both.
   struct Renamed {

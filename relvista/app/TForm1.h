@@ -5,6 +5,7 @@
 // and frames between windows.
 #include "FrameWindow.h"
 #include "GCDessin.h"
+#include "GCListAires.h"
 #include "GCListTextes.h"
 
 #include <QImage>
@@ -69,6 +70,8 @@ public:
   std::uint8_t MouseMode = ToolIdle;
   std::array<QString, 10> AuxFunctions;
   relvista::GCListTextes Texts;
+  relvista::GCListAires Areas;
+  QImage AreaLayer; // the areas composed over the background (BackgroundMode 2)
   QPoint DragStart, DragLast;
   double TipX = 0, TipY = 0;
   QImage PictureBitmap, TraceBitmap;
@@ -89,6 +92,8 @@ public:
   QMenu* curvePopup() const { return curvePopup_; }
   QMenu* windowPopup() const { return windowPopup_; }
   QAction* action(const QString& caption) const;
+  // The item of that caption under the top menu `topMenu` (sub-menus included).
+  QAction* action(const QString& topMenu, const QString& caption) const;
   // The tool items (menu files may change their captions).
   QAction* manualZoomAction() const { return manualZoom_; }
   QAction* distancesAction() const { return distances_; }

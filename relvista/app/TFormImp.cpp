@@ -1,5 +1,7 @@
 #include "TFormImp.h"
 
+#include "TextCommands.h"
+
 #include "CurveState.h"
 #include "GCDessin.h"
 #include "GCListTextes.h"
@@ -143,20 +145,22 @@ bool PrintWindow(TForm1* w, QPrinter& printer, const PrintRequest& r, QString& e
     generator.setResolution(96);
     QPainter picturePainter(&generator);
     picturePainter.setClipRect(QRect(QPoint(0, 0), cell));
-    const bool picture = w->BackgroundMode != 0 && !w->PictureBitmap.isNull();
+    // With areas the window's picture is the layer they were composed into.
+    const QImage& layer =
+        w->BackgroundMode == 2 && !w->AreaLayer.isNull() ? w->AreaLayer : w->PictureBitmap;
+    const bool picture = w->BackgroundMode != 0 && !layer.isNull();
     if (picture) {
       if (w->StretchPicture || w->BackgroundMode == 2)
-        picturePainter.drawImage(QRect(QPoint(f.OrigineX + 1, f.OrigineY + 1), QPoint(L.W, L.H)),
-                                 w->PictureBitmap);
+        picturePainter.drawImage(QRect(QPoint(f.OrigineX + 1, f.OrigineY + 1), QPoint(L.W, L.H)), layer);
       else
-        picturePainter.drawImage(0, 0, w->PictureBitmap);
+        picturePainter.drawImage(0, 0, layer);
     }
     Canvas c(&picturePainter);
     f.FillBackground = !picture;
     if (f.RepereVisible) f.draw(c);
     f.FillBackground = true;
     w->Curves.drawAll(c, f, false);
-    w->Texts.drawAll(c, f, TextLinks{});
+    w->Texts.drawAll(c, f, WindowTextLinks());
   }
   CurveState.PickingEnabled = picking;
   QSvgRenderer renderer(svg.data());

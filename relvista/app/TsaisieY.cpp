@@ -558,16 +558,20 @@ void TsaisieY::showFormulaMenu(QWidget* owner, QLineEdit* edit, const QPoint& at
                                                  QStringLiteral("Libellé :"), labels, 0, false, &ok);
     if (ok) edit->setText(edit->text() + chosen.section(QStringLiteral(" : "), 1));
   });
+  addPredefinedMenus(menu, edit);
+  menu.exec(edit->mapToGlobal(at));
+}
+
+void TsaisieY::addPredefinedMenus(QMenu& menu, QLineEdit* edit) {
   for (const MenuGroup& g : formulaGroups()) {
     QMenu* sub = menu.addMenu(QString::fromUtf8(g.caption));
     for (const MenuEntry& e : g.entries)
-      sub->addAction(QString::fromUtf8(e.caption), owner, [edit, n = e.number] {
+      sub->addAction(QString::fromUtf8(e.caption), edit, [edit, n = e.number] {
         // The text goes through the clipboard, which keeps it afterwards.
         QApplication::clipboard()->setText(predefinedText(n));
         edit->paste();
       });
   }
-  menu.exec(edit->mapToGlobal(at));
 }
 
 void TsaisieY::editImposedFile() {

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -87,6 +88,8 @@ public:
                               const std::function<void(const QString&)>& message);
   // Names of the initial conditions, by row: "Xo", "Yo", "Y'o", "Y''o", "Y(3)o", ...
   static QString conditionName(int row);
+  // Adds the groups of predefined functions to a formula menu; each inserts its text into `edit`.
+  static void addPredefinedMenus(QMenu& menu, QLineEdit* edit);
 
 private:
   void formulaMenu(QLineEdit* edit, const QPoint& at);

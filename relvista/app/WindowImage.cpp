@@ -1,5 +1,7 @@
 #include "WindowImage.h"
 
+#include "TextCommands.h"
+
 #include "CurveState.h"
 #include "GCDessin.h"
 #include "GCListTextes.h"
@@ -63,7 +65,7 @@ void PaintPlot(QPaintDevice* device, const PlotPicture& plot) {
     f.draw(c);
     f.FillBackground = true;
     if (plot.Curves) plot.Curves->drawAll(c, f, false);
-    if (plot.Texts) plot.Texts->drawAll(c, f, TextLinks{});
+    if (plot.Texts) plot.Texts->drawAll(c, f, WindowTextLinks());
   }
   CurveState.PickingEnabled = picking;
 }
@@ -93,7 +95,7 @@ bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error)
   if (!file.open(QIODevice::WriteOnly)) return cannot(file.errorString());
   if (kind == QLatin1String("tex")) {
     QByteArray text;
-    for (const std::string& l : WriteWindowPSTricks(f, *plot.Curves, *plot.Texts, TextLinks{}))
+    for (const std::string& l : WriteWindowPSTricks(f, *plot.Curves, *plot.Texts, WindowTextLinks()))
       text += QByteArray::fromStdString(l) + "\r\n";
     file.write(text);
   } else if (kind == QLatin1String("svg")) {
@@ -133,7 +135,10 @@ bool WriteWindowImage(TForm1* w, const QString& path, QString& error) {
   plot.Frame = &w->Frame();
   plot.Curves = &w->Curves;
   plot.Texts = &w->Texts;
-  if (w->BackgroundMode != 0 && !w->PictureBitmap.isNull()) {
+  if (w->BackgroundMode == 2 && !w->AreaLayer.isNull()) {
+    // The areas were composed over the background picture already.
+    plot.Background = w->AreaLayer;
+  } else if (w->BackgroundMode != 0 && !w->PictureBitmap.isNull()) {
     plot.Background = w->PictureBitmap;
     plot.Stretch = w->StretchPicture != 0;
   }

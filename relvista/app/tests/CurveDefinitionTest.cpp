@@ -120,9 +120,6 @@ TEST_F(CurveDefinitionTest, EachKindIsCreatedFromItsMenuCommand) {
     EXPECT_EQ(caption.toStdString(), KindName(c.kind));
   }
   EXPECT_EQ(w->Curves.size(), 4u);
-  // Kinds whose computation is not built stay disabled.
-  EXPECT_FALSE(w->action(QStringLiteral("&Suites Un=f(n)"))->isEnabled());
-  EXPECT_FALSE(w->action(QStringLiteral("&Mandelbrot"))->isEnabled());
   // The main window's "y=f(x)" button runs the y=f(x) definition.
   fill = [](TsaisieY& d) { d.label1()->setText("2*X"); };
   main->actionNamed(QStringLiteral("y=f(x)"))->trigger();

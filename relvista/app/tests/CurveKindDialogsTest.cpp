@@ -203,8 +203,6 @@ TEST_F(CurveKindDialogsTest, EachKindIsCreatedFromItsMenuCommandAndDraws) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     c.expect(made);
   }
-  // The sequences and the dynamic processes belong to their own dialog.
-  EXPECT_FALSE(w->action(QStringLiteral("&Suites Un=f(n)"))->isEnabled());
 }
 
 // Each check keeps the dialog open with its message; nothing is added and the

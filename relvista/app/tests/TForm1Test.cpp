@@ -493,8 +493,7 @@ TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
   QStringList lines;
   for (const QString& l : menuConfigLines(w->menuItems())) lines << QLatin1Char('+') + l.mid(1);
   applyMenuConfigLines(lines, w->menuItems());
-  EXPECT_FALSE(w->action(QStringLiteral("&Suites Un=f(n)"))->isEnabled());
-  EXPECT_FALSE(w->action(QStringLiteral("&Nouvelle aire..."))->isEnabled());
+  EXPECT_FALSE(w->action(QStringLiteral("Co&uper"))->isEnabled());
   EXPECT_TRUE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
   EXPECT_TRUE(w->action(QStringLiteral("&Ajuste les ordonnées"))->isEnabled());
   // Captions lose their leading blanks, the tools still answer.
