@@ -867,8 +867,10 @@ double GCA::measure(const std::vector<PointRecord>& p, std::uint8_t closing, boo
 
 bool GCA::draw(Canvas& canvas, GCRepere& frame) {
   if (Type == 'K') {
-    // A transformed plate is drawn from the points its transform wrote.
-    if (Points.empty()) ReadPointsFile(FichierPoints, Points);
+    // A transformed plate is drawn from the points its transform wrote, read
+    // again each time: the transform is computed anew when a mother changes.
+    Points.clear();
+    ReadPointsFile(FichierPoints, Points);
     Mesure = measure(Points, Fermeture, true);
     fillPlate(canvas, frame);
     return true;

@@ -258,6 +258,15 @@ TEST_F(RvcOperationRecordsTest, TransformedPlateSurvivesSaveAndOpenWithItsMother
   RvcWindow again;
   again.CurvesOut.assign(read.begin(), read.end());
   EXPECT_EQ(WriteRvcWindow(again), file);
+  // The first mother changes: the chain is computed again and the filled plate follows.
+  auto* f = dynamic_cast<GCY*>(read[0]);
+  ASSERT_NE(f, nullptr);
+  f->setLabels("X", "");
+  for (GCCourbe* c : read) ASSERT_TRUE(draw(*c)) << c->Nom;
+  const auto moved = points(*k);
+  ASSERT_EQ(moved.size(), expected.size());
+  EXPECT_NEAR(moved[5].first, 1 - 2, 1e-12); // (2, 2) turned a quarter about (1, 0)
+  EXPECT_NEAR(moved[5].second, 2 - 1, 1e-12);
 }
 
 TEST_F(RvcOperationRecordsTest, DamagedTransformedPlateHeads) {
