@@ -290,7 +290,10 @@ QString ApplyUnaryOperation(TForm1* w, const QList<GCCourbe*>& mothers, const Un
       plate->Nom = added->Nom;
       plate->Libelle1 = added->Libelle1;
       plate->Libelle2 = added->Libelle2;
-      if (auto* source = dynamic_cast<GCA*>(mother)) plate->StyleBrosse = source->StyleBrosse;
+      if (auto* source = dynamic_cast<GCA*>(mother)) {
+        plate->StyleBrosse = source->StyleBrosse;
+        plate->Fermeture = source->Fermeture; // measured as its mother plate is closed
+      }
       GCCourbe* k = w->addCurve(std::move(plate));
       added->Derivees.push_back(k);
     }
