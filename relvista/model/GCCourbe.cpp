@@ -169,9 +169,12 @@ void GCCourbe::setName(const std::string& name) {
 }
 
 void GCCourbe::setWindow(int window) {
+  // A curve drawn from another curve's points (a transformed plate) keeps
+  // reading them: only a points file of its own moves with it.
+  const bool own = FichierPoints == PointsFilePath(Fenetre, Numero);
   Fenetre = static_cast<std::int16_t>(window);
   const std::string path = PointsFilePath(window, Numero);
-  if (path != FichierPoints) {
+  if (own && path != FichierPoints) {
     std::rename(FichierPoints.c_str(), path.c_str());
     FichierPoints = path;
   }
