@@ -6,6 +6,7 @@
 #include "CurveState.h"
 #include "Formula.h"
 #include "NumberFormat.h"
+#include "PersonalTransformCommands.h"
 #include "GCDessin.h"
 #include "PlotDialogs.h"
 #include "TDefopbin.h"
@@ -236,12 +237,23 @@ bool RunOneCurveOperation(TForm1* w, int code) {
     rq = RequestWithoutDialog(code);
   } else {
     TParamOperation dialog(code, w);
+    dialog.setKeeper([w, &dialog](const UnaryOperationRequest& kept) {
+      return KeepPersonalTransform(w->mainForm(), &dialog, kept);
+    });
     if (RunCurveDialog(dialog) != QDialog::Accepted) {
       w->showMessage(QStringLiteral("Opération annulée !"));
       return false;
     }
     rq = dialog.request();
   }
+  return ApplyUnaryOperation(w, mothers, rq).isEmpty();
+}
+
+bool RunOneCurveRequest(TForm1* w, const UnaryOperationRequest& rq) {
+  if (!w) return false;
+  if (needsOrthonormalFrame(rq.code) && !frameAccepted(w)) return false;
+  const QList<GCCourbe*> mothers = designateCurves(w);
+  if (mothers.isEmpty()) return false;
   return ApplyUnaryOperation(w, mothers, rq).isEmpty();
 }
 
@@ -278,7 +290,10 @@ QString ApplyUnaryOperation(TForm1* w, const QList<GCCourbe*>& mothers, const Un
       plate->Nom = added->Nom;
       plate->Libelle1 = added->Libelle1;
       plate->Libelle2 = added->Libelle2;
-      if (auto* source = dynamic_cast<GCA*>(mother)) plate->StyleBrosse = source->StyleBrosse;
+      if (auto* source = dynamic_cast<GCA*>(mother)) {
+        plate->StyleBrosse = source->StyleBrosse;
+        plate->Fermeture = source->Fermeture; // measured as its mother plate is closed
+      }
       GCCourbe* k = w->addCurve(std::move(plate));
       added->Derivees.push_back(k);
     }

@@ -44,6 +44,10 @@ QAction* OperationButtonItem(const QList<QAction*>& topMenus, const QString& bar
 // The whole one-curve command for an operation code: true when curves were added.
 bool RunOneCurveOperation(TForm1* window, int code);
 
+// The same with the request already made (a personal transformation): the
+// frame check, the designation of the curves and the refusals, then the results.
+bool RunOneCurveRequest(TForm1* window, const relvista::UnaryOperationRequest& request);
+
 // The results of an accepted request on the chosen mothers, added to `window`;
 // "" when done, else the refusal told (nothing is then added).
 QString ApplyUnaryOperation(TForm1* window, const QList<relvista::GCCourbe*>& mothers,

@@ -17,6 +17,7 @@
 #include "ParameterDialogs.h"
 #include "TReperage.h"
 #include "PlotCommands.h"
+#include "PersonalTransformCommands.h"
 #include "TextCommands.h"
 #include "TEditForm.h"
 #include "TMainForm.h"
@@ -289,6 +290,7 @@ void TForm1::buildMenus() {
     if (TMainForm* m = mainForm()) OpenCurveFiles(m);
   });
   open->addAction(QStringLiteral("Fichier son (&Wav)"), this, [this] { ImportWaveFile(this); });
+  open->addAction(QStringLiteral("&Transfo. personnelles"), this, [this] { LoadPersonalTransformsCommand(this); });
   pad(file, 3);
   QMenu* save = file->addMenu(QStringLiteral("&Enregistrer"));
   save->addAction(QStringLiteral("&Fenêtres"), this, [this] {
@@ -298,6 +300,7 @@ void TForm1::buildMenus() {
     if (TMainForm* m = mainForm()) m->writeConfiguration();
   });
   AddImageExportItems(this, save);
+  save->addAction(QStringLiteral("&Transfo. perso"), this, [this] { SavePersonalTransformsCommand(this); });
   file->addAction(QStringLiteral("&Imprimer"), this, [this] { PrintWindowCommand(this); });
   pad(file, 11);
   file->addAction(QStringLiteral("&Nouvelle fenêtre"), this, [this] {

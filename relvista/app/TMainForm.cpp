@@ -214,6 +214,7 @@ void TMainForm::createMenus() {
 
   QMenu* perso = menuBar()->addMenu(QStringLiteral("Transfo. perso."));
   perso->menuAction()->setVisible(false); // until a personal transformation exists
+  PersonalMenu = perso;
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
   options->addAction(QStringLiteral("&Barres d'outils"), this, [this] { showBarOutils(); });

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
@@ -38,6 +39,9 @@ public:
   RelvistaSettings Settings;
   ProgramOptions Options;
   QStringList SessionLog;
+  // Eight lines per personal transformation, listed in `PersonalMenu` ("Transfo. perso.").
+  QStringList PersonalTransforms;
+  QMenu* PersonalMenu = nullptr;
   QStringList CurveHistory;
 
   // User interaction hooks (message boxes); tests replace them.

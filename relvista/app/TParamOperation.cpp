@@ -166,9 +166,19 @@ TParamOperation::TParamOperation(int code, QWidget* parent) : QDialog(parent), c
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
   buttons->addButton(QStringLiteral("&Confirmer"), QDialogButtonBox::AcceptRole);
+  keepButton_ = buttons->addButton(QStringLiteral("&Sauvegarder la transformation"), QDialogButtonBox::ActionRole);
+  keepButton_->setVisible(false);
+  connect(keepButton_, &QPushButton::clicked, this, [this] {
+    if (keep_ && take()) keep_(request_);
+  });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+}
+
+void TParamOperation::setKeeper(std::function<bool(const relvista::UnaryOperationRequest&)> keep) {
+  keep_ = std::move(keep);
+  keepButton_->setVisible(static_cast<bool>(keep_));
 }
 
 void TParamOperation::accept() {

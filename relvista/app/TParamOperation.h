@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
 class QComboBox;
+class QPushButton;
 
 // What an operation asks: its dialog title (empty when it asks nothing), the
 // labels and starting values of its fields, and the prefix of the result's name.
@@ -40,6 +42,10 @@ public:
   const relvista::UnaryOperationRequest& request() const { return request_; }
 
   void accept() override;
+  // Shows "&Sauvegarder la transformation": the fields checked, the request is
+  // handed to `keep`, which tells whether it was kept.
+  void setKeeper(std::function<bool(const relvista::UnaryOperationRequest&)> keep);
+  QPushButton* keepButton() const { return keepButton_; }
 
 private:
   // Checks the fields and builds the request; false with the message told.
@@ -49,4 +55,6 @@ private:
   std::vector<QLineEdit*> fields_;
   QComboBox* periodType_ = nullptr;
   relvista::UnaryOperationRequest request_;
+  QPushButton* keepButton_ = nullptr;
+  std::function<bool(const relvista::UnaryOperationRequest&)> keep_;
 };

@@ -13,6 +13,7 @@
 #include "Tdialogtxt.h"
 #include "TVisuCach.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -406,6 +407,33 @@ FamilyChoice TsaisieY::family() const {
   return FamilyChoice::None;
 }
 
+bool TsaisieY::stepAccepted() {
+  const QString text = step_->text().trimmed();
+  const double step = EvaluateConstantText(ss(text));
+  EvalFailed = false;
+  // Equations and systems integrate both ways from their start: only the size counts.
+  const bool eitherWay = curve_.Type == 'E' || curve_.Type == 'H';
+  if (eitherWay ? !(step != 0) : !(step > 0)) {
+    showMessage(eitherWay ? QStringLiteral("Le pas de calcul doit être non nul")
+                          : QStringLiteral("Pas=") + text + QStringLiteral(":le pas de calcul doit être >0"));
+    step_->setFocus();
+    return false;
+  }
+  if (eitherWay) return true;
+  const double start = EvaluateConstantText(ss(start_->text()));
+  const double end = EvaluateConstantText(ss(end_->text()));
+  EvalFailed = false;
+  const double count = (end - start) / step;
+  if (!(count < static_cast<double>(MaxCurvePoints))) {
+    showMessage(QStringLiteral("Trop de points : le pas ") + text + QStringLiteral(" donnerait ") +
+                qs(FormatReal(std::floor(count) + 1)) + QStringLiteral(" points (") +
+                QString::number(MaxCurvePoints) + QStringLiteral(" au plus). Augmentez le pas."));
+    step_->setFocus();
+    return false;
+  }
+  return true;
+}
+
 bool TsaisieY::check() {
   const bool two = curve_.Type == 'T' || curve_.Type == 'P' || curve_.Type == 'H';
   if (curve_.Type != 'G' && !compiles(label1_->text(), curve_.Type)) {
@@ -438,6 +466,7 @@ bool TsaisieY::check() {
       showMessage(QStringLiteral("Erreur de syntaxe dans ") + stepCaption_->text());
       return false;
     }
+    if (step_->isVisibleTo(this) && !stepAccepted()) return false;
   } else if (imposedFile_->text().trimmed().isEmpty()) {
     showMessage(QStringLiteral("Vous n'avez pas donné de nom au fichier des valeurs imposées"));
     return false;

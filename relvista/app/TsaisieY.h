@@ -92,6 +92,10 @@ public:
   static void addPredefinedMenus(QMenu& menu, QLineEdit* edit);
 
 private:
+  // A step that cannot draw (zero, negative where the kind steps forward, or
+  // so small that the domain would take more points than a curve may hold) is
+  // told here rather than at every repaint.
+  bool stepAccepted();
   void formulaMenu(QLineEdit* edit, const QPoint& at);
   void editImposedFile();
   void chooseArrows();

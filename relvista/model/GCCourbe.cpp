@@ -169,9 +169,12 @@ void GCCourbe::setName(const std::string& name) {
 }
 
 void GCCourbe::setWindow(int window) {
+  // A curve drawn from another curve's points (a transformed plate) keeps
+  // reading them: only a points file of its own moves with it.
+  const bool own = FichierPoints == PointsFilePath(Fenetre, Numero);
   Fenetre = static_cast<std::int16_t>(window);
   const std::string path = PointsFilePath(window, Numero);
-  if (path != FichierPoints) {
+  if (own && path != FichierPoints) {
     std::rename(FichierPoints.c_str(), path.c_str());
     FichierPoints = path;
   }
@@ -867,8 +870,10 @@ double GCA::measure(const std::vector<PointRecord>& p, std::uint8_t closing, boo
 
 bool GCA::draw(Canvas& canvas, GCRepere& frame) {
   if (Type == 'K') {
-    // A transformed plate is drawn from the points its transform wrote.
-    if (Points.empty()) ReadPointsFile(FichierPoints, Points);
+    // A transformed plate is drawn from the points its transform wrote, read
+    // again each time: the transform is computed anew when a mother changes.
+    Points.clear();
+    ReadPointsFile(FichierPoints, Points);
     Mesure = measure(Points, Fermeture, true);
     fillPlate(canvas, frame);
     return true;

@@ -254,11 +254,15 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
       return true;
     });
   case 2: {
-    const long n = std::lround(std::fabs(p[0]));
+    const double n = std::round(std::fabs(p[0]));
     const bool reciprocal = p[0] < 0;
     return pointwise([=](double&, double& y, std::string& err) {
       double v = 1;
-      for (long k = 0; k < n; ++k) v *= y;
+      // Small powers multiply as they always did; a huge n must not loop n times.
+      if (n <= 64)
+        for (int k = 0; k < static_cast<int>(n); ++k) v *= y;
+      else
+        v = std::pow(y, n);
       if (reciprocal) {
         if (std::fabs(v) < Tiny) return err = kDivision, false;
         v = 1 / v;
@@ -655,10 +659,17 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
       pts.push_back(PointRecord{s, s, F, next});
       next = PenJoin;
     };
+    if ((end - start) / step * static_cast<double>(v.size()) > static_cast<double>(MaxCurveEvaluations)) {
+      ModelMessage("Calcul trop long : le pas " + Pas + " sur " + std::to_string(v.size()) +
+                   " points d\xC3\xA9passerait " + std::to_string(MaxCurveEvaluations) + " \xC3\xA9valuations.");
+      return false;
+    }
+    // Each abscissa from the start, so that a step below the spacing of the
+    // reals cannot hold the loop in place.
     double s = start;
     one(s);
-    while (s < end) {
-      s += step;
+    for (long long k = 1; s < end; ++k) {
+      s = start + static_cast<double>(k) * step;
       one(s);
     }
     if (s != end) one(end);
@@ -666,7 +677,13 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
   }
   case 39: {
     const auto* m = dynamic_cast<const GCRelNum*>(&mother);
-    const long n = std::lround(std::fabs(p[0]));
+    const double rounded = std::round(std::fabs(p[0]));
+    if (m && m->Compiled1 && rounded * static_cast<double>(in.size()) > static_cast<double>(MaxCurveEvaluations)) {
+      ModelMessage("Calcul trop long : " + FormatReal(rounded) + " compositions sur " + std::to_string(in.size()) +
+                   " points d\xC3\xA9passeraient " + std::to_string(MaxCurveEvaluations) + " \xC3\xA9valuations.");
+      return false;
+    }
+    const long n = static_cast<long>(rounded);
     if (!m || !m->Compiled1 || n < 1) {
       ModelMessage(!m || !m->Compiled1 ? std::string(kImpossible) : std::string("n doit \xC3\xAAtre un entier strictement positif !"));
       return false;

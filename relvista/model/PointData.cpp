@@ -84,6 +84,31 @@ PointDataLine ParsePointDataLine(const std::string& raw, bool polar) {
   return out;
 }
 
+namespace {
+
+// A position code with its optional offsets, taking the whole of `word`.
+bool positionCode(const std::string& word, PointLabel& l) {
+  static const char* const codes[] = {"hg", "hd", "bd", "bg", "h", "d", "b", "g"};
+  for (const char* code : codes) {
+    const std::size_t n = std::strlen(code);
+    if (word.compare(0, n, code) != 0) continue;
+    if (word.size() == n) {
+      l.code = code;
+      return true;
+    }
+    if (word[n] != '(' || word.back() != ')') continue;
+    const std::string inside = word.substr(n + 1, word.size() - n - 2);
+    const auto comma = inside.find(',');
+    l.code = code;
+    l.dx = std::atoi(inside.substr(0, comma).c_str());
+    l.dy = comma != std::string::npos ? std::atoi(inside.substr(comma + 1).c_str()) : 0;
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
 PointLabel SplitPointLabel(const std::string& label) {
   PointLabel l;
   l.text = label;
@@ -108,6 +133,11 @@ PointLabel SplitPointLabel(const std::string& label) {
     l.text = trim(label.substr(pos));
     return l;
   }
+  l.code.clear();
+  // The code may also close the text, as its last word ("A hd").
+  const std::string text = trim(label);
+  const auto blank = text.find_last_of(" \t");
+  if (blank != std::string::npos && positionCode(text.substr(blank + 1), l)) l.text = trim(text.substr(0, blank));
   return l;
 }
 

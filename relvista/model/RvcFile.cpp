@@ -270,7 +270,7 @@ constexpr const char* DomainKinds = "DEGHIJOPQRSTUXY";
 constexpr const char* LegendKinds = "PQTUXY";
 constexpr const char* MotherKinds = "ADGKQU";
 // Kinds this version builds curve objects for when reading.
-constexpr const char* ReadableKinds = "ABCDEGHIJLNOPQRSTUWXY";
+constexpr const char* ReadableKinds = "ABCDEGHIJKLNOPQRSTUWXY";
 
 std::string attributLines(const GCTexte& t, std::vector<std::string>& out) {
   std::string c;
@@ -305,6 +305,7 @@ void WriteCurveRecord(const GCCourbe& c, std::vector<std::string>& out) {
   case 'O':
   case 'Q':
   case 'U': WriteOperationHeadFields(c, head); break;
+  case 'K': WriteTransformedPlateFields(c, head); break;
   default:
     WriteComputedKindFields(c, head);
     break;
@@ -688,6 +689,9 @@ private:
     case 'U':
       if (const std::string bad = ReadOperationHeadFields(*cv, kindFields); !bad.empty()) throw Corrupt(bad);
       break;
+    case 'K':
+      if (const std::string bad = ReadTransformedPlateFields(*cv, kindFields); !bad.empty()) throw Corrupt(bad);
+      break;
     default:
       if (std::string what; !ReadComputedKindFields(*cv, kindFields, what)) {
         --curveCounter();
@@ -1008,7 +1012,7 @@ void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
         w->Curves.erase(w->Curves.begin() + static_cast<long>(i));
         continue;
       }
-      if (auto* a = dynamic_cast<GCA*>(c)) {
+      if (auto* a = dynamic_cast<GCA*>(c); a && a->Type == 'A') {
         const std::uint8_t closing = a->Fermeture;
         const auto params = a->Params;
         const TColor colour = a->Couleur;

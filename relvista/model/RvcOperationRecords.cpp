@@ -54,7 +54,30 @@ std::string ReadOperationHeadFields(GCCourbe& c, const std::vector<std::string>&
   return "";
 }
 
+void WriteTransformedPlateFields(const GCCourbe& c, std::string& head) {
+  const auto* k = dynamic_cast<const GCtrA*>(&c);
+  if (!k) return;
+  head += std::to_string(k->Fermeture) + ";" + std::to_string(k->Operation) + ";";
+  for (const std::string& t : k->Coefficients) head += t + ";";
+}
+
+std::string ReadTransformedPlateFields(GCCourbe& c, const std::vector<std::string>& f) {
+  auto* k = dynamic_cast<GCtrA*>(&c);
+  if (!k) return "";
+  int closing = 0, code = 0;
+  if (f.size() < 8 || !integer(f[0], 0, 2, closing)) return "fermeture de la plaque incorrecte";
+  if (!integer(f[1], 0, 62, code)) return "code d'op\xC3\xA9ration incorrect";
+  k->Fermeture = static_cast<std::uint8_t>(closing);
+  k->Operation = static_cast<std::uint8_t>(code);
+  for (int i = 0; i < 6; ++i) k->Coefficients[static_cast<std::size_t>(i)] = f[2 + static_cast<std::size_t>(i)];
+  return "";
+}
+
 bool LinkOperationMothers(GCCourbe& c, GCCourbe& mother, const std::function<GCCourbe*(const std::string&)>& find) {
+  if (c.Type == 'K') {
+    c.FichierPoints = mother.FichierPoints;
+    return true;
+  }
   auto* u = dynamic_cast<GCOperUnaire*>(&c);
   auto* o = dynamic_cast<GCOperBinaire*>(&c);
   if (!u && !o) return true;

@@ -144,7 +144,7 @@ bool WaveToText(const std::string& wavePath, const WaveHeader& h, const std::str
     for (std::size_t i = 0; i + static_cast<std::size_t>(bytes) <= want;
          i += static_cast<std::size_t>(bytes)) {
       const int v = bytes == 2 ? static_cast<int>(static_cast<std::int16_t>(le16(&buf[i])))
-                               : static_cast<int>(static_cast<std::int8_t>(buf[i]));
+                               : static_cast<int>(buf[i]) - 128;
       const int n = std::snprintf(line, sizeof line, "%d\r\n", v);
       const auto len = static_cast<std::size_t>(n);
       ok = std::fwrite(line, 1, len, main.get()) == len;
@@ -209,9 +209,9 @@ bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int 
       data.push_back(static_cast<unsigned char>(static_cast<std::uint16_t>(w) & 0xFF));
       data.push_back(static_cast<unsigned char>(static_cast<std::uint16_t>(w) >> 8));
     } else {
-      // The low byte of the rounded value: +128 wraps to -128, as it always did.
-      data.push_back(
-          static_cast<unsigned char>(static_cast<long>(std::clamp(v, -32768.0, 32767.0)) & 0xFF));
+      // Eight-bit PCM is unsigned with silence at 128; the peak +128 is held at +127
+      // rather than wrapping round to the opposite extreme.
+      data.push_back(static_cast<unsigned char>(static_cast<int>(std::clamp(v, -128.0, 127.0)) + 128));
     }
   };
   if (stereo) {

@@ -1,8 +1,8 @@
 #pragma once
 // RIFF WAVE files of uncompressed PCM sound (8 or 16 bits, one or two
 // channels): sample values to text files and curve ordinates to sound.
-// Eight-bit samples are taken as signed bytes in both directions, as the
-// tool always did, so that files written and read back agree.
+// Eight-bit samples are unsigned bytes centred on 128, as every other player
+// reads them; they become and come from values centred on 0 (−128 to 127).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +49,8 @@ enum WaveMode { WaveMono8 = 0, WaveMono16 = 1, WaveStereo8 = 2, WaveStereo16 = 3
 std::uint32_t WaveRate(int rateIndex);
 
 // Writes the ordinates as samples round((y − mean) × scale), the scale being
-// 128 / A (8 bits) or 32767 / A (16 bits), 0 when A is 0. In stereo the
+// 128 / A (8 bits, held within −128..127) or 32767 / A (16 bits), 0 when A
+// is 0. In stereo the
 // ordinates go two by two as (left, right), an odd last one to both sides.
 // The file appears only once complete.
 bool WriteCurveWave(const std::string& path, const std::vector<double>& ys, int rateIndex,

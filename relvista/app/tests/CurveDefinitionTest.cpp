@@ -179,6 +179,12 @@ TEST_F(CurveDefinitionTest, ChecksKeepTheDialogOpen) {
       {"X", "", "-5", "5", "0.1+", "a1", 'Y', "Erreur de syntaxe dans Pas du tracé :"},
       {"X", "", "-5", "5", "0.1", "DEJA", 'Y', "Il y a déjà une courbe appelée DEJA"},
       {"X", "", "-5", "5", "0.1", "Sin", 'Y', "Sin: Nom interdit ! Réservé aux fonctions prédéfinies."},
+      {"X", "", "-5", "5", "0", "a1", 'Y', "Pas=0:le pas de calcul doit être >0"},
+      {"COS(T)", "SIN(T)", "0", "1", "-0.1", "a1", 'T', "Pas=-0.1:le pas de calcul doit être >0"},
+      {"X", "", "-5", "5", "1e-7", "a1", 'Y',
+       "Trop de points : le pas 1e-7 donnerait 100000001 points (2000000 au plus). Augmentez le pas."},
+      {"-Y", "", "-5", "5", "0", "a1", 'E', "Le pas de calcul doit être non nul"},
+      {"-Y", "", "-5", "5", "-0.1", "a1", 'E', ""}, // integrated both ways: accepted
   };
   for (const Case& c : cases) {
     messages.clear();
@@ -191,12 +197,17 @@ TEST_F(CurveDefinitionTest, ChecksKeepTheDialogOpen) {
       d.name()->setText(c.name);
     };
     const int counter = main->CurveCounter;
+    if (!*c.message) {
+      EXPECT_TRUE(DefineCurve(w, c.kind)) << c.kind;
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+      continue;
+    }
     EXPECT_FALSE(DefineCurve(w, c.kind)) << c.message;
     ASSERT_EQ(messages.size(), 1) << c.message;
     EXPECT_EQ(messages[0].toStdString(), c.message);
     EXPECT_EQ(main->CurveCounter, counter);
   }
-  EXPECT_EQ(w->Curves.size(), 1u);
+  EXPECT_EQ(w->Curves.size(), 2u); // the first curve and the equation stepped backwards
 }
 
 TEST_F(CurveDefinitionTest, EditChangesTheCurveInPlace) {

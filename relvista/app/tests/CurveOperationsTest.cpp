@@ -600,6 +600,55 @@ TEST_F(CurveOperationsTest, ChainSavedInTwoWindowFilesAndAListReopens) {
   EXPECT_EQ(reopened->Curves.at(1).Type, 'O');
 }
 
+// A plate turned by an operation gives a filled transformed plate, which a
+// save and a new session bring back filled over the same points.
+TEST_F(CurveOperationsTest, TransformedPlateSavedAndReopened) {
+  GCY* f = addCurve(w, 'Y', "X^2");
+  auto a = std::make_unique<GCA>('A', w->nextCurveNumber(), w->number());
+  a->attach(*f, 1);
+  a->StyleBrosse = 2;
+  GCCourbe* plate = w->addCurve(std::move(a));
+  if (!w->Frame().Ortho) w->toggleOrtho();
+  chosen = {plate->Numero};
+  fields = {"0", "0", "90"};
+  ASSERT_TRUE(RunOneCurveOperation(w, 26)) << messages.join(" | ").toStdString();
+  ASSERT_EQ(w->Curves.size(), 4u); // the curve, its plate, the turned points, the turned plate
+  auto* k = dynamic_cast<GCtrA*>(&w->Curves.at(3));
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->Fermeture, 1);
+  EXPECT_EQ(k->StyleBrosse, 2);
+  w->surfaceImage();
+  const std::vector<PointRecord> before = k->Points;
+  const double measure = k->Mesure;
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(SaveWindowsTo(main.get(), {w}, dir.filePath("plaque.rvc")));
+
+  for (FrameWindow* fw : main->openWindows()) fw->confirmClose = nullptr;
+  main.reset();
+  main = std::make_unique<TMainForm>(dir.path(), dir.filePath("relvista.ini"));
+  main->showMessage = [this](const QString& m) { messages << m; };
+  main->show();
+  messages.clear();
+  ASSERT_EQ(OpenWindowFiles(main.get(), {dir.filePath("plaque.rvc")}), 1);
+  TForm1* reopened = nullptr;
+  for (int i = 0; i < static_cast<int>(main->openWindows().size()); ++i)
+    if (TForm1* t = window(i); t && t->Curves.size() == 4) reopened = t;
+  ASSERT_NE(reopened, nullptr) << messages.join(" | ").toStdString();
+  reopened->surfaceImage();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+  auto* back = dynamic_cast<GCtrA*>(&reopened->Curves.at(3));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Operation, 26);
+  EXPECT_EQ(back->Coefficients[2], "90");
+  EXPECT_EQ(back->Fermeture, 1);
+  ASSERT_EQ(back->Points.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(back->Points[i].x, before[i].x, 1e-12);
+    EXPECT_NEAR(back->Points[i].y, before[i].y, 1e-12);
+  }
+  EXPECT_DOUBLE_EQ(back->Mesure, measure);
+}
+
 TEST_F(CurveOperationsTest, PointToolSlidesAFreePointAlongItsMother) {
   GCY* f = addCurve(w, 'Y', "X^2");
   UnaryOperationRequest rq;

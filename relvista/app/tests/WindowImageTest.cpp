@@ -136,7 +136,7 @@ TEST_F(WindowImageTest, MenuItemsAskForTheFileOfTheirKind) {
   for (QAction* a : save->actions())
     captions << a->text();
   EXPECT_EQ(captions, QStringList({"&Fenêtres", "&Configuration", "&JPEG", "&Bitmap", "&Metafile",
-                                   "Tex (&PSTricks)", "&PNG", "P&DF"}));
+                                   "Tex (&PSTricks)", "&PNG", "P&DF", "&Transfo. perso"}));
   struct Case {
     const char* caption;
     const char* suffix;

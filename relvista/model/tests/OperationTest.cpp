@@ -10,6 +10,7 @@
 #include "Fourier.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
+#include "NumberFormat.h"
 #include "NumericalCalculus.h"
 #include "OperationSetup.h"
 
@@ -143,6 +144,8 @@ TEST_F(OperationTest, PointTransformsOfKnownCurves) {
       {2, {"3"}, seg, [](double x, double y) { return XY{x, y * y * y}; }},
       {2, {"-2"}, seg, [](double x, double y) { return XY{x, 1 / (y * y)}; }},
       {2, {"2.4"}, par, [](double x, double y) { return XY{x, y * y}; }},
+      // A huge power is computed at once, not by a multiplication per unit of n.
+      {2, {"1e15"}, circle, [](double x, double y) { return XY{x, std::pow(y, 1e15)}; }},
       {3, {}, par, [](double x, double) { return XY{x, std::fabs(x * x - 1)}; }},
       {4, {}, par, [](double x, double y) { return XY{x, std::max(y, 0.0)}; }},
       {5, {}, par, [](double x, double y) { return XY{x, std::min(y, 0.0)}; }},
@@ -292,6 +295,8 @@ TEST_F(OperationTest, BadParametersAndFormulasAreRefusedOnce) {
       {44, {"0", "1", "0"}, "L'\xC3\xA9" "cart type du noyau doit \xC3\xAAtre un r\xC3\xA9" "el >0"},
       {9, {"-1", "1", "0"}, "Nombre de valeurs n\xC3\xA9gatif! Op\xC3\xA9ration impossible."},
       {39, {"0.2"}, "n doit \xC3\xAAtre un entier strictement positif !"},
+      {39, {"1e12"}, "Calcul trop long : " + FormatReal(1e12) +
+                         " compositions sur 3 points d\xC3\xA9passeraient 30000000 \xC3\xA9valuations."},
   };
   for (const Case& k : cases) {
     GCOperUnaire* op = unary(k.code, *seg, k.params);
@@ -457,6 +462,9 @@ TEST_F(OperationTest, LaplaceTransform) {
   } cases[] = {
       {"2", "1", "1", "Trac\xC3\xA9 impossible :\rvaleur sup < valeur inf"},
       {"1", "2", "0", "Trac\xC3\xA9 impossible :\rpas du trac\xC3\xA9 nul !"},
+      // A million values of s, each an integral over the 3001 points of the mother.
+      {"1", "2", "1e-6",
+       "Calcul trop long : le pas 1e-6 sur 3001 points d\xC3\xA9passerait 30000000 \xC3\xA9valuations."},
   };
   for (const Case& k : cases) {
     GCOperUnaire* bad = unary(38, *one);

@@ -4,6 +4,7 @@
 #include "GCCourbe.h"
 #include "GCRepere.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,4 +37,30 @@ TEST(TransformedPlateTest, DrawsAndMeasuresItsPointsFile) {
   std::vector<std::string> d;
   plate.describe(d);
   EXPECT_EQ(d.back(), "Mesure= 2");
+}
+
+// Moved to another window, a transformed plate still reads the points of the
+// operation it fills, and leaves that operation's file where it is.
+TEST(TransformedPlateTest, MovingItKeepsItsMothersPointsFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CurveState.WorkFolder = dir.path().toStdString();
+  GCCourbe turned('Q', 3, 1);
+  {
+    PointsFileWriter f;
+    ASSERT_TRUE(f.open(turned.FichierPoints));
+    f.write(PointRecord{0, 0, 0, PenStart});
+    f.write(PointRecord{0, 1, 1, PenJoin});
+    f.write(PointRecord{0, 2, 0, PenJoin});
+    ASSERT_TRUE(f.close());
+  }
+  GCtrA plate('K', 4, 1);
+  plate.FichierPoints = turned.FichierPoints;
+  plate.setWindow(2);
+  EXPECT_EQ(plate.FichierPoints, turned.FichierPoints);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(turned.FichierPoints)));
+  // A curve's own file still moves with it.
+  turned.setWindow(2);
+  EXPECT_EQ(turned.FichierPoints, PointsFilePath(2, 3));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(turned.FichierPoints)));
 }

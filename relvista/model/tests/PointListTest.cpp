@@ -71,6 +71,11 @@ TEST(PointDataLineTest, LabelCodesPlaceTheText) {
       {"hg A", "A", 85, 92},
       {"bd(2,-1) A", "A", 107, 94},
       {"bonjour", "bonjour", 105, 96}, // a word that begins like a code is text
+      {"A hd", "A", 105, 92},           // the code after the text
+      {"Sommet bg(-2,1)", "Sommet", 83, 96},
+      {"grand d", "grand", 105, 96},
+      {"A h B", "A h B", 105, 96},      // a code inside the text stays text
+      {"hd", "", 105, 92},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -179,4 +179,123 @@ TEST_F(RvcOperationRecordsTest, MissingSecondMotherAndDamagedHeads) {
   }
 }
 
+// A plate transformed by an operation: mother curve -> plate -> operation on
+// the plate -> transformed plate, saved and opened in a fresh session, fills
+// the same polygon with the same colour, brush and coefficients.
+TEST_F(RvcOperationRecordsTest, TransformedPlateSurvivesSaveAndOpenWithItsMotherPlate) {
+  std::vector<std::pair<double, double>> expected;
+  std::vector<std::string> file;
+  double measure = 0;
+  {
+    GCDessin w(1);
+    auto m = std::make_unique<GCY>('Y', 1, 1);
+    m->setName("f");
+    m->setLabels("X^2", "");
+    m->Debut = "0";
+    m->Fin = "2";
+    m->Pas = "0.5";
+    GCCourbe* mother = w.add(std::move(m));
+    auto a = std::make_unique<GCA>('A', 2, 1);
+    a->attach(*mother, 1);
+    a->StyleBrosse = 3;
+    auto* plate = static_cast<GCA*>(w.add(std::move(a)));
+    UnaryOperationRequest rot;
+    rot.code = 26;
+    rot.params = {"1", "0", "90", "0", "0", "0"};
+    rot.prefix = "Rotation de ";
+    GCCourbe* turned = w.add(MakeUnaryOperation(*plate, rot, 3, 1));
+    auto k = std::make_unique<GCtrA>('K', 4, 1);
+    k->Operation = 26;
+    k->Coefficients = rot.params;
+    k->Fermeture = 1;
+    k->Mere1 = turned->Tampon;
+    k->FichierPoints = turned->FichierPoints;
+    k->Couleur = 0x00FF00;
+    k->StyleBrosse = 3;
+    k->Params = plate->Params;
+    k->Nom = turned->Nom;
+    auto* transformed = static_cast<GCtrA*>(w.add(std::move(k)));
+    turned->Derivees.push_back(transformed);
+    for (GCCourbe* c : {mother, static_cast<GCCourbe*>(plate), turned, static_cast<GCCourbe*>(transformed)})
+      ASSERT_TRUE(draw(*c)) << c->Nom;
+    expected = points(*transformed);
+    ASSERT_EQ(expected.size(), 7u); // five points closed on the axis
+    measure = transformed->Mesure;
+    RvcWindow out;
+    out.CurvesOut = {mother, plate, turned, transformed};
+    file = WriteRvcWindow(out);
+  }
+  messages.clear();
+  RvcReadContext ctx = freshContext();
+  ctx.Window = 1;
+  RvcWindow in;
+  ASSERT_TRUE(ReadRvcWindow(DecodeRvcLines(EncodeRvcLines(file)), in, ctx));
+  std::vector<RvcWindow*> all{&in};
+  LinkRvcMothers(all, ctx);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  ASSERT_EQ(in.Curves.size(), 4u);
+  GCDessin w(1);
+  std::vector<GCCourbe*> read;
+  for (auto& c : in.Curves) read.push_back(w.add(std::move(c)));
+  auto* k = dynamic_cast<GCtrA*>(read[3]);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->Type, 'K');
+  EXPECT_EQ(k->Operation, 26);
+  EXPECT_EQ(k->Coefficients[2], "90");
+  EXPECT_EQ(k->Fermeture, 1);
+  EXPECT_EQ(k->Couleur, 0x00FF00u);
+  EXPECT_EQ(k->StyleBrosse, 3);
+  EXPECT_EQ(k->Mere1, read[2]->Tampon);
+  EXPECT_EQ(k->Nom, read[2]->Nom);
+  for (GCCourbe* c : read) ASSERT_TRUE(draw(*c)) << c->Nom;
+  const auto got = points(*k);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].first, expected[i].first, 1e-12);
+    EXPECT_NEAR(got[i].second, expected[i].second, 1e-12);
+  }
+  EXPECT_DOUBLE_EQ(k->Mesure, measure);
+  RvcWindow again;
+  again.CurvesOut.assign(read.begin(), read.end());
+  EXPECT_EQ(WriteRvcWindow(again), file);
+  // The first mother changes: the chain is computed again and the filled plate follows.
+  auto* f = dynamic_cast<GCY*>(read[0]);
+  ASSERT_NE(f, nullptr);
+  f->setLabels("X", "");
+  for (GCCourbe* c : read) ASSERT_TRUE(draw(*c)) << c->Nom;
+  const auto moved = points(*k);
+  ASSERT_EQ(moved.size(), expected.size());
+  EXPECT_NEAR(moved[5].first, 1 - 2, 1e-12); // (2, 2) turned a quarter about (1, 0)
+  EXPECT_NEAR(moved[5].second, 2 - 1, 1e-12);
+}
+
+TEST_F(RvcOperationRecordsTest, DamagedTransformedPlateHeads) {
+  struct Case {
+    const char* what;
+    std::string head;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"closing beyond the three modes", "&K;2x/1;3;26;1;0;90;0;0;0;0;", false},
+      {"operation code that is not a number", "&K;2x/1;0;rot;1;0;90;0;0;0;0;", false},
+      {"coefficients cut short", "&K;2x/1;0;26;1;0;", false},
+      {"well formed", "&K;2x/1;0;26;1;0;90;0;0;0;0;", true},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    const std::string file = " \r\n&Y;1x/1;0;\r\n-1;1;0.5;f;0;\r\nv;f;clBlack;0;1;0;f;v;3;1;clBlack;0;f;;\r\n"
+                             "X;\r\n;\r\nm;\r\n0;0;0;0;0;0;0;0;0;0;\r\n \r\n" +
+                             c.head + "\r\nv;f;clBlack;0;1;0;f;v;0;0;3;1;clBlack;0;f;\r\n;\r\n;\r\nk;\r\n"
+                             "0;0;0;0;0;0;0;0;0;0;\r\n1x/1;\r\n\r\n";
+    RvcReadContext ctx = freshContext();
+    RvcWindow w;
+    EXPECT_EQ(ReadRvcWindow(DecodeRvcLines(file), w, ctx), c.reads) << c.what;
+    EXPECT_EQ(w.Curves.size(), c.reads ? 2u : 1u) << c.what;
+    if (!c.reads) {
+      ASSERT_FALSE(messages.empty()) << c.what;
+      EXPECT_NE(messages.back().find("Fichier illisible"), std::string::npos) << messages.back();
+    }
+  }
+}
+
 } // namespace

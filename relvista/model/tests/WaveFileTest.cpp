@@ -3,6 +3,8 @@
 // independent reader (soxi) agreeing with the headers we write.
 #include "WaveFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -162,9 +164,9 @@ TEST(WaveFileTest, SamplesToTextInFileOrder) {
        {0, 1, -1, 32767, -32768},
        {},
        {}},
-      {"8 bits as signed bytes",
+      {"8 bits unsigned, 128 is silence",
        {1, 1, 8000, 8},
-       std::string("\x00\x7F\x80\xFF", 4),
+       std::string("\x80\xFF\x00\x7F", 4),
        {0, 127, -128, -1},
        {},
        {}},
@@ -176,7 +178,7 @@ TEST(WaveFileTest, SamplesToTextInFileOrder) {
        {-1, -2}},
       {"8 bits stereo, half pair dropped",
        {1, 2, 8000, 8},
-       std::string("\x05\xFB\x06", 3),
+       std::string("\x85\x7B\x86", 3),
        {5, -5},
        {5},
        {-5}},
@@ -232,8 +234,8 @@ TEST(WaveFileTest, CurveToSoundHeaderAndSamples) {
        1,
        16},
       {"constant curve is silent", {3, 3, 3}, 0, WaveMono16, {0, 0, 0}, 1, 16},
-      {"mono 8, +128 wraps to its low byte", {0, 1, -1}, 0, WaveMono8, {0, -128, -128}, 1, 8},
-      {"mono 8 around a mean", {10, 12, 8, 10}, 1, WaveMono8, {0, -128, -128, 0}, 1, 8},
+      {"mono 8, the peak held at 127", {0, 1, -1}, 0, WaveMono8, {0, 127, -128}, 1, 8},
+      {"mono 8 around a mean", {10, 12, 8, 10}, 1, WaveMono8, {0, 127, -128, 0}, 1, 8},
       {"stereo odd count doubles the last",
        {1, -0.5, -0.5, 0.5, -0.5},
        0,
@@ -241,7 +243,7 @@ TEST(WaveFileTest, CurveToSoundHeaderAndSamples) {
        {32767, -16384, -16384, 16384, -16384, -16384},
        2,
        16},
-      {"stereo 8", {0, 0.5, -0.5, 1}, 0, WaveStereo8, {-43, 43, -128, -128}, 2, 8},
+      {"stereo 8", {0, 0.5, -0.5, 1}, 0, WaveStereo8, {-43, 43, -128, 127}, 2, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,11 +294,12 @@ TEST(WaveFileTest, SoxiReadsWhatWeWrite) {
     const char* channels;
     const char* bits;
     const char* rateText;
+    const char* encoding;
   } cases[] = {
-      {WaveMono8, 0, "1", "8", "11025"},
-      {WaveMono16, 1, "1", "16", "22050"},
-      {WaveStereo8, 2, "2", "8", "44100"},
-      {WaveStereo16, 2, "2", "16", "44100"},
+      {WaveMono8, 0, "1", "8", "11025", "Unsigned Integer PCM"},
+      {WaveMono16, 1, "1", "16", "22050", "Signed Integer PCM"},
+      {WaveStereo8, 2, "2", "8", "44100", "Unsigned Integer PCM"},
+      {WaveStereo16, 2, "2", "16", "44100", "Signed Integer PCM"},
   };
   std::vector<double> ys;
   for (int i = 0; i < 1001; ++i)
@@ -318,9 +321,62 @@ TEST(WaveFileTest, SoxiReadsWhatWeWrite) {
     EXPECT_EQ(ask("-r"), c.rateText);
     const std::size_t frames = c.mode == WaveStereo8 || c.mode == WaveStereo16 ? 501 : 1001;
     EXPECT_EQ(ask("-s"), std::to_string(frames));
-    // Eight-bit sound files are unsigned by their format; what matters is that it is PCM.
-    EXPECT_NE(ask("-e").find("Integer PCM"), std::string::npos);
+    EXPECT_EQ(ask("-e"), c.encoding);
   }
+}
+
+// Eight-bit samples are unsigned with silence at 128: a sine made by sox reads
+// back centred on 0, and sox decodes the samples of our sine to the values we
+// read back ourselves (an offset of 128 or a wrapped peak would show in both).
+TEST(WaveFileTest, SoxAgreesOnEightBitSamples) {
+  const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+  if (sox.isEmpty()) GTEST_SKIP() << "sox is not installed";
+  QTemporaryDir dir;
+  auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.start(sox, args);
+    p.waitForFinished(20000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+  };
+  auto toText = [&](const std::string& path) {
+    WaveHeader h;
+    std::string error;
+    EXPECT_TRUE(ReadWaveHeader(path, h, error)) << error;
+    const std::string txt = dir.filePath("v.txt").toStdString();
+    EXPECT_TRUE(WaveToText(path, h, txt, dir.filePath("g.txt").toStdString(),
+                           dir.filePath("d.txt").toStdString(), error))
+        << error;
+    return readInts(txt);
+  };
+
+  const std::string theirs = dir.filePath("sine.wav").toStdString();
+  run({"-n", "-b", "8", "-r", "8000", QString::fromStdString(theirs), "synth", "0.1", "sine", "440"});
+  const std::vector<int> v = toText(theirs);
+  ASSERT_EQ(v.size(), 800u);
+  double sum = 0;
+  for (int x : v)
+    sum += x;
+  EXPECT_NEAR(sum / static_cast<double>(v.size()), 0.0, 2.0);
+  EXPECT_GT(*std::max_element(v.begin(), v.end()), 60);
+  EXPECT_LT(*std::min_element(v.begin(), v.end()), -60);
+
+  std::vector<double> ys;
+  for (int i = 0; i < 400; ++i)
+    ys.push_back(std::sin(i / 7.0));
+  const std::string ours = dir.filePath("ours.wav").toStdString();
+  std::string error;
+  ASSERT_TRUE(WriteCurveWave(ours, ys, 0, WaveMono8, error)) << error;
+  const std::vector<int> back = toText(ours);
+  ASSERT_EQ(back.size(), ys.size());
+  const QByteArray raw = run({QString::fromStdString(ours), "-t", "raw", "-e", "signed-integer",
+                              "-b", "8", "-"});
+  ASSERT_EQ(static_cast<std::size_t>(raw.size()), back.size());
+  for (std::size_t i = 0; i < back.size(); ++i)
+    ASSERT_EQ(static_cast<int>(static_cast<signed char>(raw[static_cast<qsizetype>(i)])), back[i])
+        << "sample " << i;
+  EXPECT_GT(*std::max_element(back.begin(), back.end()), 120);
+  EXPECT_LT(*std::min_element(back.begin(), back.end()), -120);
 }
 
 } // namespace
