@@ -364,30 +364,40 @@ void TFonction::SampleRuns(const TMyPlan& plan, bool rowEvaluation,
 
   static thread_local SampleBuffers buffers;
   SampleBuffers& b = buffers;
-  // One sample per pixel column; the count bound also ends the stepping when
-  // x is so large that adding the step no longer changes it.
-  b.xs.clear();
-  b.xs.reserve(static_cast<size_t>(plan.Width()) + 3);
+  // The columns are taken a chunk at a time, so that the buffers stay small
+  // however wide the plane (a print at high resolution).
+  constexpr size_t Chunk = 2048;
   double x = start;
-  b.xs.push_back(x);
-  for (int left = plan.Width() + 2; left > 0 && end - step >= x; --left) {
-    x += step;
-    b.xs.push_back(x);
-  }
-  const size_t n = b.xs.size();
-
-  // The whole row in double first, where the formula allows it. A sample is
-  // kept only when every value within its error bound falls on the same
-  // pixel, so that it is the pixel of the 80-bit value; any other sample (a
-  // domain edge, a pole, a failure, a value on a pixel's border) is evaluated
-  // again with the 80-bit evaluator.
+  int left = plan.Width() + 2;
+  bool firstChunk = true;
   bool row = false;
-  if (rowEvaluation) {
-    b.ys.resize(n);
-    b.bounds.resize(n);
-    b.ok.resize(n);
-    row = Evaluator.EvalRow(b.xs.data(), n, b.ys.data(), b.bounds.data(), b.ok.data());
-  }
+  // Fills b.xs with the next chunk of columns: one sample per pixel column,
+  // the count bound also ending the stepping when x is so large that adding
+  // the step no longer changes it. Then, where the formula allows it, the
+  // chunk is evaluated in double: a sample is kept only when every value
+  // within its error bound falls on the same pixel, so that it is the pixel
+  // of the 80-bit value; any other sample (a domain edge, a pole, a failure,
+  // a value on a pixel's border) is evaluated again with the 80-bit evaluator.
+  auto nextChunk = [&] {
+    b.xs.clear();
+    if (firstChunk) {
+      b.xs.push_back(x);
+      firstChunk = false;
+    }
+    for (; b.xs.size() < Chunk && left > 0 && end - step >= x; --left) {
+      x += step;
+      b.xs.push_back(x);
+    }
+    const size_t count = b.xs.size();
+    row = false;
+    if (rowEvaluation && count > 0) {
+      b.ys.resize(count);
+      b.bounds.resize(count);
+      b.ok.resize(count);
+      row = Evaluator.EvalRow(b.xs.data(), count, b.ys.data(), b.bounds.data(), b.ok.data());
+    }
+    return count;
+  };
   bool stateCurrent = true; // whether the evaluator holds the last sample's state
 
   const int top = plan.OffsetY;                    // out above: py <= top
@@ -439,17 +449,26 @@ void TFonction::SampleRuns(const TMyPlan& plan, bool rowEvaluation,
   };
 
   QPoint p;
+  size_t count = nextChunk();
   if (sample(0, p) != Failed) run.push_back(p);
-  for (size_t i = 1; i < n; ++i) {
-    if (sample(i, p) != Inside) {
-      flush(); // the pen lifts
-    } else {
-      run.push_back(p);
+  size_t i = 1;
+  double last = b.xs[0];
+  for (;;) {
+    for (; i < count; ++i) {
+      if (sample(i, p) != Inside) {
+        flush(); // the pen lifts
+      } else {
+        run.push_back(p);
+      }
     }
+    last = b.xs[count - 1];
+    count = nextChunk();
+    if (count == 0) break;
+    i = 0;
   }
   flush();
   // The evaluator is left as the last sample leaves it, whichever path took it.
-  if (!stateCurrent) Eval(b.xs[n - 1]);
+  if (!stateCurrent) Eval(last);
 }
 
 // ---------------------------------------------------------------------------

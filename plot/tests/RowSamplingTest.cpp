@@ -110,6 +110,36 @@ TEST(RowSampling, DomainAndEvaluatorStateAsBefore) {
   }
 }
 
+// A plane wider than the sampler's chunk of columns: one sample per column,
+// stepped as x += step from the left edge, whatever the chunk boundaries.
+TEST(RowSampling, WidePlaneSampledColumnByColumn) {
+  TMyPlan plan;
+  plan.SetWidth(5000);
+  plan.SetHeight(400);
+  plan.SetXRange(-1, 1);
+  plan.SetYRange(-2, 2);
+  std::vector<QPoint> expected;
+  const double step = 2.0 / 5000;
+  double x = -1;
+  expected.push_back(plan.WorldToPixel(x, x));
+  for (int left = 5002; left > 0 && 1 - step >= x; --left) {
+    x += step;
+    expected.push_back(plan.WorldToPixel(x, x));
+  }
+  for (bool row : {false, true}) {
+    TFonction f;
+    f.SetFormula("x");
+    const Runs runs = sampled(f, plan, row);
+    ASSERT_EQ(runs.size(), 1u) << row;
+    EXPECT_EQ(runs[0], expected) << row;
+    EXPECT_EQ(static_cast<double>(f.Evaluator.X), x) << row;
+  }
+  // Pen lifts across chunk boundaries: a pole in each chunk.
+  TFonction f;
+  f.SetFormula("1/sin(3pi x)");
+  EXPECT_EQ(sampled(f, plan, true), sampled(f, plan, false));
+}
+
 // Drawn on a picture, both paths ink the same pixels, wide pens included.
 TEST(RowSampling, SamePictureDrawn) {
   for (int width : {1, 3}) {
