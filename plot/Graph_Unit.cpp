@@ -98,8 +98,11 @@ void TMyPlan::Assign(const TMyPlan& source, bool withSize) {
 int TMyPlan::ClampPixel(double v) {
   if (std::isnan(v)) return 0;
   if (std::fabs(v) >= 29999) return v < 0 ? -29999 : 29999;
-  // The default rounding mode rounds halves to even.
-  return static_cast<int>(std::nearbyint(v));
+  // The default rounding mode rounds halves to even. Adding and removing
+  // 1.5 * 2^52 rounds exactly so for |v| below 2^51, without the library
+  // call that nearbyint costs on processors without a rounding instruction.
+  constexpr double Shift = 0x1.8p52;
+  return static_cast<int>((v + Shift) - Shift);
 }
 
 QPoint TMyPlan::WorldToPixel(double x, double y) const {
