@@ -169,7 +169,11 @@ inline void integerPowerRow(double a, double ea, int32_t n, double& v, double& e
 [[gnu::target("avx")]] void clearUpperHalves() {
   _mm256_zeroupper();
 }
-const bool HasAvx = __builtin_cpu_supports("avx");
+bool detectAvx() {
+  __builtin_cpu_init(); // this may run before the library's own initialisation
+  return __builtin_cpu_supports("avx");
+}
+const bool HasAvx = detectAvx();
 #endif
 
 } // namespace
