@@ -179,7 +179,12 @@ const bool HasAvx = detectAvx();
 } // namespace
 
 bool RowSupported(const Program& program, TAngleMode mode) {
-  if (!program.Finite || mode != radian || program.Ops.empty()) return false;
+  // A block of every pending operand is kept; programs deeper than this (no
+  // formula a person types) stay with the 80-bit evaluator, whose stack is
+  // 64 times smaller.
+  constexpr size_t kMaxDepth = 64;
+  if (!program.Finite || mode != radian || program.Ops.empty() || program.Depth > kMaxDepth)
+    return false;
   for (const Op& op : program.Ops)
     if (!rowOperation(op.Code)) return false;
   return true;

@@ -154,6 +154,19 @@ TEST(CalcRow, UnsupportedFormulasAreRefused) {
     unsigned char ok = 0;
     EXPECT_FALSE(f.EvalRow(&x, 1, &y, &bound, &ok)) << formula;
   }
+  // A formula nested deeper than the row's blocks allow.
+  std::string deep = "x";
+  for (int k = 0; k < 200; ++k)
+    deep = "sin(x)+(" + deep + ")";
+  TCalcfx nested;
+  nested.Compile(deep);
+  ASSERT_FALSE(nested.SyntaxError);
+  {
+    const double x = 0.5;
+    double y = 0, bound = 0;
+    unsigned char ok = 0;
+    EXPECT_FALSE(nested.EvalRow(&x, 1, &y, &bound, &ok));
+  }
   TCalcfx degrees;
   degrees.Compile("sin(x)");
   degrees.AngleMode = degree;
