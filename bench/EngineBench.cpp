@@ -135,10 +135,49 @@ void BM_EvalXRow(benchmark::State& state) {
     state.counters["ratio"] = ourRowSeconds[i] / muRowSeconds[i];
 }
 
+// The drawing's path: the whole row in double with a bound per sample, the
+// samples it cannot vouch for evaluated again in 80 bits (as the plot sampler
+// does; in this row there are none).
+double ourRowPassSeconds[std::size(kFormulas)];
+
+void BM_EvalRow(benchmark::State& state) {
+  const auto i = static_cast<size_t>(state.range(0));
+  TCalcfx f;
+  f.Compile(kFormulas[i].Ours);
+  if (f.SyntaxError) state.SkipWithError("formula rejected");
+  std::vector<double> xs(kRow), ys(kRow), bounds(kRow);
+  std::vector<unsigned char> ok(kRow);
+  for (int k = 0; k < kRow; ++k)
+    xs[k] = 0.5 + k * 0.01;
+  size_t again = 0;
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    if (!f.EvalRow(xs.data(), kRow, ys.data(), bounds.data(), ok.data())) {
+      state.SkipWithError("no row form");
+      break;
+    }
+    for (int k = 0; k < kRow; ++k)
+      if (!ok[k]) {
+        ys[k] = static_cast<double>(f.EvalX(xs[k]));
+        ++again;
+      }
+    benchmark::DoNotOptimize(ys.data());
+  }
+  const double spent = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  ourRowPassSeconds[i] = spent / (static_cast<double>(state.iterations()) * kRow);
+  state.SetItemsProcessed(state.iterations() * kRow);
+  state.SetLabel(kFormulas[i].Name);
+  state.counters["80-bit share"] =
+      static_cast<double>(again) / (static_cast<double>(state.iterations()) * kRow);
+  if (ourRowPassSeconds[i] > 0 && muRowSeconds[i] > 0)
+    state.counters["ratio"] = ourRowPassSeconds[i] / muRowSeconds[i];
+}
+
 // muparser first, so that our runs can report the ratio.
 BENCHMARK(BM_MuParser)->DenseRange(0, std::size(kFormulas) - 1);
 BENCHMARK(BM_EvalX)->DenseRange(0, std::size(kFormulas) - 1);
 BENCHMARK(BM_MuParserBulk)->DenseRange(0, std::size(kFormulas) - 1);
 BENCHMARK(BM_EvalXRow)->DenseRange(0, std::size(kFormulas) - 1);
+BENCHMARK(BM_EvalRow)->DenseRange(0, std::size(kFormulas) - 1);
 
 } // namespace

@@ -79,6 +79,8 @@ void BM_DrawAll_10Functions_1920x1080(benchmark::State& state) {
     f->SetFormula(formula);
     f->Pen.Color = colour;
     f->Pen.Width = state.range(0);
+    // Second argument 0: every sample through the 80-bit evaluator, for comparison.
+    f->RowEvaluation = state.range(1) != 0;
     colour += 0x101010;
   }
   graphes.DrawAll(); // the first drawing fills the caches
@@ -92,7 +94,12 @@ void BM_DrawAll_10Functions_1920x1080(benchmark::State& state) {
   state.counters["samples/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * 10 * 1920, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DrawAll_10Functions_1920x1080)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAll_10Functions_1920x1080)
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -476,10 +476,21 @@ TCalcfx::TCalcfx() {
   FPlotter = true;
 }
 
+TCalcfx::~TCalcfx() = default;
+
 long double TCalcfx::EvalX(long double x) {
   // x is read where it is kept, saving an 80-bit copy per sample.
   X = x;
   return Run(X);
+}
+
+bool TCalcfx::EvalRow(const double* xs, size_t n, double* ys, double* bounds,
+                      unsigned char* ok) {
+  const calcexpress_detail::Program* program = CompiledProgram();
+  if (!program || !calcexpress_detail::RowSupported(*program, AngleMode)) return false;
+  if (!FRowScratch) FRowScratch = std::make_unique<calcexpress_detail::RowScratch>();
+  calcexpress_detail::RunProgramRow(*program, *FRowScratch, xs, n, ys, bounds, ok);
+  return true;
 }
 
 long double TCalcfx::CalcFormula(const std::string& text) {

@@ -98,6 +98,7 @@ std::string CalcLowerCase(const std::string& text);
 
 namespace calcexpress_detail {
 struct Program;
+struct RowScratch;
 }
 
 class TCalc {
@@ -139,15 +140,28 @@ private:
   std::string FExpression;
   std::unique_ptr<TCalcNode> FRoot;
   std::unique_ptr<calcexpress_detail::Program> FProgram;
+
+protected:
+  const calcexpress_detail::Program* CompiledProgram() const { return FProgram.get(); }
 };
 
 class TCalcfx : public TCalc {
 public:
   TCalcfx();
+  ~TCalcfx() override;
   long double EvalX(long double x);
+  // Evaluation of a row of x in double, for drawing. Returns false when the
+  // formula has no row form (then nothing is written). Otherwise, for every i
+  // with ok[i] set, EvalX(xs[i]) would succeed with a result within bounds[i]
+  // of ys[i]; the samples without ok are for EvalX to evaluate. X, Error and
+  // ErrCode are left as they were.
+  bool EvalRow(const double* xs, size_t n, double* ys, double* bounds, unsigned char* ok);
   virtual long double CalcFormula(const std::string& text);
   void Assign(const TCalcfx& other);
   long double X = 0;
+
+private:
+  std::unique_ptr<calcexpress_detail::RowScratch> FRowScratch;
 };
 
 class TCalcfxy : public TCalc {

@@ -108,6 +108,24 @@ void BuildProgram(const TCalcNode& root, bool plotter, Program& program);
 long double RunProgram(Program& program, const long double& x, TAngleMode mode,
                        const std::vector<std::string>& values, TCalcErr& err);
 
+// Working space of the row evaluation, kept between rows so that drawing
+// allocates nothing once the first row has been evaluated.
+struct RowScratch {
+  static constexpr size_t kBlock = 64; // samples evaluated together, op by op
+  std::vector<double> Values, Errors;   // the pending operands, a block each
+};
+
+// Whether every operation of the program has a rule in the row evaluation
+// (in radians, with finite literals).
+bool RowSupported(const Program& program, TAngleMode mode);
+
+// Evaluates a supported program in double over a row of x. For every sample
+// with ok[i] set, the 80-bit evaluation at xs[i] succeeds and its result is
+// within bounds[i] of ys[i]; the other samples are left to the 80-bit
+// evaluator.
+void RunProgramRow(const Program& program, RowScratch& scratch, const double* xs, size_t n,
+                   double* ys, double* bounds, unsigned char* ok);
+
 // The engine's natural logarithm (a > 0) and exponential, exposed so that
 // their accuracy can be checked against the C library.
 long double CalcLn(long double a);

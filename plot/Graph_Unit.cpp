@@ -98,8 +98,11 @@ void TMyPlan::Assign(const TMyPlan& source, bool withSize) {
 int TMyPlan::ClampPixel(double v) {
   if (std::isnan(v)) return 0;
   if (std::fabs(v) >= 29999) return v < 0 ? -29999 : 29999;
-  // The default rounding mode rounds halves to even.
-  return static_cast<int>(std::nearbyint(v));
+  // The default rounding mode rounds halves to even. Adding and removing
+  // 1.5 * 2^52 rounds exactly so for |v| below 2^51, without the library
+  // call that nearbyint costs on processors without a rounding instruction.
+  constexpr double Shift = 0x1.8p52;
+  return static_cast<int>((v + Shift) - Shift);
 }
 
 QPoint TMyPlan::WorldToPixel(double x, double y) const {
@@ -316,78 +319,159 @@ void TFonction::Draw(TMyPlan& plan) {
   if (!canvas || !Visible || Evaluator.SyntaxError || Evaluator.Expression().empty()) return;
   try {
     canvas->setPen(Pen);
-    double start = plan.Xmin(), end = plan.Xmax();
-    switch (Domain) {
-    case a_b:
-      start = std::max(A, start);
-      end = std::min(B, end);
-      break;
-    case MInf_a:
-      end = std::min(B, end);
-      break;
-    case b_PInf:
-      start = std::max(A, start);
-      break;
-    case IR:
-      break;
+    // Each pen-down run goes to the canvas as one polyline.
+    SampleRuns(plan, RowEvaluation, [canvas](const QPoint* run, int count) {
+      if (count >= 2) canvas->polyline(run, count);
+      canvas->moveTo(run[count - 1].x(), run[count - 1].y());
+    });
+  } catch (...) {
+    // What was drawn stays; a failing drawing must not take the plot down.
+  }
+}
+
+namespace {
+
+// Buffers of the sampling, reused from drawing to drawing so that sampling
+// allocates nothing once the first drawing has run.
+struct SampleBuffers {
+  std::vector<QPoint> run;
+  std::vector<double> xs, ys, bounds;
+  std::vector<unsigned char> ok;
+};
+
+} // namespace
+
+void TFonction::SampleRuns(const TMyPlan& plan, bool rowEvaluation,
+                           const std::function<void(const QPoint*, int)>& sink) {
+  if (Evaluator.SyntaxError || Evaluator.Expression().empty()) return;
+  double start = plan.Xmin(), end = plan.Xmax();
+  switch (Domain) {
+  case a_b:
+    start = std::max(A, start);
+    end = std::min(B, end);
+    break;
+  case MInf_a:
+    end = std::min(B, end);
+    break;
+  case b_PInf:
+    start = std::max(A, start);
+    break;
+  case IR:
+    break;
+  }
+  if (!(start <= end)) return;
+  // A degenerate or unusable plane would give a step that never advances.
+  if (plan.Width() <= 0) return;
+  const double step = (plan.Xmax() - plan.Xmin()) / plan.Width();
+  if (!(step > 0) || !std::isfinite(step)) return;
+
+  static thread_local SampleBuffers buffers;
+  SampleBuffers& b = buffers;
+  // The columns are taken a chunk at a time, so that the buffers stay small
+  // however wide the plane (a print at high resolution).
+  constexpr size_t Chunk = 2048;
+  double x = start;
+  int left = plan.Width() + 2;
+  bool firstChunk = true;
+  bool row = false;
+  // Fills b.xs with the next chunk of columns: one sample per pixel column,
+  // the count bound also ending the stepping when x is so large that adding
+  // the step no longer changes it. Then, where the formula allows it, the
+  // chunk is evaluated in double: a sample is kept only when every value
+  // within its error bound falls on the same pixel, so that it is the pixel
+  // of the 80-bit value; any other sample (a domain edge, a pole, a failure,
+  // a value on a pixel's border) is evaluated again with the 80-bit evaluator.
+  auto nextChunk = [&] {
+    b.xs.clear();
+    if (firstChunk) {
+      b.xs.push_back(x);
+      firstChunk = false;
     }
-    if (!(start <= end)) return;
-    // A degenerate or unusable plane would give a step that never advances.
-    if (plan.Width() <= 0) return;
-    const double step = (plan.Xmax() - plan.Xmin()) / plan.Width();
-    if (!(step > 0) || !std::isfinite(step)) return;
-
-    const int top = plan.OffsetY;                    // out above: py <= top
-    const int bottom = plan.OffsetY + plan.Height(); // out below: py >= bottom
-    enum Sample { Inside, Outside, Failed };
-    // Classifies the sample at x and leaves its pixel in p.
-    auto sample = [&](double x, QPoint& p) {
-      const double y = Eval(x);
-      if (Evaluator.Error) {
-        if (Evaluator.ErrCode != _ln) return Failed;
-        p = QPoint(plan.WorldToPixel(x, 0).x(), bottom); // log of a non-positive: minus infinity
-        return Outside;
-      }
-      p = plan.WorldToPixel(x, y);
-      if (p.y() >= bottom) {
-        p.ry() = bottom;
-        return Outside;
-      }
-      if (p.y() <= top) {
-        p.ry() = top + 1;
-        return Outside;
-      }
-      return Inside;
-    };
-
-    // Each pen-down run goes to the canvas as one polyline. The buffer is
-    // reused from drawing to drawing, so sampling allocates nothing.
-    static thread_local std::vector<QPoint> run;
-    run.clear();
-    run.reserve(std::min<size_t>(static_cast<size_t>(plan.Width()) + 3, 1 << 14));
-    auto flush = [&] {
-      if (run.size() >= 2) canvas->polyline(run.data(), static_cast<int>(run.size()));
-      if (!run.empty()) canvas->moveTo(run.back().x(), run.back().y());
-      run.clear();
-    };
-
-    double x = start;
-    QPoint p;
-    if (sample(x, p) != Failed) run.push_back(p);
-    // One sample per pixel column; the count bound also ends the loop when
-    // x is so large that adding the step no longer changes it.
-    for (int left = plan.Width() + 2; left > 0 && end - step >= x; --left) {
+    for (; b.xs.size() < Chunk && left > 0 && end - step >= x; --left) {
       x += step;
-      if (sample(x, p) != Inside) {
+      b.xs.push_back(x);
+    }
+    const size_t count = b.xs.size();
+    row = false;
+    if (rowEvaluation && count > 0) {
+      b.ys.resize(count);
+      b.bounds.resize(count);
+      b.ok.resize(count);
+      row = Evaluator.EvalRow(b.xs.data(), count, b.ys.data(), b.bounds.data(), b.ok.data());
+    }
+    return count;
+  };
+  bool stateCurrent = true; // whether the evaluator holds the last sample's state
+
+  const int top = plan.OffsetY;                    // out above: py <= top
+  const int bottom = plan.OffsetY + plan.Height(); // out below: py >= bottom
+  enum Sample { Inside, Outside, Failed };
+  auto classify = [&](QPoint& p) {
+    if (p.y() >= bottom) {
+      p.ry() = bottom;
+      return Outside;
+    }
+    if (p.y() <= top) {
+      p.ry() = top + 1;
+      return Outside;
+    }
+    return Inside;
+  };
+  // Classifies the sample i and leaves its pixel in p.
+  auto sample = [&](size_t i, QPoint& p) {
+    const double xi = b.xs[i];
+    if (row && b.ok[i]) {
+      const double y = b.ys[i];
+      // The 80-bit value, rounded to double as Eval returns it, lies within e.
+      const double e = b.bounds[i] * (1 + 0x1p-52) + std::fabs(y) * 0x1p-52 + 0x1p-1000;
+      const QPoint low = plan.WorldToPixel(xi, y - 2 * e);
+      const QPoint high = plan.WorldToPixel(xi, y + 2 * e);
+      if (low.y() == high.y()) {
+        stateCurrent = false;
+        p = low;
+        return classify(p);
+      }
+    }
+    stateCurrent = true;
+    const double y = Eval(xi);
+    if (Evaluator.Error) {
+      if (Evaluator.ErrCode != _ln) return Failed;
+      p = QPoint(plan.WorldToPixel(xi, 0).x(), bottom); // log of a non-positive: minus infinity
+      return Outside;
+    }
+    p = plan.WorldToPixel(xi, y);
+    return classify(p);
+  };
+
+  std::vector<QPoint>& run = b.run;
+  run.clear();
+  run.reserve(std::min<size_t>(static_cast<size_t>(plan.Width()) + 3, 1 << 14));
+  auto flush = [&] {
+    if (!run.empty()) sink(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
+
+  QPoint p;
+  size_t count = nextChunk();
+  if (sample(0, p) != Failed) run.push_back(p);
+  size_t i = 1;
+  double last = b.xs[0];
+  for (;;) {
+    for (; i < count; ++i) {
+      if (sample(i, p) != Inside) {
         flush(); // the pen lifts
       } else {
         run.push_back(p);
       }
     }
-    flush();
-  } catch (...) {
-    // What was drawn stays; a failing drawing must not take the plot down.
+    last = b.xs[count - 1];
+    count = nextChunk();
+    if (count == 0) break;
+    i = 0;
   }
+  flush();
+  // The evaluator is left as the last sample leaves it, whichever path took it.
+  if (!stateCurrent) Eval(last);
 }
 
 // ---------------------------------------------------------------------------

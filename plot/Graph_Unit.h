@@ -151,6 +151,12 @@ public:
   const std::string& Formula() const;
   // The value at x; Evaluator.Error and Evaluator.ErrCode tell how it went.
   double Eval(double x);
+  // Samples the function at every pixel column of the plane and hands each
+  // pen-down run of pixels to `sink` (a run of one pixel is a lone point the
+  // pen moves to). With `rowEvaluation` the row is evaluated in double where
+  // that provably gives the same pixels, else sample by sample in 80 bits.
+  void SampleRuns(const TMyPlan& plan, bool rowEvaluation,
+                  const std::function<void(const QPoint*, int)>& sink);
   // Opens the function information dialog (through InfoHook; nothing when unset).
   void ShowInfo();
   // "IR", "\left[{A ; B}\right]", "\left]{-\infty ; B}\right]" or
@@ -160,6 +166,9 @@ public:
   TCalcfx Evaluator;
   std::string LastFormula;
   TIntervalle Domain = IR;
+  // Draws through the row evaluation (the same pixels, faster); off, every
+  // sample goes through the 80-bit evaluator.
+  bool RowEvaluation = true;
   double A = -5;
   double B = 5;
 

@@ -687,8 +687,10 @@ double personalParam(std::int32_t index) {
 }
 
 // Value of an operand, false when the evaluation failed. Leaves, and sums,
-// differences, products and small powers over them up to `Depth` levels (X^2,
-// 3*X, A*X+B), are computed in place: most curve formulas then need few calls.
+// differences, products and small powers over them down `Depth` levels and one
+// more of leaves only (X^2, 3*X, A*X+B), are computed in place: most curve
+// formulas then need few calls, and the last level, which only reads leaves,
+// costs little code.
 // The order of evaluation and the stop at the first failure are those of the walk.
 template <int Depth>
 [[gnu::always_inline]] inline bool operand(const FormulaNode& c, double x, double& v) {
@@ -696,7 +698,7 @@ template <int Depth>
     v = leafValue(c, x);
     return true;
   }
-  if constexpr (Depth > 0) {
+  if constexpr (Depth >= 0) {
     if (c.kind == NodeBinary) {
       const std::uint8_t op = c.op;
       if (op <= OpMul) {
@@ -710,20 +712,17 @@ template <int Depth>
       if (op == OpPow && c.right->kind == NodeConstant) {
         // The same products as the general loop.
         const double e = c.right->re;
-        double a;
-        if (e == 2.0) {
-          if (!operand<Depth - 1>(*c.left, x, a)) return false;
-          v = a * a;
-        } else if (e == 3.0) {
-          if (!operand<Depth - 1>(*c.left, x, a)) return false;
-          v = a * a * a;
-        } else if (e == 4.0) {
-          if (!operand<Depth - 1>(*c.left, x, a)) return false;
-          v = a * a * a * a;
-        } else {
+        if (!(e == 2.0 || e == 3.0 || e == 4.0)) {
           v = evalNode(c, x);
           return !EvalFailed;
         }
+        // One copy of the base's code for the three exponents: each copy
+        // multiplies the code of the levels below, and a walk that no longer
+        // fits the instruction cache loses more than the shared branch costs.
+        double a;
+        if (!operand<Depth - 1>(*c.left, x, a)) return false;
+        const double a2 = a * a;
+        v = e == 2.0 ? a2 : e == 3.0 ? a2 * a : a2 * a * a;
         if (std::isfinite(v)) return true;
         fault();
         return false;
@@ -740,8 +739,8 @@ double evalNode(const FormulaNode& n, double x) {
   const std::uint8_t kind = n.kind;
   if (kind == NodeBinary) {
     double a, b;
-    // Four levels in place take whole polynomials of degree four and their
-    // quotients (2*X^4-3*X^3+X^2, (X^3-2*X)/(X^2+1)) without a further call.
+    // The levels in place take whole polynomials of degree four and their
+    // quotients (2*X^4-3*X^3+X^2-5*X+7, (X^3-2*X)/(X^2+1)) without a further call.
     if (!operand<4>(*n.left, x, a) || !operand<4>(*n.right, x, b)) return 0.0;
     const std::uint8_t op = n.op;
     if (op == OpAdd) return checked(a + b);
