@@ -384,23 +384,10 @@ GCCourbe* DuplicateCurve(TForm1* w, GCCourbe* c) {
   return added;
 }
 
-namespace {
-// The computation of these kinds comes with a later version: their commands stay
-// disabled whatever a menu configuration file says.
-QAction* unavailable(QAction* a) {
-  a->setEnabled(false);
-  QObject::connect(a, &QAction::changed, a, [a] {
-    if (a->isEnabled()) a->setEnabled(false);
-  });
-  return a;
-}
-} // namespace
-
 void FillDefineMenu(TForm1* w, QMenu* menu) {
   auto add = [&](QMenu* into, const QString& caption, char kind, int subType = 0) {
     QAction* a = into->addAction(caption);
-    if (kind) QObject::connect(a, &QAction::triggered, w, [w, kind, subType] { DefineCurve(w, kind, subType); });
-    else unavailable(a);
+    QObject::connect(a, &QAction::triggered, w, [w, kind, subType] { DefineCurve(w, kind, subType); });
     return a;
   };
   add(menu, QStringLiteral("&B : Courbe de Bézier"), 'B');

@@ -3,6 +3,7 @@
 #include "CurveDefinition.h"
 #include "GCDessin.h"
 #include "NumberFormat.h"
+#include "PlotCommands.h"
 #include "PlotDialogs.h"
 #include "TEditForm.h"
 #include "TForm1.h"
@@ -788,8 +789,14 @@ TvarparH::TvarparH(const std::vector<Target>& targets, QWidget* parent)
     tools->addWidget(made[k]);
   }
   made[1]->setText(QStringLiteral("Var. auto"));
-  // No help pages come with the program yet.
-  made[3]->setEnabled(false);
+  connect(made[3], &QPushButton::clicked, this, [this] {
+    TMainForm* m = nullptr;
+    for (const Target& t : targets_)
+      if (t.window && (m = t.window->mainForm())) break;
+    const QString folder = m ? m->ProgramFolder : QCoreApplication::applicationDirPath();
+    if (!OpenHelpTopic(folder, VariationBarHelpTopic))
+      QMessageBox::information(this, QStringLiteral("Aide"), folder + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+  });
   tools->addStretch();
   outer->addLayout(tools);
   connect(made[0], &QPushButton::clicked, this, [this] { redrawAll(); });

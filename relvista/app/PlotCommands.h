@@ -48,6 +48,9 @@ TForm1* FullScreenWindow();
 // Opens the help index of the program folder at a topic (0: the index itself);
 // false when the index is missing.
 bool OpenHelpTopic(const QString& programFolder, int topic);
+// The help topic of the "Variations des paramètres" bar (the numbered topics
+// of the status texts end at 12).
+constexpr int VariationBarHelpTopic = 13;
 // The help topic F1 opens for a status text (0 for the index).
 int HelpTopicForStatus(const QString& status);
 // F1, F2, Escape and the arrows; true when the key was handled.

@@ -24,7 +24,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QTime>
 #include <QInputDialog>
@@ -265,16 +267,6 @@ GCCourbe* TForm1::addCurve(std::unique_ptr<GCCourbe> curve) {
 // ---- menus ----
 
 void TForm1::buildMenus() {
-  // Commands of parts of the program still to come stay disabled, whatever a
-  // menu configuration file says.
-  auto unavailable = [](QAction* a) {
-    a->setEnabled(false);
-    QObject::connect(a, &QAction::changed, a, [a] {
-      if (a->isEnabled()) a->setEnabled(false);
-    });
-    return a;
-  };
-  auto disabled = [unavailable](QMenu* m, const QString& caption) { return unavailable(m->addAction(caption)); };
   // Item positions matter: the main window's buttons designate items by their index.
   auto pad = [](QMenu* m, int upTo) {
     m->setSeparatorsCollapsible(true);
@@ -308,9 +300,9 @@ void TForm1::buildMenus() {
   });
 
   QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edition"));
-  disabled(edit, QStringLiteral("Co&uper"));
-  disabled(edit, QStringLiteral("&Copier"));
-  disabled(edit, QStringLiteral("C&oller"));
+  edit->addAction(QStringLiteral("Co&uper"), this, [this] { copySelection(true); });
+  edit->addAction(QStringLiteral("&Copier"), this, [this] { copySelection(false); });
+  edit->addAction(QStringLiteral("C&oller"), this, [this] { pasteCurves(); });
   edit->addAction(QStringLiteral("&Supprimer la sélection"), this, [this] { deleteSelection(); });
 
   QMenu* frameMenu = menuBar_->addMenu(QStringLiteral("&Repérage"));
@@ -390,7 +382,11 @@ void TForm1::buildMenus() {
     if (TMainForm* m = mainForm()) m->newWindow();
   });
   QMenu* help = menuBar_->addMenu(QStringLiteral("Ai&de"));
-  disabled(help, QStringLiteral("&Rubriques d'aide"));
+  help->addAction(QStringLiteral("&Rubriques d'aide"), this, [this] {
+    TMainForm* m = mainForm();
+    const QString folder = m ? m->ProgramFolder : QCoreApplication::applicationDirPath();
+    if (!OpenHelpTopic(folder, 0)) showMessage(folder + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+  });
 
   curvePopup_ = new QMenu(this);
   curvePopup_->addAction(QStringLiteral("&Cacher / Montrer"), this, [this] { toggleCurveVisible(); });
@@ -1187,6 +1183,45 @@ void TForm1::dropTransport(TForm1* source, QPoint at, bool moves) {
   PlotState.FrameSelected = false;
   source->transport_->hide();
   source->invalidate();
+  FrameDirty = true;
+  invalidate();
+}
+
+void TForm1::copySelection(bool cut) {
+  const bool haveCurves = PlotState.SelectionWindow == this && !PlotState.Selection.isEmpty();
+  if (cut && !haveCurves) {
+    showMessage(QStringLiteral("Aucune courbe sélectionnée : cliquez sur une courbe pour la sélectionner."));
+    return;
+  }
+  if (haveCurves) {
+    PlotState.CurveClipboard.clear();
+    for (int n : PlotState.Selection) {
+      GCCourbe* c = Curves.lookup(n);
+      if (!c) continue;
+      c->Selected = 0;
+      // Kinds drawn from their points file carry their points with them: the
+      // file may be gone (a cut curve) by the time they are pasted.
+      if (c->Points.empty()) ReadPointsFile(c->FichierPoints, c->Points);
+      if (cut) {
+        PlotState.CurveClipboard.push_back(Curves.take(n));
+      } else {
+        PlotState.CurveClipboard.push_back(c->clone(n, number()));
+      }
+    }
+    PlotState.Selection.clear();
+    PlotState.FrameSelected = false;
+    transport_->hide();
+    invalidate();
+  }
+  QGuiApplication::clipboard()->setImage(surfaceImage());
+}
+
+void TForm1::pasteCurves() {
+  if (PlotState.CurveClipboard.empty()) {
+    showMessage(QStringLiteral("Le presse-papiers ne contient aucune courbe : utilisez d'abord Couper ou Copier."));
+    return;
+  }
+  for (const auto& c : PlotState.CurveClipboard) addCurve(c->clone(nextCurveNumber(), number()));
   FrameDirty = true;
   invalidate();
 }

@@ -50,6 +50,9 @@ struct PlotWindowsState {
   std::vector<QPoint> PolygonPoints;
   bool PointGrabbed = false;
   bool DragInProgress = false;
+  // Curves cut or copied with "Co&uper" or "&Copier", waiting for "C&oller" in
+  // any window; they outlive the window they came from.
+  std::vector<std::unique_ptr<relvista::GCCourbe>> CurveClipboard;
 };
 extern PlotWindowsState PlotState;
 
@@ -133,6 +136,12 @@ public:
   // Drops the current transport at a point of this window's surface.
   void dropTransport(TForm1* source, QPoint at, bool moves);
   void deleteSelection();
+  // "Co&uper" and "&Copier": the selected curves go to the curve clipboard
+  // (cut takes them out of the window); the window's picture goes to the
+  // system clipboard in both cases, for a word processor.
+  void copySelection(bool cut);
+  // "C&oller": the clipboard's curves join this window under new numbers.
+  void pasteCurves();
 
   // The hint the idle tool shows for a hit code at a pixel.
   QString hoverText(int code, int px, int py) const;
@@ -172,6 +181,10 @@ signals:
   void painted();
 
 protected:
+  // The menu bar and the surface cover the window: the frame is drawn only in
+  // the surface's buffer. A drawing here as well would cost a whole frame at
+  // every activation and wipe the picking map that clicks on curves read.
+  void paintEvent(QPaintEvent*) override {}
   void resizeEvent(QResizeEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
   bool focusNextPrevChild(bool next) override;

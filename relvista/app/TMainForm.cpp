@@ -434,6 +434,23 @@ void TMainForm::refreshMenuItems() {
     normalise_->setEnabled(any);
   }
   warnings_->setVisible(Settings.Bars.warnings && !warnings_->toPlainText().isEmpty());
+  // The edit buttons follow the curve counter and the clipboard, which change
+  // without any change of active window.
+  if (FrameWindow* w = activeWindow()) {
+    const QList<QAction*> items = w->menuItems();
+    for (QAction* a : standardBar_->actions())
+      if (a->property("group").toInt() == 2) {
+        const QAction* item = designatedItem(items, a->property("barMenu").toString(), 2, a->property("tag").toInt());
+        a->setEnabled(item && item->isEnabled() && editBufferAllows(a));
+      }
+  }
+}
+
+bool TMainForm::editBufferAllows(const QAction* button) const {
+  const QString t = button->text();
+  if (t == QLatin1String("Couper") || t == QLatin1String("Copier")) return CurveCounter > 0;
+  if (t == QLatin1String("Coller")) return !PlotState.CurveClipboard.empty();
+  return true;
 }
 
 void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
@@ -449,7 +466,7 @@ void TMainForm::refreshToolButtons(const QList<QAction*>& windowMenus) {
       // A button acts when the window's item it designates does; the standard
       // bar's own buttons (group 0) keep the state the main window gives them.
       if (bar != standardBar_) a->setEnabled(item && item->isEnabled());
-      else if (item && a->property("group").toInt() != 0) a->setEnabled(item->isEnabled());
+      else if (item && a->property("group").toInt() != 0) a->setEnabled(item->isEnabled() && editBufferAllows(a));
       // Buttons of check items show the item's state.
       if (item && item->isCheckable() && a->property("group").toInt() != 0) {
         a->setCheckable(true);

@@ -68,6 +68,8 @@ public:
   void refreshMenuItems();
   // Shows each button only while the item it designates is enabled in these menus.
   void refreshToolButtons(const QList<QAction*>& windowMenus);
+  // Cut and copy buttons also need a curve created, paste a filled curve clipboard.
+  bool editBufferAllows(const QAction* button) const;
 
   QAction* actionNamed(const QString& caption) const;
   QToolButton* toolButton(const QString& hintShort) const;

@@ -3,6 +3,7 @@
 #include "CurveState.h"
 #include "FontText.h"
 #include "Formula.h"
+#include "ParameterDialogs.h"
 #include "GCCourbe.h"
 #include "RvcFile.h"
 
@@ -115,7 +116,8 @@ TSaisieL::TSaisieL(const GCCourbe& c, bool creation, const QString& workFolder, 
   colourButton_ = new QPushButton(QStringLiteral("Couleur :"), draw);
   auto* points = new QPushButton(QStringLiteral("Style des points ..."), draw);
   auto* pilot = new QPushButton(QStringLiteral("Pilotage..."), draw);
-  pilot->setEnabled(false); // binding personal parameters comes with their manager
+  connect(pilot, &QPushButton::clicked, this,
+          [this] { RunPersonalParameters(this, QStringLiteral("Pilotage des paramètres")); });
   buttons->addWidget(colourButton_);
   buttons->addWidget(points);
   buttons->addWidget(pilot);

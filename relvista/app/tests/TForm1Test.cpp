@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QApplication>
+#include <QClipboard>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -308,6 +310,68 @@ TEST_F(PlotWindowTest, ClickSelectsAndTransportMovesOrCopiesToAnotherWindow) {
   EXPECT_EQ(other->Curves.at(2).Numero, main->CurveCounter);
 }
 
+TEST_F(PlotWindowTest, CutCopyAndPasteCarryCurvesBetweenWindows) {
+  auto button = [this](const char* caption) { return main->toolButton(QString::fromUtf8(caption))->defaultAction(); };
+  // Nothing to paste yet: a message, no curve, and the paste button is off.
+  w->action(QStringLiteral("C&oller"))->trigger();
+  EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Le presse-papiers ne contient aucune courbe")));
+  EXPECT_EQ(w->Curves.size(), 0u);
+  main->refreshMenuItems();
+  EXPECT_FALSE(button("Coller")->isEnabled());
+  EXPECT_FALSE(button("Copier")->isEnabled()); // no curve created yet
+
+  addY(w, "1");
+  addY(w, "-2");
+  w->action(QStringLiteral("Co&uper"))->trigger();
+  EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Aucune courbe sélectionnée")));
+  EXPECT_EQ(w->Curves.size(), 2u);
+
+  // Copy keeps the curve; the system clipboard gets the window's picture.
+  click(pixelOf(w, 0.5, 1));
+  ASSERT_EQ(PlotState.Selection, QList<int>{1});
+  w->action(QStringLiteral("&Copier"))->trigger();
+  EXPECT_EQ(w->Curves.size(), 2u);
+  EXPECT_TRUE(PlotState.Selection.isEmpty());
+  EXPECT_FALSE(w->transportHandle()->isVisible());
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->surfaceImage().size());
+  main->refreshMenuItems();
+  EXPECT_TRUE(button("Coller")->isEnabled());
+  EXPECT_TRUE(button("Copier")->isEnabled());
+
+  // Paste, twice, into another window: new numbers each time, same definition.
+  auto* other = qobject_cast<TForm1*>(main->newWindow());
+  hook(other);
+  QApplication::processEvents();
+  other->action(QStringLiteral("C&oller"))->trigger();
+  other->action(QStringLiteral("C&oller"))->trigger();
+  ASSERT_EQ(other->Curves.size(), 2u);
+  EXPECT_EQ(other->Curves.at(0).Libelle1, "1");
+  EXPECT_EQ(other->Curves.at(1).Libelle1, "1");
+  EXPECT_NE(other->Curves.at(0).Numero, other->Curves.at(1).Numero);
+  EXPECT_EQ(other->Curves.at(0).Fenetre, other->number());
+  EXPECT_GT(other->Curves.at(0).Numero, 2);
+
+  // Cut takes the curve out of its window; it survives the window's closing
+  // and pastes back with its drawing intact.
+  w->surfaceImage();
+  click(pixelOf(w, 0.5, -2));
+  ASSERT_EQ(PlotState.Selection, QList<int>{2});
+  w->action(QStringLiteral("Co&uper"))->trigger();
+  EXPECT_EQ(w->Curves.lookup(2), nullptr);
+  EXPECT_TRUE(questions.isEmpty());
+  w->confirmClose = [](const QString&) { return true; };
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = other;
+  other->action(QStringLiteral("C&oller"))->trigger();
+  ASSERT_EQ(other->Curves.size(), 3u);
+  EXPECT_EQ(other->Curves.at(2).Libelle1, "-2");
+  const QImage img = other->surfaceImage();
+  const QPoint on = pixelOf(other, 0.5, -2);
+  EXPECT_EQ(other->frame().codeAt(on.x(), on.y()), other->Curves.at(2).Numero);
+  EXPECT_NE(img.pixel(on), img.pixel(on + QPoint(0, 12)));
+}
+
 TEST_F(PlotWindowTest, SelectionDeleteAndHandleNearTheEdges) {
   addY(w, "1");
   const QPoint on1 = pixelOf(w, 0.5, 1);
@@ -489,11 +553,11 @@ TEST_F(PlotWindowTest, FailingCurveWarnsAndAuxiliaryFunctionsAreToldOnce) {
   EXPECT_EQ(messages.count(QStringLiteral("La fonction auxiliaire f3 n'a pas pu être compilée!")), 1);
 }
 
-TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
+TEST_F(PlotWindowTest, MenuFileEnablingEverythingKeepsTheToolsWorking) {
   QStringList lines;
   for (const QString& l : menuConfigLines(w->menuItems())) lines << QLatin1Char('+') + l.mid(1);
   applyMenuConfigLines(lines, w->menuItems());
-  EXPECT_FALSE(w->action(QStringLiteral("Co&uper"))->isEnabled());
+  for (QAction* a : w->menuItems()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   EXPECT_TRUE(w->action(QStringLiteral("Fichier de &Courbes"))->isEnabled());
   EXPECT_TRUE(w->action(QStringLiteral("&Ajuste les ordonnées"))->isEnabled());
   // Captions lose their leading blanks, the tools still answer.
@@ -505,3 +569,16 @@ TEST_F(PlotWindowTest, MenuFilesNeverEnableCommandsStillToCome) {
 }
 
 } // namespace
+
+// The menu file shipped beside the program is read line by line in menu order:
+// one item more or less in the window's menus and every caption after it would
+// be wrong, so the file must describe exactly the menus the window builds.
+TEST(ShippedMenuFile, DescribesTheWindowsMenusItemByItem) {
+  TForm1 w(1, QStringLiteral("Fenêtre 1"), clWhite, 200, 200);
+  QStringList shipped;
+  ASSERT_TRUE(readMenuConfigFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Menus/defaut.txt"), shipped));
+  const QStringList built = menuConfigLines(w.menuItems());
+  for (qsizetype i = 0; i < std::min(shipped.size(), built.size()); ++i)
+    ASSERT_EQ(shipped[i], built[i]) << "line " << i + 1 << " of Menus/defaut.txt";
+  EXPECT_EQ(shipped.size(), built.size());
+}
