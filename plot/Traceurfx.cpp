@@ -313,6 +313,7 @@ void TTraceurfx::setTool(Tool t, bool on) {
   Tool_ = on ? t : Tool::None;
   if (BoxDragging_) {
     // A zoom box abandoned half-way must not stay on the picture.
+    releaseDrawing();
     Drawing_ = SavedDrawing_;
     update();
   }
@@ -418,7 +419,7 @@ void TTraceurfx::Redraw() {
 
 void TTraceurfx::Render() {
   if (Drawing_.isNull()) return;
-  ::Canvas canvas(&Drawing_);
+  ::Canvas canvas(drawingPainter());
   canvas.setFont(PlotFont_);
   canvas.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
   ::Pen pen = CrayonAxes_;
@@ -429,6 +430,26 @@ void TTraceurfx::Render() {
   Graphes_.DrawAll();
   Plane_.Canvas = nullptr; // the canvas ends with this call
 }
+
+// Opening a painter costs four heap allocations (the painter, its state and
+// the state's brush): kept open, a redraw allocates nothing once the first has
+// run. A copy taken while it is open (an export, a saved picture) is a deep
+// one; should the picture ever share its pixels all the same, the painter is
+// reopened, which detaches them, so that the copy keeps what it was given.
+QPainter* TTraceurfx::drawingPainter() {
+  if (Painter_ && (!Painter_->isActive() || !Drawing_.isDetached())) Painter_.reset();
+  if (!Painter_) Painter_ = std::make_unique<QPainter>(&Drawing_);
+  QPainter* p = Painter_.get();
+  p->setClipping(false);
+  p->resetTransform();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setOpacity(1.0);
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setRenderHint(QPainter::TextAntialiasing, false);
+  return p;
+}
+
+void TTraceurfx::releaseDrawing() { Painter_.reset(); }
 
 void TTraceurfx::DrawFrame(TMyPlan& plan) const {
   ::Canvas* c = plan.Canvas;
@@ -574,6 +595,7 @@ void TTraceurfx::applySize(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   if (Drawing_.size() != QSize(w, h)) {
+    releaseDrawing();
     Drawing_ = QImage(w, h, QImage::Format_RGB32);
     Drawing_.fill(toQColor(CouleurFond_));
   }
@@ -639,7 +661,7 @@ void TTraceurfx::drag(QPoint p) {
   case Tool::BoxZoom: {
     if (!BoxDragging_ || SavedDrawing_.isNull()) return;
     // Restore the saved picture in place: no new picture per move.
-    ::Canvas c(&Drawing_);
+    ::Canvas c(drawingPainter());
     c.painter()->setCompositionMode(QPainter::CompositionMode_Source);
     c.drawImage(0, 0, SavedDrawing_);
     c.painter()->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -685,6 +707,7 @@ void TTraceurfx::boxZoomRelease(QPoint p) {
   BoxDragging_ = false;
   // The dotted rectangle leaves the picture whatever happens next.
   if (!SavedDrawing_.isNull()) {
+    releaseDrawing();
     Drawing_ = SavedDrawing_;
     SavedDrawing_ = QImage();
     update();

@@ -10,12 +10,14 @@
 #include "PixelFormat.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // How the bounds follow size changes.
@@ -255,6 +257,10 @@ private:
   // What a move with the left button alone does with the current tool.
   void drag(QPoint p);
   void boxZoomRelease(QPoint p);
+  // The open painter of the picture, in the state a new one starts in.
+  QPainter* drawingPainter();
+  // Closes the painter: before the picture is replaced.
+  void releaseDrawing();
   void drawGraduation(TMyPlan& plan, int w, bool alongX) const;
   void drawLabelsX(TMyPlan& plan) const;
   void drawLabelsY(TMyPlan& plan) const;
@@ -263,6 +269,9 @@ private:
   TGraphes Graphes_;
   QImage Drawing_;
   QImage SavedDrawing_;
+  // The picture's painter stays open from one render to the next (declared
+  // after the picture, so that it closes first).
+  std::unique_ptr<QPainter> Painter_;
   TBounds PreviousBounds_;
   TBounds InitialBounds_;
   QPoint LastMouse_;

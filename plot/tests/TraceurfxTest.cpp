@@ -346,6 +346,39 @@ TEST_F(PlotTest, PaintingCopiesTheDrawing) {
     EXPECT_EQ(shown.pixel(p), plot->Drawing().pixel(p)) << p.x() << "," << p.y();
 }
 
+TEST_F(PlotTest, RedrawsLeaveCopiesAloneAndStartFromAFreshState) {
+  auto addCurve = [](TTraceurfx& p) {
+    TFonction* f = p.Graphes().AddFonction(std::make_unique<TFonction>());
+    f->SetFormula("3sin(x)+x/2");
+    f->Pen.Width = 3;
+    f->Pen.Color = kNavy;
+    p.Redraw();
+  };
+  addCurve(*plot);
+  // A copy taken between two redraws (an export, a saved picture) keeps the
+  // pixels it was taken with.
+  const QImage shared = plot->Drawing();
+  const QImage deep = shared.copy();
+  plot->ApplyBounds({-4, 16, -10, 10});
+  EXPECT_NE(plot->Drawing(), deep);
+  EXPECT_EQ(shared, deep);
+
+  // A zoom box changes the painter's mode and pen; a box abandoned half-way
+  // and the next redraw give the very pixels of a plot that never saw it.
+  plot->SetBoxZoom(true);
+  QTest::mousePress(plot.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  QTest::mouseMove(plot.get(), QPoint(120, 140));
+  plot->SetBoxZoom(false);
+  plot->Redraw();
+  TTraceurfx fresh;
+  fresh.resize(400, 400);
+  fresh.show();
+  QCoreApplication::processEvents();
+  fresh.ApplyBounds({-4, 16, -10, 10});
+  addCurve(fresh);
+  EXPECT_EQ(plot->Drawing(), fresh.Drawing());
+}
+
 // ---------------------------------------------------------------------------
 // Mouse tools
 // ---------------------------------------------------------------------------
