@@ -1,5 +1,6 @@
 #include "TSaisieL.h"
 
+#include "CurveDialogFields.h"
 #include "CurveState.h"
 #include "FontText.h"
 #include "Formula.h"
@@ -45,7 +46,6 @@ bool compilesConstant(const QString& text) {
   return ok;
 }
 
-const char* const kStyles[] = {"Plein", "Tiret", "Pointillé", "Tiret-Point", "Tiret-Point-Point"};
 
 QString readText(const QString& path) {
   QFile f(path);
@@ -99,18 +99,11 @@ TSaisieL::TSaisieL(const GCCourbe& c, bool creation, const QString& workFolder, 
   setting1_->setVisible(c.Type == 'C');
   caption2_->setVisible(c.Type != 'L');
   setting2_->setVisible(c.Type != 'L');
-  delay_ = new QSpinBox(draw);
-  delay_->setRange(0, 65500);
-  delay_->setSingleStep(1000);
-  delay_->setValue(c.Temporisation);
+  delay_ = NewDelayBox(c.Temporisation, draw);
   tl->addRow(QStringLiteral("Temporisation :"), delay_);
-  width_ = new QSpinBox(draw);
-  width_->setRange(1, 10);
-  width_->setValue(std::clamp<int>(c.Epaisseur, 1, 10));
+  width_ = NewPenWidthBox(c.Epaisseur, draw);
   tl->addRow(QStringLiteral("Epaisseur :"), width_);
-  style_ = new QComboBox(draw);
-  for (const char* s : kStyles) style_->addItem(QString::fromUtf8(s));
-  style_->setCurrentIndex(std::min<int>(c.Style, 4));
+  style_ = NewLineStyleBox(c.Style, draw);
   tl->addRow(QStringLiteral("Style :"), style_);
   auto* buttons = new QHBoxLayout;
   colourButton_ = new QPushButton(QStringLiteral("Couleur :"), draw);
@@ -305,18 +298,8 @@ bool TSaisieL::check() {
       return false;
     }
   }
-  const QString curveName = name_->text().trimmed();
-  if (curveName.isEmpty()) {
-    showMessage(QStringLiteral("Vous n'avez pas donné de nom à la courbe."));
-    return false;
-  }
-  for (GCCourbe* other : CurveState.AllCurves)
-    if (other != &curve_ && qs(other->Nom).compare(curveName, Qt::CaseInsensitive) == 0) {
-      showMessage(QStringLiteral("Il y a déjà une courbe appelée ") + curveName);
-      return false;
-    }
-  if (TsaisieY::isPredefinedName(curveName)) {
-    showMessage(curveName + QStringLiteral(": Nom interdit ! Réservé aux fonctions prédéfinies."));
+  if (const QString problem = CurveNameProblem(name_->text().trimmed(), curve_); !problem.isEmpty()) {
+    showMessage(problem);
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "TsaisPrDyn.h"
 
+#include "CurveDialogFields.h"
 #include "Formula.h"
 #include "GCPoint.h"
 
@@ -34,9 +35,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.trimmed().toStdString(); }
 
-const char* const kStyles[] = {"Plein", "Tiret", "Pointillé", "Tiret-Point", "Tiret-Point-Point"};
-const char* const kModes[] = {"Point seul",    "Coordonnées",      "Projections", "Chemin aller",
-                              "Chemin retour", "Lignes de rappel", "Origine"};
 
 // Formulas of sequences and processes read Y as state entry 0, x as their argument.
 bool compiles(const QString& text) {
@@ -147,16 +145,13 @@ TsaisPrDyn::TsaisPrDyn(const DynDefinition& def, bool creation, const QString& p
   auto* drawing = new QGroupBox(QStringLiteral("Caractéristiques du tracé"), this);
   drawing_ = drawing;
   auto* tl = new QFormLayout(drawing);
-  width_ = new QSpinBox(drawing);
-  width_->setRange(1, 10);
+  width_ = NewPenWidthBox(1, drawing);
   tl->addRow(QStringLiteral("Epaisseur :"), width_);
   styleCaption_ = new QLabel(QStringLiteral("Style :"), drawing);
-  style_ = new QComboBox(drawing);
-  for (const char* s : kStyles) style_->addItem(QString::fromUtf8(s));
+  style_ = NewLineStyleBox(0, drawing);
   tl->addRow(styleCaption_, style_);
   pointModeCaption_ = new QLabel(QStringLiteral("Type :"), drawing);
-  pointMode_ = new QComboBox(drawing);
-  for (const char* s : kModes) pointMode_->addItem(QString::fromUtf8(s));
+  pointMode_ = NewPointModeBox(0, drawing);
   tl->addRow(pointModeCaption_, pointMode_);
   auto* buttons = new QHBoxLayout;
   colourButton_ = new QPushButton(QStringLiteral("Couleur :"), drawing);

@@ -1,5 +1,6 @@
 #include "TsaisieY.h"
 
+#include "CurveDialogFields.h"
 #include "ParameterDialogs.h"
 
 #include "CurveState.h"
@@ -48,9 +49,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-const char* const kStyles[] = {"Plein", "Tiret", "Pointillé", "Tiret-Point", "Tiret-Point-Point"};
-const char* const kModes[] = {"Point seul",    "Coordonnées",      "Projections", "Chemin aller",
-                              "Chemin retour", "Lignes de rappel", "Origine"};
 
 // The formula menu: entry caption and the number of the text it inserts.
 struct MenuEntry {
@@ -242,22 +240,13 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   step_ = new QLineEdit(qs(c.Pas), draw);
   stepCaption_ = new QLabel(QStringLiteral("Pas du tracé :"), draw);
   tl->addRow(stepCaption_, step_);
-  width_ = new QSpinBox(draw);
-  width_->setRange(1, 10);
-  width_->setValue(std::clamp<int>(c.Epaisseur, 1, 10));
+  width_ = NewPenWidthBox(c.Epaisseur, draw);
   tl->addRow(QStringLiteral("Epaisseur :"), width_);
-  delay_ = new QSpinBox(draw);
-  delay_->setRange(0, 65500);
-  delay_->setSingleStep(1000);
-  delay_->setValue(c.Temporisation);
+  delay_ = NewDelayBox(c.Temporisation, draw);
   tl->addRow(QStringLiteral("Temporisation :"), delay_);
-  style_ = new QComboBox(draw);
-  for (const char* s : kStyles) style_->addItem(QString::fromUtf8(s));
-  style_->setCurrentIndex(std::min<int>(c.Style, 4));
+  style_ = NewLineStyleBox(c.Style, draw);
   tl->addRow(QStringLiteral("Style :"), style_);
-  pointMode_ = new QComboBox(draw);
-  for (const char* s : kModes) pointMode_->addItem(QString::fromUtf8(s));
-  pointMode_->setCurrentIndex(std::min<int>(c.ModePoint, 6));
+  pointMode_ = NewPointModeBox(c.ModePoint, draw);
   tl->addRow(QStringLiteral("Type :"), pointMode_);
   colourButton_ = new QPushButton(QStringLiteral("Couleur :"), draw);
   auto* buttons = new QHBoxLayout;
@@ -492,18 +481,8 @@ bool TsaisieY::check() {
         return false;
       }
   }
-  const QString name = name_->text().trimmed();
-  if (name.isEmpty()) {
-    showMessage(QStringLiteral("Vous n'avez pas donné de nom à la courbe."));
-    return false;
-  }
-  for (GCCourbe* other : CurveState.AllCurves)
-    if (other != &curve_ && qs(other->Nom).compare(name, Qt::CaseInsensitive) == 0) {
-      showMessage(QStringLiteral("Il y a déjà une courbe appelée ") + name);
-      return false;
-    }
-  if (isPredefinedName(name)) {
-    showMessage(name + QStringLiteral(": Nom interdit ! Réservé aux fonctions prédéfinies."));
+  if (const QString problem = CurveNameProblem(name_->text().trimmed(), curve_); !problem.isEmpty()) {
+    showMessage(problem);
     return false;
   }
   return true;

@@ -1,0 +1,20 @@
+#pragma once
+// What every curve definition dialog asks alike: the pen width, the delay,
+// the line style and the point mode, each showing a curve's value; and the check
+// of the curve's name.
+#include <QString>
+
+class QComboBox;
+class QSpinBox;
+class QWidget;
+namespace relvista {
+class GCCourbe;
+}
+
+QSpinBox* NewPenWidthBox(int width, QWidget* parent);
+QSpinBox* NewDelayBox(int delay, QWidget* parent);
+QComboBox* NewLineStyleBox(int style, QWidget* parent);
+QComboBox* NewPointModeBox(int mode, QWidget* parent);
+// The message refusing a curve name (empty, taken by another curve, or the
+// name of a predefined function); empty when the name will do.
+QString CurveNameProblem(const QString& name, const relvista::GCCourbe& self);
