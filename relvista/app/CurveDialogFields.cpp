@@ -5,6 +5,9 @@
 #include "TsaisieY.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -40,6 +43,18 @@ QComboBox* NewPointModeBox(int mode, QWidget* parent) {
     box->addItem(QString::fromUtf8(s));
   box->setCurrentIndex(std::clamp(mode, 0, 6));
   return box;
+}
+
+FamilyRadios AddFamilyRadios(QFormLayout* form, QWidget* parent, bool creation) {
+  FamilyRadios r{new QRadioButton(QStringLiteral("aucun"), parent), new QRadioButton(QStringLiteral("manuels"), parent),
+                 new QRadioButton(QStringLiteral("automatiques"), parent)};
+  auto* row = new QHBoxLayout;
+  for (QRadioButton* b : {r.none, r.manual, r.automatic}) row->addWidget(b);
+  r.none->setChecked(true);
+  r.manual->setEnabled(creation);
+  r.automatic->setEnabled(creation);
+  form->addRow(row);
+  return r;
 }
 
 QString CurveNameProblem(const QString& name, const GCCourbe& self) {

@@ -126,15 +126,10 @@ TSaisieL::TSaisieL(const GCCourbe& c, bool creation, const QString& workFolder, 
 
   auto* params = new QGroupBox(QStringLiteral("Paramètres"), this);
   auto* pl = new QFormLayout(params);
-  auto* radios = new QHBoxLayout;
-  none_ = new QRadioButton(QStringLiteral("aucun"), params);
-  manual_ = new QRadioButton(QStringLiteral("manuels"), params);
-  auto_ = new QRadioButton(QStringLiteral("automatiques"), params);
-  for (QRadioButton* r : {none_, manual_, auto_}) radios->addWidget(r);
-  none_->setChecked(true);
-  manual_->setEnabled(creation);
-  auto_->setEnabled(creation);
-  pl->addRow(radios);
+  const FamilyRadios family = AddFamilyRadios(pl, params, creation);
+  none_ = family.none;
+  manual_ = family.manual;
+  auto_ = family.automatic;
   name_ = new QLineEdit(qs(c.Nom), params);
   pl->addRow(QStringLiteral("Nom de la courbe"), name_);
   root->addWidget(params);

@@ -237,13 +237,10 @@ TsaisPrDyn::TsaisPrDyn(const DynDefinition& def, bool creation, const QString& p
 
   auto* params = new QGroupBox(QStringLiteral("Paramètres"), this);
   auto* pl = new QFormLayout(params);
-  auto* radios = new QHBoxLayout;
-  none_ = new QRadioButton(QStringLiteral("aucun"), params);
-  manual_ = new QRadioButton(QStringLiteral("manuels"), params);
-  auto_ = new QRadioButton(QStringLiteral("automatiques"), params);
-  for (QRadioButton* r : {none_, manual_, auto_}) radios->addWidget(r);
-  none_->setChecked(true);
-  pl->addRow(radios);
+  const FamilyRadios family = AddFamilyRadios(pl, params, true);
+  none_ = family.none;
+  manual_ = family.manual;
+  auto_ = family.automatic;
   nameCaption_ = new QLabel(QStringLiteral("Nom de la courbe"), params);
   name_ = new QLineEdit(params);
   pl->addRow(nameCaption_, name_);

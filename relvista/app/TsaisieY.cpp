@@ -298,16 +298,10 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
 
   auto* params = new QGroupBox(QStringLiteral("Paramètres"), this);
   auto* pl = new QFormLayout(params);
-  auto* radios = new QHBoxLayout;
-  none_ = new QRadioButton(QStringLiteral("aucun"), params);
-  manual_ = new QRadioButton(QStringLiteral("manuels"), params);
-  auto_ = new QRadioButton(QStringLiteral("automatiques"), params);
-  for (QRadioButton* r : {none_, manual_, auto_}) radios->addWidget(r);
-  none_->setChecked(true);
-  // Families belong to a new definition; a curve being changed stays one curve.
-  manual_->setEnabled(creation);
-  auto_->setEnabled(creation);
-  pl->addRow(radios);
+  const FamilyRadios family = AddFamilyRadios(pl, params, creation);
+  none_ = family.none;
+  manual_ = family.manual;
+  auto_ = family.automatic;
   auto* pilot = new QPushButton(QStringLiteral("Pilotage des paramètres personnels"), params);
   connect(pilot, &QPushButton::clicked, this,
           [this] { RunPersonalParameters(this, QStringLiteral("Pilotage des paramètres")); });
