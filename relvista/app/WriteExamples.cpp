@@ -1,6 +1,7 @@
 // Writes the example window files shipped in "Exemples" next to the program:
 // classic curves a teacher shows, each written by the program's own writer.
 #include "CurveState.h"
+#include "GCAire.h"
 #include "GCCourbe.h"
 #include "GCL.h"
 #include "RvcFile.h"
@@ -41,6 +42,8 @@ struct Example {
   const char* text; // a free text, "" for none
   const char* xstep = nullptr; // graduation steps, when not the usual ones
   const char* ystep = nullptr;
+  // Areas painted under the curves, made from their number.
+  std::vector<std::function<std::unique_ptr<GCAire>(int number)>> areas = {};
 };
 
 const TColor kColours[] = {0x0000C0, 0xC00000, 0x008000, 0x0080FF, 0x800080, 0x808000};
@@ -160,6 +163,28 @@ int main(int argc, char** argv) {
            c.Point.Couleur = kColours[4];
          }}},
        "", "0.1", "10"},
+      {"Ensemble de Mandelbrot.rvc", "Ensemble de Mandelbrot", "-2.5", "1", "-1.5", "1.5", false, {}, "", "0.5",
+       "0.5",
+       {[](int number) {
+         auto m = std::make_unique<GCProcDyn>('M', number, 1);
+         m->Seuil = "4";
+         m->NbIterations = 100;
+         return std::unique_ptr<GCAire>(std::move(m));
+       }}},
+      {"Syst\xC3\xA8me d'in\xC3\xA9quations.rvc", "R\xC3\xA9gion y<4-x\xC2\xB2, y>x-2, x>-1", "-3", "4", "-4", "5",
+       true,
+       {{'Y', "parabole", "4-X^2", "", "-3", "4", "0.05", kColours[1], ""},
+        {'Y', "droite", "X-2", "", "-3", "4", "0.1", kColours[0], ""}},
+       "y < 4 - x\xC2\xB2 ; y > x - 2 ; x > -1",
+       nullptr,
+       nullptr,
+       {[](int number) {
+         auto a = std::make_unique<GCAire>(number, 1);
+         a->Relations = {"Y<4-X^2", "Y>X-2", "X>-1"};
+         a->StyleBrosse = 7; // "Quadrillage diagonal": the axes and the grid stay visible
+         a->Couleur = kColours[2];
+         return a;
+       }}},
   };
 
   int number = 0;
@@ -197,6 +222,11 @@ int main(int argc, char** argv) {
       if (c.more) c.more(*made);
       w.CurvesOut.push_back(made.get());
       curves.push_back(std::move(made));
+    }
+    std::vector<std::unique_ptr<GCAire>> areas;
+    for (const auto& make : e.areas) {
+      areas.push_back(make(++number));
+      w.AreasOut.push_back(areas.back().get());
     }
     GCTexte text;
     if (*e.text) {

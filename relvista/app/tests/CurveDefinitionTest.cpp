@@ -14,6 +14,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -385,6 +389,45 @@ TEST_F(CurveDefinitionTest, DamagedFileKeepsWhatWasReadAndTheOtherWindows) {
   ASSERT_EQ(window(0)->Curves.size(), 1u);
   EXPECT_EQ(window(0)->Curves.at(0).Nom, "lue");
   EXPECT_EQ(window(1)->Curves.at(0).Nom, "bonne");
+}
+
+TEST_F(CurveDefinitionTest, ShippedExamplesOpenAndDrawWithoutAMessage) {
+  const QDir examples(QCoreApplication::applicationDirPath() + QStringLiteral("/Exemples"));
+  QStringList paths;
+  for (const QString& f : examples.entryList({QStringLiteral("*.rvc")}, QDir::Files)) paths << examples.filePath(f);
+  ASSERT_FALSE(paths.isEmpty()) << "no examples in " << examples.path().toStdString();
+  closeAll();
+  messages.clear();
+  EXPECT_EQ(OpenWindowFiles(main.get(), paths), paths.size());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  ASSERT_EQ(main->openWindows().size(), paths.size());
+  // Areas are painted once the event loop runs, one window after the other.
+  for (qsizetype i = 0; i < paths.size(); ++i) window(static_cast<int>(i))->surfaceImage();
+  QElapsedTimer clock;
+  clock.start();
+  auto scheduled = [&] {
+    for (qsizetype i = 0; i < paths.size(); ++i)
+      if (window(static_cast<int>(i))->property("areasScheduled").toBool()) return true;
+    return false;
+  };
+  do QTest::qWait(20);
+  while (scheduled() && clock.elapsed() < 20000);
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    TForm1* f = window(static_cast<int>(i));
+    hook(f);
+    EXPECT_TRUE(f->Curves.size() > 0 || !f->Areas.empty()) << paths[i].toStdString();
+    // Something besides the white background and the frame's cyan grid is drawn.
+    const QImage img = f->surfaceImage();
+    int drawn = 0;
+    for (int y = 0; y < img.height(); y += 2)
+      for (int x = 0; x < img.width(); x += 2) {
+        const QRgb p = img.pixel(x, y) & 0xFFFFFF;
+        drawn += p != 0xFFFFFF && p != 0x00FFFF && p != 0x808080 && p != 0;
+      }
+    EXPECT_GT(drawn, 50) << paths[i].toStdString();
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_TRUE(main->warningMemo()->toPlainText().isEmpty()) << main->warningMemo()->toPlainText().toStdString();
 }
 
 TEST_F(CurveDefinitionTest, BatchExportWritesAPictureOrFailsClearly) {
