@@ -17,6 +17,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 using namespace relvista;
@@ -48,6 +51,22 @@ RvcDialogHooks::RvcDialogHooks() {
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(QStringLiteral("rvc"));
     return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+  };
+  showComments = [](QWidget* parent, const QString& title, const QString& text, bool html) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.resize(560, 420);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QTextBrowser(&dialog);
+    view->setOpenExternalLinks(true);
+    if (html) view->setHtml(text);
+    else view->setPlainText(text);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fermer"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
   };
   chooseWindows = [](TMainForm* m, const QString& title) {
     QDialog dialog(m);
@@ -252,8 +271,7 @@ int OpenWindowFiles(TMainForm* m, const QStringList& paths, TForm1* first) {
       j->window->addCurve(std::move(copy));
     }
   for (auto& j : jobs) {
-    if (!j->window->CommentFile.isEmpty() && QFileInfo::exists(j->window->CommentFile))
-      m->showMessage(QStringLiteral("Commentaires : ") + j->window->CommentFile);
+    if (!j->window->CommentFile.isEmpty()) ShowWindowComments(j->window);
     j->window->invalidate();
   }
   if (!paths.isEmpty()) m->LastFolder = QFileInfo(paths.first()).absolutePath() + QLatin1Char('/');
@@ -425,4 +443,25 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   ShowModelMessage = savedHook;
   if (!written) return 1;
   return 0;
+}
+
+bool ShowWindowComments(TForm1* window) {
+  if (!window || window->CommentFile.isEmpty()) return false;
+  QFile file(window->CommentFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    window->showMessage(QStringLiteral("Fichier ") + window->CommentFile + QStringLiteral(" introuvable !"));
+    return false;
+  }
+  // Comments are a page or two: a huge file is shown cut rather than read whole.
+  constexpr qint64 MaxCommentBytes = 1 << 20;
+  const QByteArray bytes = file.read(MaxCommentBytes);
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  // Not UTF-8: Windows-1252, as the window files themselves.
+  if (utf8.hasError()) text = QString::fromStdString(relvista::Cp1252ToUtf8(bytes.toStdString()));
+  if (file.size() > MaxCommentBytes) text += QStringLiteral("\n[...]");
+  const QString suffix = QFileInfo(window->CommentFile).suffix().toLower();
+  RvcDialogs.showComments(window, QStringLiteral("Questions/Commentaires - ") + window->windowTitle(), text,
+                          suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
+  return true;
 }

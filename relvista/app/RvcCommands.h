@@ -17,6 +17,8 @@ struct RvcDialogHooks {
   std::function<QString(QWidget* parent, const QString& folder)> saveFile;
   // "Selection des fenêtres": the chosen windows, all preselected; empty when cancelled.
   std::function<QList<FrameWindow*>(TMainForm* main, const QString& title)> chooseWindows;
+  // Shows a window's comments (an HTML page when `html`, else plain text).
+  std::function<void(QWidget* parent, const QString& title, const QString& text, bool html)> showComments;
   RvcDialogHooks();
 };
 extern RvcDialogHooks RvcDialogs;
@@ -32,6 +34,10 @@ void OpenCurveFiles(TMainForm* main);
 bool SaveWindows(TMainForm* main);
 // Saves windows under x.rvc, x1.rvc, ... and x.rvl when there are several; false on failure (told).
 bool SaveWindowsTo(TMainForm* main, const QList<FrameWindow*>& windows, const QString& first);
+// "Questions/Commentaires": the comment file of the window, read (HTML for
+// ".htm" and ".html", text otherwise; UTF-8, else Windows-1252) and shown; a
+// missing file is told. False when nothing was shown.
+bool ShowWindowComments(TForm1* window);
 // The command-line start with a ".rvc" or ".rvl" argument.
 void OpenFromCommandLine(TMainForm* main, const QString& argument);
 

@@ -300,6 +300,12 @@ void TMainForm::createToolBars() {
       connect(a, &QAction::triggered, this, [this, a, barMenu] {
         FrameWindow* w = activeWindow();
         if (!w) return;
+        // The question button shows the comments; the item it would designate
+        // ("&Fichier", item 0) closes the window.
+        if (a == question_) {
+          ShowWindowComments(qobject_cast<TForm1*>(w));
+          return;
+        }
         QAction* item = a->property("group").toInt() == 0
                             ? OperationButtonItem(w->menuItems(), barMenu, a->text(), a->property("tag").toInt())
                             : const_cast<QAction*>(designatedItem(w->menuItems(), barMenu,
@@ -489,6 +495,7 @@ void TMainForm::onActivated() {
     // The question button follows the window's comment file, not a menu item.
     const auto* plot = qobject_cast<TForm1*>(w);
     question_->setVisible(plot && !plot->CommentFile.isEmpty());
+    question_->setEnabled(question_->isVisible());
   }
   refreshMenuItems();
 }

@@ -5,6 +5,7 @@
 #include "GCL.h"
 #include "PointData.h"
 #include "TEditForm.h"
+#include "RvcCommands.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 
@@ -343,6 +344,7 @@ TEST_F(GraphicEntryTest, QuestionButtonFollowsTheActiveWindowsCommentFile) {
   ASSERT_NE(question, nullptr);
   auto* other = qobject_cast<TForm1*>(main->newWindow());
   ASSERT_NE(other, nullptr);
+  other->showMessage = [this](const QString& m) { messages << m; };
   other->CommentFile = dir.filePath("notes.txt");
   auto activate = [this](TForm1* f) {
     for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
@@ -353,6 +355,46 @@ TEST_F(GraphicEntryTest, QuestionButtonFollowsTheActiveWindowsCommentFile) {
   EXPECT_FALSE(question->isVisible());
   activate(other);
   EXPECT_TRUE(question->isVisible());
+
+  // The button shows the comments, whatever their encoding, and never closes
+  // the window.
+  struct Shown {
+    QString text;
+    bool html = false;
+    int count = 0;
+  } shown;
+  const auto saved = RvcDialogs.showComments;
+  RvcDialogs.showComments = [&](QWidget*, const QString&, const QString& text, bool html) {
+    shown = {text, html, shown.count + 1};
+  };
+  struct Case {
+    const char* file;
+    QByteArray bytes;
+    const char* expected;
+    bool html;
+  } cases[] = {
+      {"notes.txt", "Question 1 : trouver l'\xC3\xA9quation de la tangente.", "l'équation", false},
+      {"ancien.txt", "R\xE9" "ponse \x80 r\xE9" "diger", "Réponse € rédiger", false},
+      {"page.html", "<p>D\xC3\xA9river <b>f</b></p>", "<p>Dériver <b>f</b></p>", true},
+  };
+  for (const Case& c : cases) {
+    QFile f(dir.filePath(c.file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    other->CommentFile = f.fileName();
+    question->trigger();
+    EXPECT_TRUE(shown.text.contains(QString::fromUtf8(c.expected))) << c.file << ": " << shown.text.toStdString();
+    EXPECT_EQ(shown.html, c.html) << c.file;
+  }
+  EXPECT_EQ(shown.count, 3);
+  EXPECT_TRUE(main->openWindows().contains(other));
+  other->CommentFile = dir.filePath("absent.txt");
+  question->trigger();
+  EXPECT_EQ(shown.count, 3);
+  EXPECT_EQ(messages.last(), QStringLiteral("Fichier ") + dir.filePath("absent.txt") + QStringLiteral(" introuvable !"));
+  RvcDialogs.showComments = saved;
+
   activate(w);
   EXPECT_FALSE(question->isVisible());
 }
