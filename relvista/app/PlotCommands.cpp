@@ -414,6 +414,12 @@ bool OpenHelpTopic(const QString& folder, int topic) {
 }
 
 int HelpTopicForStatus(const QString& status) {
+  // The axes show "axe Ox"/"axe Oy" when hovered and "Axe X"/"Axe Y" when
+  // chosen with TAB: neither begins like the table's "axe X" and "axe Y".
+  for (const char* x : {"axe Ox", "Axe X"})
+    if (status == QLatin1String(x)) return 5;
+  for (const char* y : {"axe Oy", "Axe Y"})
+    if (status == QLatin1String(y)) return 6;
   const QString head = status.left(5);
   struct {
     const char* head;

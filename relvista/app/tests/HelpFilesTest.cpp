@@ -82,8 +82,8 @@ TEST_F(HelpIndex, HasASectionForEveryTopicTheProgramOpens) {
                                   "Changer la normalité du repère",
                                   "Réduire les unités",
                                   "Augmenter les unités",
-                                  "axe X",
-                                  "axe Y"};
+                                  "axe Ox",
+                                  "axe Oy"};
   for (const char* status : statuses) {
     const int topic = HelpTopicForStatus(QString::fromUtf8(status));
     EXPECT_NE(topic, 0) << status;

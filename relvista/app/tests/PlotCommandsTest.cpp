@@ -809,7 +809,9 @@ TEST(PlotKeys, HelpTopicFollowsTheStatusText) {
     int topic;
   } cases[] = {{"Primitive", 12}, {"Régression", 11}, {"Trace", 10}, {"Définir", 9},     {"Changer", 8},
                {"Réduire", 7},    {"Augmenter", 7},  {"axe Y", 6},  {"axe X : 3", 5}, {"Désigner", 0},
-               {"", 0},           {"axe", 0}};
+               {"", 0},           {"axe", 0},
+               // What the axes really show, hovered and chosen with TAB.
+               {"axe Ox", 5},     {"axe Oy", 6},     {"Axe X", 5},  {"Axe Y", 6}};
   for (const auto& c : cases) EXPECT_EQ(HelpTopicForStatus(QString::fromUtf8(c.status)), c.topic) << c.status;
 }
 
