@@ -9,6 +9,7 @@
 #include "TFormImp.h"
 #include "WindowImage.h"
 
+#include "CurveDialogFields.h"
 #include "CurveState.h"
 #include "GCL.h"
 #include "PointData.h"
@@ -1202,11 +1203,10 @@ void TForm1::copySelection(bool cut) {
       // Kinds drawn from their points file carry their points with them: the
       // file may be gone (a cut curve) by the time they are pasted.
       if (c->Points.empty()) ReadPointsFile(c->FichierPoints, c->Points);
-      if (cut) {
-        PlotState.CurveClipboard.push_back(Curves.take(n));
-      } else {
-        PlotState.CurveClipboard.push_back(c->clone(n, number()));
-      }
+      std::unique_ptr<GCCourbe> kept = c->clone(n, number());
+      kept->releaseName();
+      PlotState.CurveClipboard.push_back({std::move(kept), c->Nom});
+      if (cut) Curves.remove(n);
     }
     PlotState.Selection.clear();
     PlotState.FrameSelected = false;
@@ -1221,7 +1221,13 @@ void TForm1::pasteCurves() {
     showMessage(QStringLiteral("Le presse-papiers ne contient aucune courbe : utilisez d'abord Couper ou Copier."));
     return;
   }
-  for (const auto& c : PlotState.CurveClipboard) addCurve(c->clone(nextCurveNumber(), number()));
+  for (const auto& k : PlotState.CurveClipboard) {
+    std::unique_ptr<GCCourbe> c = k.curve->clone(nextCurveNumber(), number());
+    // A cut curve comes back under its name; a copy whose original is still
+    // there keeps the new name it was given.
+    if (CurveNameProblem(qs(k.name), *c).isEmpty()) c->setName(k.name);
+    addCurve(std::move(c));
+  }
   FrameDirty = true;
   invalidate();
 }

@@ -51,8 +51,13 @@ struct PlotWindowsState {
   bool PointGrabbed = false;
   bool DragInProgress = false;
   // Curves cut or copied with "Co&uper" or "&Copier", waiting for "C&oller" in
-  // any window; they outlive the window they came from.
-  std::vector<std::unique_ptr<relvista::GCCourbe>> CurveClipboard;
+  // any window: copies that outlive the window they came from, outside the
+  // program's lists, with the name the curve had.
+  struct ClippedCurve {
+    std::unique_ptr<relvista::GCCourbe> curve;
+    std::string name;
+  };
+  std::vector<ClippedCurve> CurveClipboard;
 };
 extern PlotWindowsState PlotState;
 

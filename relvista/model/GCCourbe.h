@@ -88,6 +88,9 @@ public:
   virtual std::string description2() const { return Libelle2; }
 
   void setName(const std::string& name);
+  // Gives the name back to the curves that formulas can call: for a copy kept
+  // aside, outside every window.
+  void releaseName() { unregisterName(); }
   // Evaluates the ten parameter texts into ParamValues; false when one fails.
   bool evaluateParams() const;
   // The first name "fnK" not yet used by a curve, K starting at `number`.

@@ -320,8 +320,8 @@ TEST_F(PlotWindowTest, CutCopyAndPasteCarryCurvesBetweenWindows) {
   EXPECT_FALSE(button("Coller")->isEnabled());
   EXPECT_FALSE(button("Copier")->isEnabled()); // no curve created yet
 
-  addY(w, "1");
-  addY(w, "-2");
+  addY(w, "1")->setName("un");
+  addY(w, "-2")->setName("moinsdeux");
   w->action(QStringLiteral("Co&uper"))->trigger();
   EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Aucune courbe sélectionnée")));
   EXPECT_EQ(w->Curves.size(), 2u);
@@ -350,6 +350,10 @@ TEST_F(PlotWindowTest, CutCopyAndPasteCarryCurvesBetweenWindows) {
   EXPECT_NE(other->Curves.at(0).Numero, other->Curves.at(1).Numero);
   EXPECT_EQ(other->Curves.at(0).Fenetre, other->number());
   EXPECT_GT(other->Curves.at(0).Numero, 2);
+  // The original keeps its name; the copies take names of their own.
+  EXPECT_EQ(w->Curves.lookup(1)->Nom, "un");
+  EXPECT_NE(other->Curves.at(0).Nom, "un");
+  EXPECT_NE(other->Curves.at(0).Nom, other->Curves.at(1).Nom);
 
   // Cut takes the curve out of its window; it survives the window's closing
   // and pastes back with its drawing intact.
@@ -359,6 +363,8 @@ TEST_F(PlotWindowTest, CutCopyAndPasteCarryCurvesBetweenWindows) {
   w->action(QStringLiteral("Co&uper"))->trigger();
   EXPECT_EQ(w->Curves.lookup(2), nullptr);
   EXPECT_TRUE(questions.isEmpty());
+  // While it waits in the clipboard its name is free: no hidden curve holds it.
+  for (GCCourbe* c : CurveState.AllCurves) EXPECT_NE(c->Nom, "moinsdeux");
   w->confirmClose = [](const QString&) { return true; };
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -366,6 +372,7 @@ TEST_F(PlotWindowTest, CutCopyAndPasteCarryCurvesBetweenWindows) {
   other->action(QStringLiteral("C&oller"))->trigger();
   ASSERT_EQ(other->Curves.size(), 3u);
   EXPECT_EQ(other->Curves.at(2).Libelle1, "-2");
+  EXPECT_EQ(other->Curves.at(2).Nom, "moinsdeux"); // a cut curve comes back under its name
   const QImage img = other->surfaceImage();
   const QPoint on = pixelOf(other, 0.5, -2);
   EXPECT_EQ(other->frame().codeAt(on.x(), on.y()), other->Curves.at(2).Numero);
