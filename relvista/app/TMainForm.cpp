@@ -300,12 +300,6 @@ void TMainForm::createToolBars() {
       connect(a, &QAction::triggered, this, [this, a, barMenu] {
         FrameWindow* w = activeWindow();
         if (!w) return;
-        // The question button shows the comments; the item it would designate
-        // ("&Fichier", item 0) closes the window.
-        if (a == question_) {
-          ShowWindowComments(qobject_cast<TForm1*>(w));
-          return;
-        }
         QAction* item = a->property("group").toInt() == 0
                             ? OperationButtonItem(w->menuItems(), barMenu, a->text(), a->property("tag").toInt())
                             : const_cast<QAction*>(designatedItem(w->menuItems(), barMenu,
@@ -330,6 +324,10 @@ void TMainForm::createToolBars() {
   actions[0]->setVisible(false); // "Nouvelle fenêtre" stays hidden
   question_ = actions.last();
   question_->setVisible(false); // no window has a comment file yet
+  // The question button shows the comments: the item it would designate
+  // ("&Fichier", item 0) closes the window.
+  disconnect(question_, &QAction::triggered, this, nullptr);
+  connect(question_, &QAction::triggered, this, [this] { ShowWindowComments(qobject_cast<TForm1*>(activeWindow())); });
   unitsDown_ = actions[6];
   unitsUp_ = actions[7];
   normalise_ = actions[9];
