@@ -794,8 +794,8 @@ TvarparH::TvarparH(const std::vector<Target>& targets, QWidget* parent)
     for (const Target& t : targets_)
       if (t.window && (m = t.window->mainForm())) break;
     const QString folder = m ? m->ProgramFolder : QCoreApplication::applicationDirPath();
-    if (!OpenHelpTopic(folder, VariationBarHelpTopic))
-      QMessageBox::information(this, QStringLiteral("Aide"), folder + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+    if (const QString missing = OpenHelpTopic(folder, VariationBarHelpTopic); !missing.isEmpty())
+      QMessageBox::information(this, QStringLiteral("Aide"), missing);
   });
   tools->addStretch();
   outer->addLayout(tools);

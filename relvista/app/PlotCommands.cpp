@@ -404,13 +404,13 @@ void LeaveFullScreen(TForm1* w) {
   w->invalidate();
 }
 
-bool OpenHelpTopic(const QString& folder, int topic) {
+QString OpenHelpTopic(const QString& folder, int topic) {
   const QString index = folder + QStringLiteral("/Aide/index.htm");
-  if (!QFileInfo::exists(index)) return false;
+  if (!QFileInfo::exists(index)) return index + QStringLiteral(" : Fichier introuvable!");
   QUrl url = QUrl::fromLocalFile(index);
   if (topic) url.setFragment(QString::number(topic));
   QDesktopServices::openUrl(url);
-  return true;
+  return {};
 }
 
 int HelpTopicForStatus(const QString& status) {
@@ -441,7 +441,7 @@ bool HandlePlotKey(TForm1* w, QKeyEvent* e) {
       return true;
     }
     const QString folder = m ? m->ProgramFolder : QCoreApplication::applicationDirPath();
-    if (!OpenHelpTopic(folder, topic)) w->showMessage(folder + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+    if (const QString missing = OpenHelpTopic(folder, topic); !missing.isEmpty()) w->showMessage(missing);
     return true;
   }
   case Qt::Key_F2: EnterFullScreen(w); return true;

@@ -45,9 +45,9 @@ void RemovePictureCommand(TForm1* window);
 void EnterFullScreen(TForm1* window);
 void LeaveFullScreen(TForm1* window);
 TForm1* FullScreenWindow();
-// Opens the help index of the program folder at a topic (0: the index itself);
-// false when the index is missing.
-bool OpenHelpTopic(const QString& programFolder, int topic);
+// Opens the help index of the program folder at a topic (0: the index itself).
+// Returns the message to tell when the index is missing, empty otherwise.
+QString OpenHelpTopic(const QString& programFolder, int topic);
 // The help topic of the "Variations des paramètres" bar (the numbered topics
 // of the status texts end at 12).
 constexpr int VariationBarHelpTopic = 13;

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QColorDialog>
 #include <QTime>
 #include <QInputDialog>
@@ -386,7 +385,7 @@ void TForm1::buildMenus() {
   help->addAction(QStringLiteral("&Rubriques d'aide"), this, [this] {
     TMainForm* m = mainForm();
     const QString folder = m ? m->ProgramFolder : QCoreApplication::applicationDirPath();
-    if (!OpenHelpTopic(folder, 0)) showMessage(folder + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+    if (const QString missing = OpenHelpTopic(folder, 0); !missing.isEmpty()) showMessage(missing);
   });
 
   curvePopup_ = new QMenu(this);
@@ -1213,7 +1212,7 @@ void TForm1::copySelection(bool cut) {
     transport_->hide();
     invalidate();
   }
-  QGuiApplication::clipboard()->setImage(surfaceImage());
+  QApplication::clipboard()->setImage(surfaceImage());
 }
 
 void TForm1::pasteCurves() {

@@ -49,7 +49,6 @@ bool compilesImplicit(const QString& text) {
   return ok;
 }
 
-
 QDialogButtonBox* confirmCancel(QDialog* d) {
   auto* box = new QDialogButtonBox(d);
   box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);

@@ -46,7 +46,6 @@ bool compilesConstant(const QString& text) {
   return ok;
 }
 
-
 QString readText(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};

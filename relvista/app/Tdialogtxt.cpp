@@ -251,10 +251,8 @@ Tdialogtxt::Tdialogtxt(GCTexte& text, bool free, const QList<Candidate>& curves,
   });
   connect(help, &QPushButton::clicked, this, [this] {
     emit helpRequested(helpContext());
-    if (!OpenHelpTopic(QCoreApplication::applicationDirPath(), helpContext()))
-      QMessageBox::information(this, QStringLiteral("Aide"),
-                               QCoreApplication::applicationDirPath() +
-                                   QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+    if (const QString missing = OpenHelpTopic(QCoreApplication::applicationDirPath(), helpContext()); !missing.isEmpty())
+      QMessageBox::information(this, QStringLiteral("Aide"), missing);
   });
   updatePreview();
 }

@@ -35,7 +35,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.trimmed().toStdString(); }
 
-
 // Formulas of sequences and processes read Y as state entry 0, x as their argument.
 bool compiles(const QString& text) {
   FormulaNode root;

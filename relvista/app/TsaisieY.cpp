@@ -49,7 +49,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-
 // The formula menu: entry caption and the number of the text it inserts.
 struct MenuEntry {
   const char* caption;

@@ -815,6 +815,13 @@ TEST(PlotKeys, HelpTopicFollowsTheStatusText) {
   for (const auto& c : cases) EXPECT_EQ(HelpTopicForStatus(QString::fromUtf8(c.status)), c.topic) << c.status;
 }
 
+TEST(PlotKeys, MissingHelpIsToldWithItsPath) {
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  for (int topic : {0, 7, VariationBarHelpTopic})
+    EXPECT_EQ(OpenHelpTopic(empty.path(), topic), empty.path() + QStringLiteral("/Aide/index.htm : Fichier introuvable!"));
+}
+
 TEST_F(PlotCommandsTest, FullScreenAndBackRestoresTheBounds) {
   auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_NE(sub, nullptr);
