@@ -39,6 +39,11 @@ public:
     pos_ += n;
     return true;
   }
+  std::span<const uint8_t> rest() {
+    const auto all = s_.subspan(pos_);
+    pos_ = s_.size();
+    return all;
+  }
   bool u16(uint32_t& v) {
     std::span<const uint8_t> b;
     if (!take(2, b)) return false;
@@ -68,12 +73,22 @@ void TCustomHKStreams::AddStream(const std::string& name, std::span<const uint8_
   Streams_.insert(it, Entry{name, std::vector<uint8_t>(source.begin(), source.end())});
 }
 
-bool TCustomHKStreams::GetStream(const std::string& name, std::vector<uint8_t>& target) const {
+const TCustomHKStreams::Entry* TCustomHKStreams::find(const std::string& name) const {
   auto it = std::lower_bound(Streams_.begin(), Streams_.end(), name,
                              [](const Entry& e, const std::string& n) { return compareNoCase(e.Name, n) < 0; });
-  if (it == Streams_.end() || compareNoCase(it->Name, name) != 0) return false;
-  target.insert(target.end(), it->Data.begin(), it->Data.end());
+  return it == Streams_.end() || compareNoCase(it->Name, name) != 0 ? nullptr : &*it;
+}
+
+bool TCustomHKStreams::GetStream(const std::string& name, std::vector<uint8_t>& target) const {
+  const Entry* e = find(name);
+  if (!e) return false;
+  target.insert(target.end(), e->Data.begin(), e->Data.end());
   return true;
+}
+
+std::span<const uint8_t> TCustomHKStreams::StreamData(const std::string& name) const {
+  const Entry* e = find(name);
+  return e ? std::span<const uint8_t>(e->Data) : std::span<const uint8_t>();
 }
 
 bool THKStreams::GetStreamAt(int index, std::vector<uint8_t>& target) const {
@@ -120,9 +135,10 @@ void TCustomHKStreams::LoadFromBytes(std::span<const uint8_t> file) {
   const auto body = file.subspan(2);
   std::vector<uint8_t> expanded;
   std::span<const uint8_t> inner = body;
+  bool whole = true;
   if (compressed) {
     try {
-      lh5::Decompress(body, expanded);
+      whole = lh5::Decompress(body, expanded);
     } catch (const ECorruptFile&) {
       corrupt();
     }
@@ -132,21 +148,41 @@ void TCustomHKStreams::LoadFromBytes(std::span<const uint8_t> file) {
 
   Reader r(inner.subspan(sizeof kMagic));
   int32_t count = 0;
-  if (!r.i32(count) || count < 0) corrupt();
+  if (!r.i32(count) || count < 0) {
+    if (whole) corrupt();
+    count = 0;
+  }
   std::vector<Entry> entries;
   // The count is not trusted: every entry must be present in full, so a
-  // huge count ends at the end of the data.
+  // huge count ends at the end of the data. A cut compressed stream keeps
+  // the entries it holds and the part of the entry it ends in.
   for (int32_t i = 0; i < count; ++i) {
     uint32_t nameLen = 0;
     std::span<const uint8_t> name, data;
     int32_t size = 0;
-    if (!r.u16(nameLen) || !r.take(nameLen, name) || !r.i32(size) || size < 0 ||
-        !r.take(static_cast<size_t>(size), data))
-      corrupt();
+    if (!r.u16(nameLen) || !r.take(nameLen, name) || !r.i32(size) || size < 0) {
+      if (whole) corrupt();
+      break;
+    }
+    if (!r.take(static_cast<size_t>(size), data)) {
+      if (whole) corrupt();
+      data = r.rest();
+      i = count;
+    }
     entries.push_back(Entry{std::string(name.begin(), name.end()), std::vector<uint8_t>(data.begin(), data.end())});
   }
-  Streams_.clear();
-  for (auto& e : entries) AddStream(e.Name, e.Data);
+  // The decompressed bytes were copied once, into the entries; they are
+  // moved, not copied again, into the sorted list (the first of two names
+  // equal without regard to case is kept, as AddStream does).
+  expanded = {};
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return compareNoCase(a.Name, b.Name) < 0; });
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const Entry& a, const Entry& b) { return compareNoCase(a.Name, b.Name) == 0; }),
+                entries.end());
+  std::erase_if(entries, [](const Entry& e) { return e.Name.empty(); });
+  Streams_ = std::move(entries);
+  PartlyRead = !whole;
   Compressed = compressed;
   Encrypted = false;
 }
