@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr uint8_t kMagic[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-// Documents are small; anything this large is not one of ours.
-constexpr size_t kFileLimit = size_t{256} * 1024 * 1024;
+// Documents are small and compress well; a file larger than the largest
+// image a document may declare is not one of ours.
+constexpr size_t kFileLimit = lh5::MaxDeclaredSize + 1024 * 1024;
 
 int compareNoCase(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -202,19 +207,31 @@ void TCustomHKStreams::SaveToFile(const std::filesystem::path& path) const {
 }
 
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::filesystem::filesystem_error("cannot open file", path,
-                                            std::make_error_code(std::errc::no_such_file_or_directory));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
-  if (static_cast<uint64_t>(size) > limit) throw std::length_error("file too large");
-  in.seekg(0);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+  auto fail = [&](const char* what, int err) {
+    return std::filesystem::filesystem_error(what, path, std::error_code(err, std::generic_category()));
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail("cannot open file", errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw fail("cannot read file", errno);
+  if (S_ISDIR(st.st_mode)) throw fail("cannot read file", EISDIR);
+  if (st.st_size < 0) throw fail("cannot read file", EIO);
+  if (static_cast<uint64_t>(st.st_size) > limit) throw std::length_error("file too large");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail("cannot read file", errno);
+    if (n == 0) {
+      bytes.resize(done); // the file shrank while it was read
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
   return bytes;
 }
 
@@ -223,19 +240,31 @@ void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   std::filesystem::path tmp = path;
   tmp += ".~" + std::to_string(stamp) + "-" + std::to_string(serial++) + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      throw std::filesystem::filesystem_error("cannot create file", tmp,
-                                              std::make_error_code(std::errc::permission_denied));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(tmp, ignored);
-      throw std::filesystem::filesystem_error("cannot write file", tmp, std::make_error_code(std::errc::io_error));
-    }
+  // The system's own error number travels with the failure, so the user is
+  // told the real cause (missing folder, no permission, full disk).
+  auto fail = [](const char* what, const std::filesystem::path& p, int err) {
+    return std::filesystem::filesystem_error(what, p, std::error_code(err, std::generic_category()));
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw fail("cannot create file", path, errno);
+  auto discard = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot write file", path, err);
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw discard(n < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  // Data still in the cache can fail to reach a full disk: make sure it
+  // is there before the previous file is replaced.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) throw discard(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    throw fail("cannot write file", path, err);
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);

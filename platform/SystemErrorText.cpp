@@ -6,6 +6,8 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <new>
+#include <system_error>
 
 QString frenchReasonForErrno(int err, bool writing) {
   switch (err) {
@@ -126,4 +128,14 @@ QString frenchReasonForFileError(const QFileDevice& file, bool writing) {
   if (const int err = errnoFromQtText(file.errorString())) return frenchReasonForErrno(err, writing);
   const QString fromPath = frenchReasonForPath(file.fileName(), writing);
   return fromPath.isEmpty() ? generalReason(file.error(), writing) : fromPath;
+}
+
+QString frenchReasonForException(const std::exception& e, bool writing) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
+    const std::error_code& code = system->code();
+    if (code.category() == std::generic_category() || code.category() == std::system_category())
+      return frenchReasonForErrno(code.value(), writing);
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return frenchReasonForErrno(ENOMEM, writing);
+  return writing ? QStringLiteral("erreur d'écriture") : QStringLiteral("erreur de lecture");
 }

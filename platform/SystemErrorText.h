@@ -3,6 +3,8 @@
 // programs speak French, so every reason shown to a user goes through here.
 #include <QString>
 
+#include <exception>
+
 class QFileDevice;
 
 // The French reason for a C library error number, short and without a final
@@ -22,3 +24,8 @@ QString frenchReasonForFileError(const QFileDevice& file, bool writing = false);
 // (or read): missing folder, a file in the way of a folder, no permission,
 // full disk. Empty when nothing is found wrong.
 QString frenchReasonForPath(const QString& path, bool writing);
+
+// The French reason for a failure raised by plain C++ code (the document
+// and file writers raise std::system_error, std::filesystem::filesystem_error
+// included, carrying the system's error number).
+QString frenchReasonForException(const std::exception& e, bool writing);

@@ -178,6 +178,9 @@ public:
   // commentary is emptied). In TraceurfxFile.cpp.
   bool SaveToFile(const QString& path) const;
   bool LoadFromFile(const QString& path);
+  // Set by the last load when the document was damaged and only its first
+  // part could be read (what was read is shown).
+  bool LoadedPartly = false;
 
   // ---- Access for printing, export, documents and tests.
   TMyPlan& Plane() { return Plane_; }
