@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <system_error>
 
 namespace {
 
@@ -145,10 +146,14 @@ std::vector<uint8_t> TVuvFile::SaveBytes() const {
   return streams.SaveToBytes();
 }
 
-bool TVuvFile::SaveFile(const std::filesystem::path& path) const {
+bool TVuvFile::SaveFile(const std::filesystem::path& path, int* err) const {
+  if (err) *err = 0;
   try {
     writeFileReplacing(path, SaveBytes());
     return true;
+  } catch (const std::system_error& e) {
+    if (err) *err = e.code().value();
+    return false;
   } catch (const std::exception&) {
     return false;
   }

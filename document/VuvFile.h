@@ -32,8 +32,9 @@ public:
   // lists stay as they were). Returns whether the file was a readable container.
   bool LoadFile(const std::filesystem::path& path);
   // Writes a new compressed container through a temporary file renamed over
-  // the target. Returns false on failure, leaving the previous file whole.
-  bool SaveFile(const std::filesystem::path& path) const;
+  // the target. Returns false on failure, leaving the previous file whole;
+  // `err` then receives the system's error number (0 when there is none).
+  bool SaveFile(const std::filesystem::path& path, int* err = nullptr) const;
   // The same, in memory (LoadBytes raises ECorruptFile).
   void LoadBytes(std::span<const uint8_t> file);
   std::vector<uint8_t> SaveBytes() const;

@@ -114,8 +114,6 @@ bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinte
   // Below 3 dots per millimetre the unit would be 0 and the pens would
   // vanish (and the scaled widths could not be divided back).
   const int q = std::max(1, plan.DotsPerMmX / 3);
-  // The dash patterns grow with the pens, as on screen.
-  canvas.setPatternScale(q);
 
   TGraphes copy(&plan);
   copy.AssignFrom(plot.Graphes(), options.Monochrome);

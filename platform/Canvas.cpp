@@ -145,6 +145,17 @@ QPen makeQPen(const Pen& pen, int patternScale) {
   return p;
 }
 
+// The styled pens' patterns are counted in pixels of a screen (96 dots per
+// inch, 4 dots per millimetre); on a finer device such as a printer, whose
+// pens the plot widens by the same factor (its dots per millimetre over 3),
+// they grow with the pens, so that dashes and gaps keep the screen's
+// proportions instead of being filled by the widened pens' round caps.
+int patternScale(const QPaintDevice* device) {
+  if (!device) return 1;
+  const int dotsPerMm = static_cast<int>(std::lround(device->logicalDpiX() / 25.4));
+  return std::max(1, dotsPerMm / 3);
+}
+
 // The painter's pens and brushes each hold data of their own on the heap; a
 // redraw uses the same few again and again, so they are made once.
 constexpr size_t kMaxCachedTools = 32;
@@ -200,14 +211,7 @@ void Canvas::applyPen() {
     painter_->setPen(Qt::NoPen);
     return;
   }
-  painter_->setPen(cachedQPen(pen_, patternScale_));
-}
-
-void Canvas::setPatternScale(int scale) {
-  scale = std::max(1, scale);
-  if (scale == patternScale_) return;
-  patternScale_ = scale;
-  penDirty_ = true;
+  painter_->setPen(cachedQPen(pen_, patternScale(painter_->device())));
 }
 
 void Canvas::applyBrush() {
@@ -506,7 +510,7 @@ void Canvas::lineTo(int x, int y) {
       // A single pixel knows no pattern: it is drawn only where the
       // pattern is on.
       if (last == pos_) {
-        if (!styled || patternOn(pen_.Style, run / patternScale_)) painter_->drawPoint(pos_);
+        if (!styled || patternOn(pen_.Style, run / patternScale(painter_->device()))) painter_->drawPoint(pos_);
       } else {
         painter_->drawLine(pos_, last);
       }

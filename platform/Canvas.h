@@ -84,11 +84,6 @@ public:
   void setBrushStyle(BrushStyle s);
   void setFontColor(TColor c);
   void setAntialiasing(bool on);
-  // Device pixels per pixel of the styled pens' dash patterns: 1 on screen;
-  // a printer whose pens are widened q times sets q, so that dashes and gaps
-  // grow with the pens and the round caps do not fill the gaps.
-  void setPatternScale(int scale);
-  int patternScale() const { return patternScale_; }
 
   QPoint penPos() const { return pos_; }
   void moveTo(int x, int y);
@@ -138,7 +133,6 @@ private:
   // Pixels drawn since the last moveTo: where a styled pen's pattern goes on,
   // so that a curve drawn in one-pixel steps still shows its dashes.
   int dashRun_ = 0;
-  int patternScale_ = 1;
   QPoint offset_;
   bool penDirty_ = true;
   bool brushDirty_ = true;

@@ -584,10 +584,11 @@ bool TFormCourbalis::saveTo(const QString& path) {
                              .arg(QDir::toNativeSeparators(path)),
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) != QMessageBox::Yes)
     return false;
-  if (!MyTraceurfx->SaveToFile(path)) {
-    showMessage(this, {QMessageBox::Warning, AppTitle,
-                       QStringLiteral("Impossible d'enregistrer le fichier :\n%1").arg(QDir::toNativeSeparators(path)),
-                       QMessageBox::Ok, QMessageBox::Ok});
+  QString reason;
+  if (!MyTraceurfx->SaveToFile(path, reason)) {
+    QString text = QStringLiteral("Impossible d'enregistrer le fichier :\n%1").arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty()) text += QStringLiteral("\n(") + reason + QLatin1Char(')');
+    showMessage(this, {QMessageBox::Warning, AppTitle, text, QMessageBox::Ok, QMessageBox::Ok});
     return false;
   }
   MyPage_.FileName = path;
