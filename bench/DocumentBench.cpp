@@ -111,4 +111,54 @@ void BM_OpenTypicalDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTypicalDocument)->Unit(benchmark::kMicrosecond);
 
+// A document of n functions with every key the plotter writes, and opening
+// it as the plot does: every key of every object looked up once. Opening
+// stays linear in the document's size (n = 2,000 and 20,000).
+TVuvFile documentOfFunctions(int n) {
+  TVuvFile f;
+  f.PutBool("aligne_Cmtr", true);
+  f.PutText("Prog", "Courbalis");
+  for (const char* k : {"Axes_Xmin", "Axes_Xmax", "Axes_Ymin", "Axes_Ymax"}) f.PutFloat(k, -10);
+  f.PutInt("Graphes_Count", n);
+  for (int i = 0; i < n; ++i) {
+    const std::string p = "Grph" + std::to_string(i);
+    f.PutBool(p + "_visible", true);
+    f.PutInt(p + "_PenC", 255);
+    f.PutInt(p + "_PenW", 2);
+    f.PutInt(p + "_PenS", 0);
+    f.PutText(p + "_Type", "fnc");
+    f.PutText(p + "_Frml", "x^2-" + std::to_string(i));
+    f.PutInt(p + "_interv", 0);
+    f.PutFloat(p + "_min", -5);
+    f.PutFloat(p + "_max", 5);
+  }
+  return f;
+}
+
+void BM_OpenDocumentOfFunctions(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bytes = documentOfFunctions(n).SaveBytes();
+  for (auto _ : state) {
+    TVuvFile f;
+    f.LoadBytes(bytes);
+    const int count = f.GetInt("Graphes_Count", -1);
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string p = "Grph" + std::to_string(i);
+      sum += f.GetBool(p + "_visible", true) + f.GetInt(p + "_PenC", 0) + f.GetInt(p + "_PenW", 1) +
+             f.GetInt(p + "_PenS", 0) + f.GetText(p + "_Type", "fnc").size() + f.GetInt(p + "_interv", 0) +
+             f.GetFloat(p + "_min", -5) + f.GetFloat(p + "_max", 5) + f.GetText(p + "_Frml", "0").size();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_OpenDocumentOfFunctions)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDocumentOfFunctions(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(documentOfFunctions(n).SaveBytes());
+}
+BENCHMARK(BM_SaveDocumentOfFunctions)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr uint8_t kMagic[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-// Documents are small; anything this large is not one of ours.
-constexpr size_t kFileLimit = size_t{256} * 1024 * 1024;
+// Documents are small and compress well; a file larger than the largest
+// image a document may declare is not one of ours.
+constexpr size_t kFileLimit = lh5::MaxDeclaredSize + 1024 * 1024;
 
 int compareNoCase(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -38,6 +43,11 @@ public:
     out = s_.subspan(pos_, n);
     pos_ += n;
     return true;
+  }
+  std::span<const uint8_t> rest() {
+    const auto all = s_.subspan(pos_);
+    pos_ = s_.size();
+    return all;
   }
   bool u16(uint32_t& v) {
     std::span<const uint8_t> b;
@@ -68,12 +78,22 @@ void TCustomHKStreams::AddStream(const std::string& name, std::span<const uint8_
   Streams_.insert(it, Entry{name, std::vector<uint8_t>(source.begin(), source.end())});
 }
 
-bool TCustomHKStreams::GetStream(const std::string& name, std::vector<uint8_t>& target) const {
+const TCustomHKStreams::Entry* TCustomHKStreams::find(const std::string& name) const {
   auto it = std::lower_bound(Streams_.begin(), Streams_.end(), name,
                              [](const Entry& e, const std::string& n) { return compareNoCase(e.Name, n) < 0; });
-  if (it == Streams_.end() || compareNoCase(it->Name, name) != 0) return false;
-  target.insert(target.end(), it->Data.begin(), it->Data.end());
+  return it == Streams_.end() || compareNoCase(it->Name, name) != 0 ? nullptr : &*it;
+}
+
+bool TCustomHKStreams::GetStream(const std::string& name, std::vector<uint8_t>& target) const {
+  const Entry* e = find(name);
+  if (!e) return false;
+  target.insert(target.end(), e->Data.begin(), e->Data.end());
   return true;
+}
+
+std::span<const uint8_t> TCustomHKStreams::StreamData(const std::string& name) const {
+  const Entry* e = find(name);
+  return e ? std::span<const uint8_t>(e->Data) : std::span<const uint8_t>();
 }
 
 bool THKStreams::GetStreamAt(int index, std::vector<uint8_t>& target) const {
@@ -120,9 +140,10 @@ void TCustomHKStreams::LoadFromBytes(std::span<const uint8_t> file) {
   const auto body = file.subspan(2);
   std::vector<uint8_t> expanded;
   std::span<const uint8_t> inner = body;
+  bool whole = true;
   if (compressed) {
     try {
-      lh5::Decompress(body, expanded);
+      whole = lh5::Decompress(body, expanded);
     } catch (const ECorruptFile&) {
       corrupt();
     }
@@ -132,21 +153,41 @@ void TCustomHKStreams::LoadFromBytes(std::span<const uint8_t> file) {
 
   Reader r(inner.subspan(sizeof kMagic));
   int32_t count = 0;
-  if (!r.i32(count) || count < 0) corrupt();
+  if (!r.i32(count) || count < 0) {
+    if (whole) corrupt();
+    count = 0;
+  }
   std::vector<Entry> entries;
   // The count is not trusted: every entry must be present in full, so a
-  // huge count ends at the end of the data.
+  // huge count ends at the end of the data. A cut compressed stream keeps
+  // the entries it holds and the part of the entry it ends in.
   for (int32_t i = 0; i < count; ++i) {
     uint32_t nameLen = 0;
     std::span<const uint8_t> name, data;
     int32_t size = 0;
-    if (!r.u16(nameLen) || !r.take(nameLen, name) || !r.i32(size) || size < 0 ||
-        !r.take(static_cast<size_t>(size), data))
-      corrupt();
+    if (!r.u16(nameLen) || !r.take(nameLen, name) || !r.i32(size) || size < 0) {
+      if (whole) corrupt();
+      break;
+    }
+    if (!r.take(static_cast<size_t>(size), data)) {
+      if (whole) corrupt();
+      data = r.rest();
+      i = count;
+    }
     entries.push_back(Entry{std::string(name.begin(), name.end()), std::vector<uint8_t>(data.begin(), data.end())});
   }
-  Streams_.clear();
-  for (auto& e : entries) AddStream(e.Name, e.Data);
+  // The decompressed bytes were copied once, into the entries; they are
+  // moved, not copied again, into the sorted list (the first of two names
+  // equal without regard to case is kept, as AddStream does).
+  expanded = {};
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return compareNoCase(a.Name, b.Name) < 0; });
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const Entry& a, const Entry& b) { return compareNoCase(a.Name, b.Name) == 0; }),
+                entries.end());
+  std::erase_if(entries, [](const Entry& e) { return e.Name.empty(); });
+  Streams_ = std::move(entries);
+  PartlyRead = !whole;
   Compressed = compressed;
   Encrypted = false;
 }
@@ -166,19 +207,31 @@ void TCustomHKStreams::SaveToFile(const std::filesystem::path& path) const {
 }
 
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::filesystem::filesystem_error("cannot open file", path,
-                                            std::make_error_code(std::errc::no_such_file_or_directory));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
-  if (static_cast<uint64_t>(size) > limit) throw std::length_error("file too large");
-  in.seekg(0);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+  auto fail = [&](const char* what, int err) {
+    return std::filesystem::filesystem_error(what, path, std::error_code(err, std::generic_category()));
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail("cannot open file", errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw fail("cannot read file", errno);
+  if (S_ISDIR(st.st_mode)) throw fail("cannot read file", EISDIR);
+  if (st.st_size < 0) throw fail("cannot read file", EIO);
+  if (static_cast<uint64_t>(st.st_size) > limit) throw std::length_error("file too large");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail("cannot read file", errno);
+    if (n == 0) {
+      bytes.resize(done); // the file shrank while it was read
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
   return bytes;
 }
 
@@ -187,19 +240,31 @@ void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   std::filesystem::path tmp = path;
   tmp += ".~" + std::to_string(stamp) + "-" + std::to_string(serial++) + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      throw std::filesystem::filesystem_error("cannot create file", tmp,
-                                              std::make_error_code(std::errc::permission_denied));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(tmp, ignored);
-      throw std::filesystem::filesystem_error("cannot write file", tmp, std::make_error_code(std::errc::io_error));
-    }
+  // The system's own error number travels with the failure, so the user is
+  // told the real cause (missing folder, no permission, full disk).
+  auto fail = [](const char* what, const std::filesystem::path& p, int err) {
+    return std::filesystem::filesystem_error(what, p, std::error_code(err, std::generic_category()));
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw fail("cannot create file", path, errno);
+  auto discard = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot write file", path, err);
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw discard(n < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  // Data still in the cache can fail to reach a full disk: make sure it
+  // is there before the previous file is replaced.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) throw discard(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    throw fail("cannot write file", path, err);
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);

@@ -42,7 +42,15 @@ public:
   // Appends the entry's data to target; false (target untouched) when the
   // name is not there. Names are found without regard to case.
   bool GetStream(const std::string& name, std::vector<uint8_t>& target) const;
+  // The entry's data in place (empty when the name is not there), for
+  // readers that need no copy of their own.
+  std::span<const uint8_t> StreamData(const std::string& name) const;
   void Clear() { Streams_.clear(); }
+
+  // Set by a read whose compressed body ended before its declared size: the
+  // entries hold what the file still had (the last one possibly cut short),
+  // and the document is damaged.
+  bool PartlyRead = false;
 
   // Replaces all entries with the file's. Raises ECorruptFile ("File is
   // corrupt.") for anything that is not a sound container, after OnCorrupt;
@@ -59,6 +67,7 @@ public:
 
 private:
   [[noreturn]] void corrupt();
+  const Entry* find(const std::string& name) const;
   std::vector<Entry> Streams_;
 };
 

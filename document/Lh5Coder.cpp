@@ -23,7 +23,8 @@ constexpr int kMaxCodeLength = 16;
 // ---------------------------------------------------------------- decoding
 
 // Bits are taken most significant first; past the end of the stream the
-// reader supplies zero bits, as the method asks.
+// reader supplies zero bits, as the method asks, and counts them so that a
+// cut stream can be told from a whole one.
 class BitReader {
 public:
   explicit BitReader(std::span<const uint8_t> s) : p_(s.data()), end_(s.data() + s.size()) {}
@@ -57,15 +58,25 @@ private:
       return;
     }
     while (count_ <= 56) {
-      const uint8_t b = p_ < end_ ? *p_++ : 0;
+      uint8_t b = 0;
+      if (p_ < end_) b = *p_++;
+      else ++padded_;
       buf_ |= static_cast<uint64_t>(b) << (56 - count_);
       count_ += 8;
     }
   }
+
+public:
+  // True once a bit beyond the end of the stream has been consumed: what was
+  // decoded from it came from the padding, not from the document.
+  bool overrun() const { return padded_ != 0 && padded_ * 8 > static_cast<uint64_t>(count_); }
+
+private:
   const uint8_t* p_;
   const uint8_t* end_;
   uint64_t buf_ = 0;
   int count_ = 0;
+  uint64_t padded_ = 0;
 };
 
 // Canonical Huffman decoding table: a root table indexed by the first
@@ -145,19 +156,35 @@ class Decoder {
 public:
   explicit Decoder(std::span<const uint8_t> stream) : in_(stream) {}
 
-  void run(uint8_t* out, size_t size) {
+  // Decodes up to `size` bytes and returns how many came from the stream's
+  // own bits: when the stream ends early, the symbol that ran past its end
+  // and everything after it are left out.
+  size_t run(uint8_t* out, size_t size) {
     size_t done = 0;
     while (done < size) {
-      if (blockRemaining_ == 0) readBlockHeader();
+      const size_t before = done;
+      if (blockRemaining_ == 0) {
+        // Zero bits after a cut can make the tables look damaged: that is
+        // the cut, not a corrupt table.
+        try {
+          readBlockHeader();
+        } catch (const ECorruptFile&) {
+          if (in_.overrun()) return before;
+          throw;
+        }
+        if (in_.overrun()) return before;
+      }
       --blockRemaining_;
       const int c = cTable_.decode(in_);
       if (c < 256) {
+        if (in_.overrun()) return before;
         out[done++] = static_cast<uint8_t>(c);
         continue;
       }
       const size_t len = static_cast<size_t>(c - 253);
       const int j = pTable_.decode(in_);
       const size_t dist = (j == 0 ? 0 : (size_t{1} << (j - 1)) + in_.get(j - 1)) + 1;
+      if (in_.overrun()) return before;
       const size_t n = std::min(len, size - done);
       if (dist > done) {
         // Before the start the dictionary holds blanks, as in LHA itself.
@@ -170,6 +197,7 @@ public:
         for (size_t k = 0; k < n; ++k, ++done) out[done] = out[done - dist];
       }
     }
+    return done;
   }
 
 private:
@@ -585,8 +613,7 @@ private:
 size_t MaxExpandedSize(size_t compressedBytes) {
   constexpr size_t kSlack = 64 * 1024;
   constexpr size_t kRatio = 4096;
-  if (compressedBytes > (std::numeric_limits<size_t>::max() - kSlack) / kRatio)
-    return std::numeric_limits<size_t>::max();
+  if (compressedBytes >= (MaxDeclaredSize - kSlack) / kRatio) return MaxDeclaredSize;
   return compressedBytes * kRatio + kSlack;
 }
 
@@ -600,7 +627,8 @@ std::vector<uint8_t> EncodeRaw(std::span<const uint8_t> source) {
 std::vector<uint8_t> DecodeRaw(std::span<const uint8_t> stream, size_t size) {
   if (size > MaxExpandedSize(stream.size())) corrupt();
   std::vector<uint8_t> out(size);
-  if (size) Decoder(stream).run(out.data(), size);
+  // An archive entry states its size; fewer bytes is a damaged entry.
+  if (size && Decoder(stream).run(out.data(), size) != size) corrupt();
   return out;
 }
 
@@ -613,7 +641,7 @@ void Compress(std::span<const uint8_t> source, std::vector<uint8_t>& target) {
   target.insert(target.end(), body.begin(), body.end());
 }
 
-void Decompress(std::span<const uint8_t> source, std::vector<uint8_t>& target) {
+bool Decompress(std::span<const uint8_t> source, std::vector<uint8_t>& target) {
   if (source.size() < 4) corrupt();
   const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(source[0]) | (static_cast<uint32_t>(source[1]) << 8) |
                                             (static_cast<uint32_t>(source[2]) << 16) |
@@ -623,7 +651,11 @@ void Decompress(std::span<const uint8_t> source, std::vector<uint8_t>& target) {
   if (static_cast<size_t>(size) > MaxExpandedSize(stream.size())) corrupt();
   const size_t at = target.size();
   target.resize(at + static_cast<size_t>(size));
-  if (size) Decoder(stream).run(target.data() + at, static_cast<size_t>(size));
+  const size_t got = size ? Decoder(stream).run(target.data() + at, static_cast<size_t>(size)) : 0;
+  if (got == static_cast<size_t>(size)) return true;
+  target.resize(at + got);
+  target.shrink_to_fit();
+  return false;
 }
 
 } // namespace lh5

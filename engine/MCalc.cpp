@@ -61,7 +61,7 @@ void TMCalc::Evaluate() {
   if (calc_->ErrCode == _Nine) {
     if (std::fabs(value) <= kZeroBelow) value = 0;
     calc_->SetVariable("ans", value);
-    if (OnGetResult) OnGetResult(static_cast<double>(value));
+    if (OnGetResult) OnGetResult(value);
     selectAll();
   } else {
     if (OnErrCalc) OnErrCalc(calc_->ErrCode);

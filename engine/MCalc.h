@@ -16,7 +16,10 @@
 #include <functional>
 #include <memory>
 
-using TNotifyEventGetResult = std::function<void(double CalcResult)>;
+// The value as the engine computed it, in extended precision: results
+// beyond the range of a 64-bit float (exp(1000), 2^10000) are shown, not
+// turned into an infinity on the way.
+using TNotifyEventGetResult = std::function<void(long double CalcResult)>;
 using TNotifyEventErrExpress = std::function<void(TErr_express ExpErr, int poserr)>;
 using TNotifyEventErrCalc = std::function<void(TCalcErr Err)>;
 

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "ImageWriters.h"
+#include "SystemErrorText.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -274,7 +275,7 @@ bool TDocPDF::SaveToFile(const QString& path, bool open, QString* error) {
     writeFileReplacing(std::filesystem::path(path.toStdU16String()),
                        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   } catch (const std::exception& e) {
-    if (error) *error = QString::fromLocal8Bit(e.what());
+    if (error) *error = frenchReasonForException(e, true);
     return false;
   }
   if (open && OpenHook) OpenHook(path);

@@ -3,6 +3,7 @@
 #include "DocPDF.h"
 #include "HKStreamCol.h"
 #include "ImageWriters.h"
+#include "SystemErrorText.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -43,11 +44,8 @@ namespace {
 bool writeBytes(const std::vector<uint8_t>& bytes, const QString& path, QString* error) {
   try {
     writeFileReplacing(std::filesystem::path(path.toStdU16String()), bytes);
-  } catch (const std::filesystem::filesystem_error& e) {
-    if (error) *error = QString::fromStdString(e.code().message());
-    return false;
   } catch (const std::exception& e) {
-    if (error) *error = QString::fromLocal8Bit(e.what());
+    if (error) *error = frenchReasonForException(e, true);
     return false;
   }
   return true;

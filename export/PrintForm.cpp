@@ -1,5 +1,7 @@
 #include "PrintForm.h"
 
+#include "FrenchFileDialog.h"
+
 #include "PrintPreview.h"
 
 #include <QComboBox>
@@ -211,9 +213,16 @@ int TPrintForm::exec() {
 
 void TPrintForm::accept() {
   if (Printer_->outputFormat() == QPrinter::PdfFormat) {
-    QString path = AskPdfPath ? AskPdfPath(this)
-                              : QFileDialog::getSaveFileName(this, QStringLiteral("Imprimer dans un fichier"),
-                                                             QString(), QStringLiteral("Portable document (*.pdf)"));
+    QString path;
+    if (AskPdfPath) {
+      path = AskPdfPath(this);
+    } else {
+      QFileDialog dialog(this, QStringLiteral("Imprimer dans un fichier"), QString(),
+                         QStringLiteral("Portable document (*.pdf)"));
+      frenchFileDialog(dialog);
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().first();
+    }
     if (path.isEmpty()) return; // the dialog stays open
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     Printer_->setOutputFileName(path);

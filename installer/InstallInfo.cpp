@@ -3,6 +3,7 @@
 #include "HKStreamCol.h"
 #include "PayloadArchive.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -63,23 +64,46 @@ InstallInfo ReadInstallInfo(const fs::path& file) {
   return info;
 }
 
-void WriteFileList(const fs::path& folder, const std::vector<std::string>& files) {
+void WriteFileList(const fs::path& folder, const FileList& list) {
   std::string text;
-  for (const auto& f : files)
-    text += f + "\n";
+  for (const auto& f : list.Files)
+    text += f.Name + "\t" + f.Sha256 + "\n";
+  for (const auto& d : list.Folders)
+    text += d + "/\n";
   writeFileReplacing(folder / FileListName,
                      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::vector<std::string> ReadFileList(const fs::path& folder) {
-  std::vector<std::string> files;
+namespace {
+bool isSha256(const std::string& s) {
+  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+} // namespace
+
+FileList ReadFileList(const fs::path& folder) {
+  FileList list;
   std::error_code ec;
-  if (!fs::exists(folder / FileListName, ec)) return files;
+  if (!fs::exists(folder / FileListName, ec)) return list;
   const std::vector<uint8_t> bytes = readWholeFile(folder / FileListName, 16u << 20);
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (IsSafeEntryName(line)) files.push_back(line);
+    if (!line.empty() && line.back() == '/') {
+      line.pop_back();
+      list.KnowsFolders = true;
+      if (IsSafeEntryName(line)) list.Folders.push_back(line);
+      continue;
+    }
+    InstalledFile f{line, {}};
+    if (const size_t tab = line.rfind('\t'); tab != std::string::npos) {
+      // Lists that record sums record folders too, even when none was made.
+      list.KnowsFolders = true;
+      f.Name = line.substr(0, tab);
+      if (isSha256(line.substr(tab + 1))) f.Sha256 = line.substr(tab + 1);
+    }
+    if (IsSafeEntryName(f.Name)) list.Files.push_back(f);
   }
-  return files;
+  return list;
 }

@@ -3,8 +3,9 @@
 // six lines (installation folder, programs-menu folder, desktop shortcut,
 // quick-launch shortcut, product text, program file name) as the single
 // stream "dat" of a compressed named-stream container. Beside it "inf.lst"
-// lists the files the installation wrote, one relative name a line, so that
-// the uninstaller removes those and leaves what the user created.
+// lists the files the installation wrote with their SHA-256 and the folders
+// it created, so that the uninstaller removes those and leaves what the user
+// created or changed.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,22 @@ void WriteInstallInfo(const std::filesystem::path& folder, const InstallInfo& in
 // failures raise std::filesystem::filesystem_error.
 InstallInfo ReadInstallInfo(const std::filesystem::path& file);
 
-void WriteFileList(const std::filesystem::path& folder, const std::vector<std::string>& files);
+// What an installation wrote: its files with the SHA-256 of the content it
+// gave them (empty for lists of older installations, which kept no sums),
+// and the folders it created, so that removing it touches nothing the user
+// changed or owned before.
+struct InstalledFile {
+  std::string Name;   // relative, "/" separators
+  std::string Sha256; // lower-case hexadecimal, or empty when unknown
+};
+struct FileList {
+  std::vector<InstalledFile> Files;
+  std::vector<std::string> Folders; // relative names, as created
+  bool KnowsFolders = false;        // false for the lists of older installations
+};
+
+// One line per file: the name, a tab and the sum; then one line per folder
+// created, its name ending in "/".
+void WriteFileList(const std::filesystem::path& folder, const FileList& list);
 // Names that would leave the folder are dropped; a missing list is empty.
-std::vector<std::string> ReadFileList(const std::filesystem::path& folder);
+FileList ReadFileList(const std::filesystem::path& folder);

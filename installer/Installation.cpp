@@ -2,13 +2,17 @@
 
 #include "DocumentType.h"
 #include "DossFich.h"
+#include "InstallerMessages.h"
 #include "PayloadArchive.h"
 #include "Raccourci.h"
 #include "Registre.h"
+#include "SystemErrorText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,10 +36,17 @@ QString failureMessage(const InstallError& e, const QString& version) {
     return QStringLiteral("Espace disque insuffisant pour installer %1 dans :\r\n%2\r\n\r\n"
                           "L'installation est annulée, les fichiers copiés ont été supprimés.")
         .arg(version, path);
-  case InstallError::CannotWrite:
-    return QStringLiteral("Impossible d'écrire dans :\r\n%1\r\n\r\nVérifiez que le dossier "
+  case InstallError::CannotWrite: {
+    const QString reason = e.error() ? frenchReasonForErrno(e.error(), true) : QString();
+    return QStringLiteral("Impossible d'écrire dans :\r\n%1%2\r\n\r\nVérifiez que le dossier "
                           "d'installation est accessible en écriture. L'installation est annulée, "
                           "les fichiers copiés ont été supprimés.")
+        .arg(path, reason.isEmpty() ? QString() : QStringLiteral("\r\n(") + reason + QLatin1Char(')'));
+  }
+  case InstallError::InTheWay:
+    return QStringLiteral("Le dossier d'installation contient, à la place d'un fichier ou d'un dossier "
+                          "à installer, un lien symbolique ou un élément d'un autre type :\r\n%1\r\n\r\n"
+                          "L'installation est annulée, rien n'a été remplacé.")
         .arg(path);
   case InstallError::CorruptArchive:
     break;
@@ -71,18 +82,44 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
     if (progress) progress(percent, label);
   };
 
-  // 1-3: the payload, extracted under the installation folder.
-  std::vector<std::string> files;
+  // 1-3: the payload, extracted under the installation folder; a file of
+  // the user's in its way is replaced only on the user's word.
+  std::vector<std::string> files, folders;
   try {
     PayloadArchive archive(Payload_);
+    const QStringList theirs = foreignFiles(archive, folder);
+    if (!theirs.isEmpty() && !(AskReplace && AskReplace(theirs))) {
+      throw InstallFailure(
+          QStringLiteral("Le dossier d'installation contient déjà des fichiers que cette installation "
+                         "remplacerait et qu'elle n'a pas installés (ou qui ont été modifiés depuis) :"
+                         "\r\n%1\r\n\r\nL'installation est annulée, aucun fichier n'a été remplacé.")
+              .arg(pathsForMessage(theirs)));
+    }
     say(0, QStringLiteral("installation commencé..."));
-    files = archive.ExtractAll(toPath(folder), [&](int percent) {
-      say(percent, QStringLiteral("installation en cours ..."));
-    });
+    files = archive.ExtractAll(
+        toPath(folder), [&](int percent) { say(percent, QStringLiteral("installation en cours ...")); }, &folders);
     archive.Close();
   } catch (const InstallError& e) {
     throw InstallFailure(failureMessage(e, Product_.Version));
   }
+  // What each file holds now, so that the uninstaller can tell a file the
+  // user changed from the one installed. Folders an earlier installation
+  // made stay ours.
+  FileList list;
+  const FileList previous = ReadFileList(toPath(folder));
+  for (const std::string& name : files)
+    list.Files.push_back({name, FileSha256(TDossFich::Join(folder, QString::fromStdString(name)))});
+  list.Folders = folders;
+  for (const std::string& d : previous.Folders)
+    if (std::find(list.Folders.begin(), list.Folders.end(), d) == list.Folders.end()) list.Folders.push_back(d);
+  // An older installation recorded no folders: those holding its files
+  // were its own.
+  if (!previous.KnowsFolders)
+    for (const InstalledFile& f : previous.Files)
+      for (fs::path d = fs::path(f.Name).parent_path(); !d.empty(); d = d.parent_path())
+        if (std::find(list.Folders.begin(), list.Folders.end(), d.generic_string()) == list.Folders.end())
+          list.Folders.push_back(d.generic_string());
+  list.KnowsFolders = true;
   say(100, QStringLiteral("installation terminé."));
   Log_ << QStringLiteral("Fichiers installés dans %1 : %2").arg(folder).arg(files.size());
 
@@ -133,12 +170,12 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
       Product_.Product.toStdString(),
       Product_.Program.toStdString()};
   try {
-    WriteFileList(toPath(folder), files);
+    WriteFileList(toPath(folder), list);
     WriteInstallInfo(toPath(folder), Info_);
   } catch (const std::exception&) {
     // Without its information file the installation could never be
     // removed: undo it rather than leave it half done.
-    RemoveInstalledFiles(folder, files);
+    RemoveInstalledFiles(folder, list);
     QFile::remove(TDossFich::Join(folder, QString::fromLatin1(FileListName)));
     QFile::remove(TDossFich::Join(menuFolder, Product_.Product + QStringLiteral(".desktop")));
     QDir().rmdir(menuFolder);
@@ -180,20 +217,32 @@ void TInstallation::Finish(bool desktop, bool quickLaunch, bool launch, const La
   if (launch && launcher) launcher(program);
 }
 
-QStringList RemoveInstalledFiles(const QString& folderText, const std::vector<std::string>& files) {
+std::string FileSha256(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&f)) return {};
+  return hash.result().toHex().toStdString();
+}
+
+QStringList RemoveInstalledFiles(const QString& folderText, const FileList& list, QStringList* changed) {
   QStringList removed;
   const fs::path folder = toPath(folderText);
   std::set<fs::path, std::greater<>> dirs; // deepest first
-  for (const std::string& name : files) {
+  auto inside = [&](const fs::path& d) { return d != folder && d.string().size() > folder.string().size(); };
+  if (list.KnowsFolders) {
+    for (const std::string& name : list.Folders)
+      if (IsSafeEntryName(name)) dirs.insert((folder / fs::path(name)).lexically_normal());
+  }
+  for (const InstalledFile& file : list.Files) {
+    const std::string& name = file.Name;
     if (!IsSafeEntryName(name)) continue;
     const fs::path p = (folder / fs::path(name)).lexically_normal();
-    for (fs::path d = p.parent_path(); d != folder && d.string().size() > folder.string().size();
-         d = d.parent_path())
-      dirs.insert(d);
+    if (!list.KnowsFolders)
+      for (fs::path d = p.parent_path(); inside(d); d = d.parent_path()) dirs.insert(d);
     // A folder on the way that has become a link is not ours to go through.
     bool throughLink = false;
-    for (fs::path d = p.parent_path(); d != folder && d.string().size() > folder.string().size();
-         d = d.parent_path()) {
+    for (fs::path d = p.parent_path(); inside(d); d = d.parent_path()) {
       struct stat st {};
       if (::lstat(d.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) throughLink = true;
     }
@@ -201,7 +250,12 @@ QStringList RemoveInstalledFiles(const QString& folderText, const std::vector<st
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) continue;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
-    if (::unlink(p.c_str()) == 0) removed << QString::fromStdString(p.string());
+    const QString path = QString::fromStdString(p.string());
+    if (!file.Sha256.empty() && (!S_ISREG(st.st_mode) || FileSha256(path) != file.Sha256)) {
+      if (changed) *changed << path;
+      continue;
+    }
+    if (::unlink(p.c_str()) == 0) removed << path;
   }
   for (const fs::path& d : dirs) {
     std::error_code ec;
@@ -209,4 +263,26 @@ QStringList RemoveInstalledFiles(const QString& folderText, const std::vector<st
       removed << QString::fromStdString(d.string());
   }
   return removed;
+}
+
+QStringList TInstallation::foreignFiles(const PayloadArchive& archive, const QString& folder) const {
+  QStringList theirs;
+  const FileList previous = ReadFileList(toPath(folder));
+  const auto& entries = archive.Entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const PayloadEntry& e = entries[i];
+    if (e.IsDir || !IsSafeEntryName(e.Name)) continue;
+    const QString target = TDossFich::Join(folder, QString::fromStdString(e.Name));
+    struct stat st {};
+    // Links and other kinds are refused by the extraction itself, by name.
+    if (::lstat(target.toStdString().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (archive.SameContent(i, toPath(target))) continue; // nothing would be lost
+    const auto mine = std::find_if(previous.Files.begin(), previous.Files.end(),
+                                   [&](const InstalledFile& f) { return f.Name == e.Name; });
+    // A file an earlier installation wrote is replaced when it still holds
+    // what was installed (lists of older installations kept no sums).
+    if (mine != previous.Files.end() && (mine->Sha256.empty() || FileSha256(target) == mine->Sha256)) continue;
+    theirs << QDir::toNativeSeparators(target);
+  }
+  return theirs;
 }

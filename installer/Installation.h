@@ -6,6 +6,8 @@
 #include "InstallInfo.h"
 #include "ProductInfo.h"
 
+class PayloadArchive;
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -34,6 +36,12 @@ public:
   using Progress = std::function<void(int percent, const QString& label)>;
   void Install(const QString& folder, const Progress& progress = {});
 
+  // Asked before anything is written when the folder holds files of the
+  // payload's names that this installation did not put there (or that were
+  // changed since): true replaces them. Unset (the unattended mode), the
+  // installation refuses and names them.
+  std::function<bool(const QStringList& files)> AskReplace;
+
   // The finishing tasks. `launch` starts the program through `launcher`.
   using Launcher = std::function<bool(const QString& program)>;
   void Finish(bool desktop, bool quickLaunch, bool launch, const Launcher& launcher);
@@ -44,6 +52,10 @@ public:
   QString DesktopId() const;
 
 private:
+  // The payload's files already in the folder that this installation would
+  // replace and did not install (or that changed since), by full path.
+  QStringList foreignFiles(const PayloadArchive& archive, const QString& folder) const;
+
   ProductInfo Product_;
   std::span<const uint8_t> Payload_;
   InstallInfo Info_;
@@ -55,7 +67,14 @@ private:
 QString UninstallRecordKey(const QString& product);
 
 // Removes the listed files of an installation (regular files and links only,
-// never following a link), then the folders they leave empty, deepest first,
-// and the installation folder when nothing else is in it. Returns the paths
-// removed.
-QStringList RemoveInstalledFiles(const QString& folder, const std::vector<std::string>& files);
+// never following a link) whose content is still the one installed (a file
+// without a recorded sum is removed as older installations did), then the
+// folders it created once empty, deepest first. Lists of older
+// installations name no folders: the folders the files leave empty go.
+// Returns the paths removed; `changed` receives the installed files kept
+// because the user changed them.
+QStringList RemoveInstalledFiles(const QString& folder, const FileList& list, QStringList* changed = nullptr);
+
+// The SHA-256 of a file's content in lower-case hexadecimal; empty when it
+// cannot be read.
+std::string FileSha256(const QString& path);

@@ -18,3 +18,10 @@ QMessageBox::StandardButton showInstallerMessage(QWidget* parent, const Installe
   InstallerMessageHook& hook = installerMessageHook();
   return hook ? hook(parent, m) : modalBox(parent, m);
 }
+
+QString pathsForMessage(const QStringList& paths) {
+  constexpr qsizetype shown = 10;
+  QString text = paths.mid(0, shown).join(QStringLiteral("\r\n"));
+  if (paths.size() > shown) text += QStringLiteral("\r\n... (%1 en tout)").arg(paths.size());
+  return text;
+}

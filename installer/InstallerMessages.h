@@ -4,6 +4,7 @@
 // a user and never block on a modal box.
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct InstallerMessage {
@@ -19,3 +20,7 @@ using InstallerMessageHook =
 
 InstallerMessageHook& installerMessageHook();
 QMessageBox::StandardButton showInstallerMessage(QWidget* parent, const InstallerMessage& m);
+
+// Paths for a message, one a line, the first ten only and then how many in
+// all: a long list would make the box taller than the screen.
+QString pathsForMessage(const QStringList& paths);

@@ -34,8 +34,8 @@ std::vector<std::string> components(const std::string& name) {
 
 InstallError writeError(int err, const fs::path& path) {
   if (err == ENOSPC || err == EDQUOT || err == EFBIG)
-    return InstallError(InstallError::DiskFull, path.string(), std::strerror(err));
-  return InstallError(InstallError::CannotWrite, path.string(), std::strerror(err));
+    return InstallError(InstallError::DiskFull, path.string(), "disk full", err);
+  return InstallError(InstallError::CannotWrite, path.string(), "cannot write", err);
 }
 
 // Undoes an extraction: files first, then the folders it made, deepest last
@@ -62,7 +62,7 @@ void makeFolders(const fs::path& base, const std::vector<std::string>& parts, si
     struct stat st {};
     if (::lstat(dir.c_str(), &st) == 0) {
       if (!S_ISDIR(st.st_mode))
-        throw InstallError(InstallError::UnsafeEntry, dir.string(), "not a folder");
+        throw InstallError(InstallError::InTheWay, dir.string(), "not a folder");
       continue;
     }
     if (::mkdir(dir.c_str(), 0755) != 0) throw writeError(errno, dir);
@@ -146,8 +146,38 @@ std::string PayloadArchive::FindUnsafeEntry() const {
   return {};
 }
 
+bool PayloadArchive::SameContent(size_t index, const fs::path& file) const {
+  if (!za_ || index >= entries_.size()) return false;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != entries_[index].Size)
+    return false;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  zip_file_t* zf = zip_fopen_index(za_, index, 0);
+  bool same = zf != nullptr;
+  std::vector<char> a(64 * 1024), b(64 * 1024);
+  while (same) {
+    const zip_int64_t n = zip_fread(zf, a.data(), a.size());
+    if (n <= 0) {
+      same = n == 0 && ::read(fd, b.data(), 1) == 0;
+      break;
+    }
+    for (zip_int64_t got = 0; same && got < n;) {
+      const ssize_t r = ::read(fd, b.data() + got, size_t(n - got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) same = false;
+      else got += r;
+    }
+    same = same && std::memcmp(a.data(), b.data(), size_t(n)) == 0;
+  }
+  if (zf && zip_fclose(zf) != 0) same = false;
+  ::close(fd);
+  return same;
+}
+
 std::vector<std::string> PayloadArchive::ExtractAll(const fs::path& base,
-                                                    const std::function<void(int)>& progress) {
+                                                    const std::function<void(int)>& progress,
+                                                    std::vector<std::string>* createdFolders) {
   if (!za_) throw InstallError(InstallError::CorruptArchive, {}, "archive closed");
   // Every name is judged before the first byte is written.
   if (const std::string bad = FindUnsafeEntry(); !bad.empty())
@@ -203,7 +233,7 @@ std::vector<std::string> PayloadArchive::ExtractAll(const fs::path& base,
     struct stat st {};
     const bool existed = ::lstat(target.c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode))
-      throw InstallError(InstallError::UnsafeEntry, e.Name, "not a regular file");
+      throw InstallError(InstallError::InTheWay, target.string(), "not a regular file");
     mode_t mode = e.Mode ? (e.Mode & 0755) | 0600 : 0644;
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) throw writeError(errno, target);
@@ -258,5 +288,11 @@ std::vector<std::string> PayloadArchive::ExtractAll(const fs::path& base,
   done = total;
   report();
   rb.committed = true;
+  if (createdFolders)
+    for (const fs::path& p : rb.created) {
+      const std::string rel = p.lexically_relative(base).generic_string();
+      if (!rel.empty() && rel != "." && rel.compare(0, 2, "..") != 0 && fs::is_directory(fs::symlink_status(p, ec)))
+        createdFolders->push_back(rel);
+    }
   return written;
 }

@@ -15,16 +15,22 @@ struct zip;
 
 class InstallError : public std::runtime_error {
 public:
-  enum Kind { CorruptArchive, UnsafeEntry, CannotWrite, DiskFull };
-  InstallError(Kind kind, std::string path, const std::string& what)
-      : std::runtime_error(what), kind_(kind), path_(std::move(path)) {}
+  // InTheWay: the installation folder holds, where a file or folder of the
+  // payload goes, something else (a symbolic link, a device, a file where a
+  // folder goes); the path is that thing's.
+  enum Kind { CorruptArchive, UnsafeEntry, CannotWrite, DiskFull, InTheWay };
+  InstallError(Kind kind, std::string path, const std::string& what, int err = 0)
+      : std::runtime_error(what), kind_(kind), path_(std::move(path)), err_(err) {}
   Kind kind() const { return kind_; }
   // The entry name or the file concerned.
   const std::string& path() const { return path_; }
+  // The system's error number of a failed write, 0 when none.
+  int error() const { return err_; }
 
 private:
   Kind kind_;
   std::string path_;
+  int err_;
 };
 
 struct PayloadEntry {
@@ -53,11 +59,16 @@ public:
 
   // Extracts every entry under `base` (created when missing), keeping the
   // folder structure. `progress` receives the rounded overall percentage as
-  // it changes. Returns the relative names of the files written. On any
+  // it changes. Returns the relative names of the files written, and in
+  // `createdFolders` those of the folders it created below `base`. On any
   // failure everything this call created is removed again and InstallError
   // is raised; nothing is ever written outside `base`.
   std::vector<std::string> ExtractAll(const std::filesystem::path& base,
-                                      const std::function<void(int)>& progress = {});
+                                      const std::function<void(int)>& progress = {},
+                                      std::vector<std::string>* createdFolders = nullptr);
+
+  // Whether `file` holds exactly the bytes of the entry at `index`.
+  bool SameContent(size_t index, const std::filesystem::path& file) const;
 
   void Close();
 

@@ -50,7 +50,7 @@ bool TUninstaller::ReadInfo() {
 QStringList TUninstaller::Run() {
   QStringList removed;
   const QString product = Product();
-  const std::vector<std::string> files = ReadFileList(fs::path(Folder_.toStdString()));
+  const FileList files = ReadFileList(fs::path(Folder_.toStdString()));
 
   // Launchers first, so that nothing points at a removed program.
   const QString menuFolder = QString::fromStdString(Info_.MenuFolder);
@@ -95,13 +95,18 @@ QStringList TUninstaller::Run() {
     if (TRegistre::KeyExists(key) && TRegistre::DeleteKey(key)) removed << key;
   }
 
-  // The information files go with the program files.
-  for (const char* own : {InfoFileName, FileListName}) {
-    const QString p = TDossFich::Join(Folder_, QString::fromLatin1(own));
+  // The information files go with the program files, and so does the
+  // settings file the program writes beside itself: it is the program's,
+  // not a document of the user's.
+  const QString settings = QString::fromStdString(Info_.Program) + QStringLiteral(".ini");
+  for (const QString& own : {QString::fromLatin1(InfoFileName), QString::fromLatin1(FileListName), settings}) {
+    const QString p = TDossFich::Join(Folder_, own);
+    if (!QFileInfo(p).isFile() || QFileInfo(p).isSymLink()) continue;
     QFile::setPermissions(p, QFile::permissions(p) | QFile::WriteOwner);
     if (QFile::remove(p)) removed << p;
   }
-  removed << RemoveInstalledFiles(Folder_, files);
+  Changed_.clear();
+  removed << RemoveInstalledFiles(Folder_, files, &Changed_);
   if (QDir().rmdir(Folder_)) removed << Folder_;
 
   Kept_.clear();
@@ -110,5 +115,6 @@ QStringList TUninstaller::Run() {
     while (it.hasNext())
       Kept_ << it.next();
   }
+  Kept_.sort();
   return removed;
 }

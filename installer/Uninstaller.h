@@ -1,7 +1,8 @@
 #pragma once
 // The uninstaller: reads "inf.dat" in the installation folder, then removes
 // the installed files, the launchers, the document type and the uninstall
-// record. Files the user created in the folder stay.
+// record. Files the user created in the folder, and installed files the user
+// changed, stay.
 #include "InstallInfo.h"
 
 #include <QString>
@@ -20,12 +21,15 @@ public:
 
   // Removes everything the installation made; returns what was removed.
   QStringList Run();
-  // Files left in the folder after Run (the user's).
+  // Files left in the folder after Run (the user's): those the user created,
+  // and the installed files the user changed since (also in Changed).
   QStringList Kept() const { return Kept_; }
+  QStringList Changed() const { return Changed_; }
 
 private:
   QString Folder_;
   InstallInfo Info_;
   QString Error_;
   QStringList Kept_;
+  QStringList Changed_;
 };

@@ -1,5 +1,7 @@
 #include "formmain.h"
 
+#include "FrenchFileDialog.h"
+
 #include "DiskInfo.h"
 #include "DossFich.h"
 #include "InstallerMessages.h"
@@ -62,6 +64,15 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
       Product_(product), Installation_(product, payload) {
   Launcher = [](const QString& program) {
     return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+  };
+  Installation_.AskReplace = [this](const QStringList& files) {
+    return showInstallerMessage(
+               this, {QMessageBox::Warning, QStringLiteral("Fichiers existants"),
+                      QStringLiteral("Le dossier d'installation contient déjà des fichiers que cette "
+                                     "installation remplacerait et qu'elle n'a pas installés (ou qui ont été "
+                                     "modifiés depuis) :\r\n%1\r\n\r\nLes remplacer ?")
+                          .arg(pathsForMessage(files)),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) == QMessageBox::Yes;
   };
   const QString version = Product_.Version;
   setWindowTitle(QStringLiteral("Installation de ") + version);
@@ -141,9 +152,12 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
     connect(Doss_Install, &QLineEdit::editingFinished, this, [this] { RefreshSpace(); });
     // A browse button that did nothing would look broken: it picks a folder.
     connect(BtnParcourir, &QPushButton::clicked, this, [this] {
-      const QString chosen = QFileDialog::getExistingDirectory(
-          this, QStringLiteral("Dossier d’installation"), Doss_Install->text());
-      if (chosen.isEmpty()) return;
+      QFileDialog dialog(this, QStringLiteral("Dossier d’installation"), Doss_Install->text());
+      frenchFileDialog(dialog);
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly, true);
+      if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+      const QString chosen = dialog.selectedFiles().first();
       Doss_Install->setText(chosen);
       RefreshSpace();
     });

@@ -28,7 +28,9 @@ int main(int argc, char* argv[]) {
     for (const QString& p : u.Run())
       out << "Supprimé : " << p << "\n";
     for (const QString& p : u.Kept())
-      out << "Conservé (fichier de l'utilisateur) : " << p << "\n";
+      out << (u.Changed().contains(p) ? "Conservé (modifié depuis l'installation) : "
+                                      : "Conservé (fichier de l'utilisateur) : ")
+          << p << "\n";
     out << u.Product() << " a été désinstallé.\n";
     return 0;
   }
@@ -53,9 +55,8 @@ int main(int argc, char* argv[]) {
   u.Run();
   QString text = QStringLiteral("%1 a été supprimé de votre ordinateur.").arg(u.Product());
   if (!u.Kept().isEmpty())
-    text += QStringLiteral("\r\n\r\nLes fichiers que vous avez créés dans « %1 » ont été "
-                           "conservés.")
-                .arg(folder);
+    text += QStringLiteral("\r\n\r\nLes fichiers que vous avez créés ou modifiés ont été conservés :\r\n%1")
+                .arg(pathsForMessage(u.Kept()));
   showInstallerMessage(nullptr, {QMessageBox::Information, QStringLiteral("Désinstallation"), text,
                                  QMessageBox::Ok, QMessageBox::Ok});
   return 0;

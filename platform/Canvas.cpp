@@ -117,7 +117,7 @@ void Canvas::setAntialiasing(bool on) {
 
 namespace {
 
-QPen makeQPen(const Pen& pen) {
+QPen makeQPen(const Pen& pen, int patternScale) {
   QPen p(toQColor(pen.Color));
   const int w = pen.Width < 1 ? 1 : pen.Width;
   p.setWidth(w);
@@ -130,29 +130,43 @@ QPen makeQPen(const Pen& pen) {
     p.setCapStyle(Qt::RoundCap);
     p.setJoinStyle(Qt::RoundJoin);
   }
-  // GDI's styled pens, in pixels of a one-pixel pen.
+  // GDI's styled pens, in pixels of a one-pixel pen, times the pattern
+  // scale (Qt counts the pattern in pen widths).
+  const double u = double(patternScale) / w;
   switch (pen.Style) {
-  case PenStyle::Dash: p.setDashPattern({18.0 / w, 6.0 / w}); break;
-  case PenStyle::Dot: p.setDashPattern({3.0 / w, 3.0 / w}); break;
-  case PenStyle::DashDot: p.setDashPattern({9.0 / w, 6.0 / w, 3.0 / w, 6.0 / w}); break;
+  case PenStyle::Dash: p.setDashPattern({18 * u, 6 * u}); break;
+  case PenStyle::Dot: p.setDashPattern({3 * u, 3 * u}); break;
+  case PenStyle::DashDot: p.setDashPattern({9 * u, 6 * u, 3 * u, 6 * u}); break;
   case PenStyle::DashDotDot:
-    p.setDashPattern({9.0 / w, 3.0 / w, 3.0 / w, 3.0 / w, 3.0 / w, 3.0 / w});
+    p.setDashPattern({9 * u, 3 * u, 3 * u, 3 * u, 3 * u, 3 * u});
     break;
   default: break;
   }
   return p;
 }
 
+// The styled pens' patterns are counted in pixels of a screen (96 dots per
+// inch, 4 dots per millimetre); on a finer device such as a printer, whose
+// pens the plot widens by the same factor (its dots per millimetre over 3),
+// they grow with the pens, so that dashes and gaps keep the screen's
+// proportions instead of being filled by the widened pens' round caps.
+int patternScale(const QPaintDevice* device) {
+  if (!device) return 1;
+  const int dotsPerMm = static_cast<int>(std::lround(device->logicalDpiX() / 25.4));
+  return std::max(1, dotsPerMm / 3);
+}
+
 // The painter's pens and brushes each hold data of their own on the heap; a
 // redraw uses the same few again and again, so they are made once.
 constexpr size_t kMaxCachedTools = 32;
 
-const QPen& cachedQPen(const Pen& pen) {
-  static thread_local std::vector<std::pair<Pen, QPen>> pens;
+const QPen& cachedQPen(const Pen& pen, int patternScale) {
+  static thread_local std::vector<std::pair<std::pair<Pen, int>, QPen>> pens;
+  const std::pair<Pen, int> wanted{pen, patternScale};
   for (const auto& [key, value] : pens)
-    if (key == pen) return value;
+    if (key == wanted) return value;
   if (pens.size() >= kMaxCachedTools) pens.erase(pens.begin());
-  pens.emplace_back(pen, makeQPen(pen));
+  pens.emplace_back(wanted, makeQPen(pen, patternScale));
   return pens.back().second;
 }
 
@@ -197,7 +211,7 @@ void Canvas::applyPen() {
     painter_->setPen(Qt::NoPen);
     return;
   }
-  painter_->setPen(cachedQPen(pen_));
+  painter_->setPen(cachedQPen(pen_, patternScale(painter_->device())));
 }
 
 void Canvas::applyBrush() {
@@ -496,7 +510,7 @@ void Canvas::lineTo(int x, int y) {
       // A single pixel knows no pattern: it is drawn only where the
       // pattern is on.
       if (last == pos_) {
-        if (!styled || patternOn(pen_.Style, run)) painter_->drawPoint(pos_);
+        if (!styled || patternOn(pen_.Style, run / patternScale(painter_->device()))) painter_->drawPoint(pos_);
       } else {
         painter_->drawLine(pos_, last);
       }

@@ -14,6 +14,11 @@
 
 namespace plotdoc {
 
+// What the user is told about a document that could be read only in part.
+inline QString partlyReadText(const QString& path) {
+  return QStringLiteral("Le document \"%1\" est endommagé : il n'a pu être lu qu'en partie.").arg(path);
+}
+
 inline std::filesystem::path toPath(const QString& path) {
   return std::filesystem::path(path.toStdU16String());
 }
@@ -98,7 +103,9 @@ inline void readPen(const TVuvFile& f, const std::string& p, TGraphe& g) {
 template <class Plot>
 bool loadDocument(Plot& plot, const TVuvFile& f) {
   plot.Commentaire.clear();
+  plot.LoadedPartly = false;
   if (f.GetText("Prog", "") != "Courbalis") return false;
+  plot.LoadedPartly = f.PartlyRead;
   const bool wasSuspended = plot.Suspended();
   plot.SetSuspended(true);
   bool ok = true;
@@ -121,7 +128,11 @@ bool loadDocument(Plot& plot, const TVuvFile& f) {
     const int n = std::min<int64_t>(f.GetInt("Graphes_Count", -1), static_cast<int64_t>(f.OptionLines.size() / 3));
     for (int i = 0; i < n; ++i) {
       const std::string p = "Grph" + std::to_string(i);
-      if (f.GetText(p + "_Type", "fnc") == "fnc") {
+      const bool isFunction = f.GetText(p + "_Type", "fnc") == "fnc";
+      // In a document cut short, an object whose last entry is lost was cut
+      // too: it and those after it are not made up from defaults.
+      if (f.PartlyRead && !f.HasEntry("_D_" + p + (isFunction ? "_max" : "_c"))) break;
+      if (isFunction) {
         auto fn = std::make_unique<TFonction>();
         readPen(f, p, *fn);
         const int d = f.GetInt(p + "_interv", 0);

@@ -177,7 +177,12 @@ public:
   // that is not a plotter document, leaving the view as it was (only the
   // commentary is emptied). In TraceurfxFile.cpp.
   bool SaveToFile(const QString& path) const;
+  // The same, giving on failure the French reason (empty when unknown).
+  bool SaveToFile(const QString& path, QString& reason) const;
   bool LoadFromFile(const QString& path);
+  // Set by the last load when the document was damaged and only its first
+  // part could be read (what was read is shown).
+  bool LoadedPartly = false;
 
   // ---- Access for printing, export, documents and tests.
   TMyPlan& Plane() { return Plane_; }

@@ -73,6 +73,7 @@ public:
 
   // The document loading of the plot view, applied to this plot.
   bool LoadFromFile(const QString& path);
+  bool LoadedPartly = false; // as TTraceurfx::LoadedPartly
 
   // Draws the whole view stretched into `rect` of the canvas: background,
   // frame, objects, and with `border` a black one-pixel outline.

@@ -59,7 +59,7 @@ TCalculatriceBox::TCalculatriceBox(QWidget* parent) : QWidget(parent) {
   layout->addWidget(LabelResult);
   layout->addStretch();
 
-  MCalc1->OnGetResult = [this](double value) {
+  MCalc1->OnGetResult = [this](long double value) {
     LabelResult->setLayoutDirection(Qt::LeftToRight);
     LabelResult->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     LabelResult->setStyleSheet(QStringLiteral("color: #000080;"));

@@ -1,6 +1,7 @@
 #include "ExportCommandLine.h"
 
 #include "Canvas.h"
+#include "PlotDocument.h"
 #include "PlotExport.h"
 #include "VTraceurfx.h"
 
@@ -79,6 +80,12 @@ int runExport(const ExportCommand& command, QString& error) {
   plot.SetHeight(command.Height);
   if (!plot.LoadFromFile(command.Document)) {
     error = QStringLiteral("Ce fichier n'est pas un document Courbalis valide : \"%1\".").arg(command.Document);
+    return 1;
+  }
+  // A picture of half a document would pass for the whole one: nothing is
+  // written.
+  if (plot.LoadedPartly) {
+    error = plotdoc::partlyReadText(command.Document);
     return 1;
   }
   plot.ShowNombresOX = true;

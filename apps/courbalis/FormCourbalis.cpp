@@ -1,11 +1,14 @@
 #include "FormCourbalis.h"
 
+#include "PlotDocument.h"
+
 #include "BranchesInfinisPage.h"
 #include "CalculatriceBox.h"
 #include "DroiteEditeurForm.h"
 #include "FonctionEditeurForm.h"
 #include "CommentBox.h"
 #include "FonctionsPage.h"
+#include "FrenchFileDialog.h"
 #include "FormulaPanel.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -557,6 +560,7 @@ bool TFormCourbalis::Enregistrersous1Click() {
     path = SaveDialogHook(start);
   } else {
     QFileDialog dialog(this, QStringLiteral("Enregistrer sous ..."), start);
+    frenchFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("cbl"));
     dialog.setNameFilters({QStringLiteral("Courbalis(*.cbl)")});
@@ -570,14 +574,26 @@ bool TFormCourbalis::Enregistrersous1Click() {
 // Saving goes through a temporary file, so a failure leaves the previous
 // document whole and is said, not taken for a success.
 bool TFormCourbalis::saveTo(const QString& path) {
-  if (!MyTraceurfx->SaveToFile(path)) {
-    showMessage(this, {QMessageBox::Warning, AppTitle,
-                       QStringLiteral("Impossible d'enregistrer le fichier :\n%1").arg(QDir::toNativeSeparators(path)),
-                       QMessageBox::Ok, QMessageBox::Ok});
+  // Saving over a damaged document replaces what could not be read with
+  // nothing: only on the user's word.
+  const bool overDamaged = !DamagedFile_.isEmpty() && QFileInfo(path).absoluteFilePath() == DamagedFile_;
+  if (overDamaged &&
+      showMessage(this, {QMessageBox::Warning, AppTitle,
+                         QStringLiteral("Ce document n'a été lu qu'en partie : l'enregistrer sous le même nom "
+                                        "remplacera le fichier \"%1\" par la partie lue.\nEnregistrer quand même ?")
+                             .arg(QDir::toNativeSeparators(path)),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) != QMessageBox::Yes)
+    return false;
+  QString reason;
+  if (!MyTraceurfx->SaveToFile(path, reason)) {
+    QString text = QStringLiteral("Impossible d'enregistrer le fichier :\n%1").arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty()) text += QStringLiteral("\n(") + reason + QLatin1Char(')');
+    showMessage(this, {QMessageBox::Warning, AppTitle, text, QMessageBox::Ok, QMessageBox::Ok});
     return false;
   }
   MyPage_.FileName = path;
   MyPage_.SetModified(false);
+  if (overDamaged) DamagedFile_.clear();
   return true;
 }
 
@@ -636,6 +652,12 @@ bool TFormCourbalis::Open(const QString& path) {
   MyPage_.FileName = path;
   MyPage_.SetModified(false);
   refreshAxesBox();
+  DamagedFile_.clear();
+  if (MyTraceurfx->LoadedPartly) {
+    DamagedFile_ = QFileInfo(path).absoluteFilePath();
+    showMessage(this, {QMessageBox::Warning, AppTitle, plotdoc::partlyReadText(QDir::toNativeSeparators(path)),
+                       QMessageBox::Ok, QMessageBox::Ok});
+  }
   return true;
 }
 

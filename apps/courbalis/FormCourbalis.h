@@ -222,4 +222,5 @@ private:
   TDroiteEditeurForm* DroiteEditeur_ = nullptr;
   bool Syncing_ = false;      // while the window writes its own controls
   QStringList CommentHolder_; // the commentary's text, returns kept
+  QString DamagedFile_;       // a document opened in part: not overwritten unasked
 };

@@ -1,5 +1,7 @@
 #include "OpenPreviewDialog.h"
 
+#include "FrenchFileDialog.h"
+
 #include "Canvas.h"
 #include "MathExpress.h"
 
@@ -12,7 +14,7 @@
 
 TOpenPreviewDialog::TOpenPreviewDialog(QWidget* parent) : QFileDialog(parent) {
   // The preview pane needs the dialog's own layout.
-  setOption(QFileDialog::DontUseNativeDialog, true);
+  frenchFileDialog(*this);
   setFileMode(QFileDialog::ExistingFile);
   setAcceptMode(QFileDialog::AcceptOpen);
   setNameFilter(QStringLiteral("*.cbl"));

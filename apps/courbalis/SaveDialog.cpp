@@ -1,5 +1,7 @@
 #include "SaveDialog.h"
 
+#include "FrenchFileDialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@ QString patternExtension(const QString& nameFilter) {
 
 QString modalDialog(QWidget* parent, const SaveDialogRequest& r) {
   QFileDialog dialog(parent, r.Caption);
+  frenchFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The captions are shown as the program writes them; the patterns Qt

@@ -213,7 +213,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   FrmEcran = new TFrmEcran(this);
   Frmabout = new TFrmabout(this);
 
-  MCalc1->OnGetResult = [this](double v) { gotResult(v); };
+  MCalc1->OnGetResult = [this](long double v) { gotResult(v); };
   MCalc1->OnErrCalc = [this](TCalcErr e) { gotCalcError(e); };
   MCalc1->OnErrExpress = [this](TErr_express e, int p) { gotSyntaxError(e, p); };
   angleChanged();
@@ -624,7 +624,7 @@ void TForm1::angleChanged() {
                                     : QString());
 }
 
-void TForm1::gotResult(double value) {
+void TForm1::gotResult(long double value) {
   const QString v = QString::fromStdString(formatGeneral(value, 15));
   MathExpress1->setFormule(MCalc1->toPlainText() + QStringLiteral(" = ") + v);
   MathExpress2->setFormule(v);

@@ -110,7 +110,7 @@ private:
   void showMemo(const char* formula);
   void openHelp();
   void playSound();
-  void gotResult(double value);
+  void gotResult(long double value);
   void gotCalcError(TCalcErr code);
   void gotSyntaxError(TErr_express code, int position);
 

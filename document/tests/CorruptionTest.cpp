@@ -10,13 +10,17 @@
 #include <new>
 #include <random>
 
+#include <malloc.h>
+
 namespace {
 std::atomic<bool> tracking{false};
 std::atomic<size_t> largest{0};
+std::atomic<long long> live{0}, peak{0};
 } // namespace
 
-// The largest single allocation while a load runs. The replacement pairs
-// malloc with free on both sides, which the compiler cannot see.
+// The largest single allocation and the peak of memory in use while a load
+// runs. The replacement pairs malloc with free on both sides, which the
+// compiler cannot see.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer keeps its own allocator; the bound is checked in the
@@ -27,16 +31,26 @@ std::atomic<size_t> largest{0};
 namespace {
 void* trackedAlloc(size_t n) {
   if (tracking && n > largest) largest = n;
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  if (void* p = std::malloc(n ? n : 1)) {
+    if (tracking) {
+      const long long now = live += static_cast<long long>(malloc_usable_size(p));
+      if (now > peak) peak = now;
+    }
+    return p;
+  }
   throw std::bad_alloc();
+}
+void trackedFree(void* p) {
+  if (p && tracking) live -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
 }
 } // namespace
 void* operator new(size_t n) { return trackedAlloc(n); }
 void* operator new[](size_t n) { return trackedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { trackedFree(p); }
+void operator delete[](void* p) noexcept { trackedFree(p); }
+void operator delete(void* p, size_t) noexcept { trackedFree(p); }
+void operator delete[](void* p, size_t) noexcept { trackedFree(p); }
 #endif
 
 namespace {
@@ -64,6 +78,8 @@ enum class Outcome { Loaded, Corrupt, Other };
 
 Outcome load(const std::vector<uint8_t>& file) {
   largest = 0;
+  live = 0;
+  peak = 0;
   tracking = true;
   Outcome o = Outcome::Other;
   try {
@@ -138,3 +154,43 @@ TEST(Corruption, EveryDamagedDocumentFailsCleanly) {
   EXPECT_GT(variants, 3000);
   EXPECT_GT(corrupt, variants / 4) << "the damage is noticed";
 }
+
+#if TRACK_ALLOCATIONS
+// Files that expand to the largest declared size, of the kinds that
+// cost most per byte once read: empty lines, and short distinct keys that
+// all go into the key index. Reading any of them stays within a few times
+// the declared size.
+TEST(Corruption, ExpansionBombsStayWithinAFewTimesTheirDeclaredSize) {
+  const size_t declared = lh5::MaxDeclaredSize - 64;
+  auto bomb = [&](const char* stream, auto fill) {
+    std::vector<uint8_t> data;
+    data.reserve(declared);
+    fill(data);
+    THKStreams s;
+    s.AddStream(stream, data);
+    data = {};
+    return s.SaveToBytes();
+  };
+  const std::vector<uint8_t> bombs[] = {
+      bomb("lopt", [&](std::vector<uint8_t>& d) { d.resize(declared - 64, '\n'); }),
+      bomb("cmnt", [&](std::vector<uint8_t>& d) {
+        for (d = {0xFF, 0xFE}; d.size() + 4 < declared - 64;) d.insert(d.end(), {'\r', 0, '\n', 0});
+      }),
+      bomb("lopt", [&](std::vector<uint8_t>& d) {
+        for (uint32_t i = 0; d.size() + 8 < declared - 64; ++i)
+          d.insert(d.end(), {'_', 'S', '_', static_cast<uint8_t>(33 + i % 90), static_cast<uint8_t>(33 + i / 90 % 90),
+                             static_cast<uint8_t>(33 + i / 8100 % 90), '\n'});
+      }),
+  };
+  for (const auto& b : bombs) {
+    EXPECT_LT(b.size(), declared / 4) << "a file smaller than what it declares";
+    EXPECT_EQ(load(b), Outcome::Loaded);
+    EXPECT_LE(peak.load(), static_cast<long long>(8 * declared)) << "peak " << peak.load() / (1 << 20) << " MiB";
+  }
+  // One byte more than the limit is refused before anything is decoded.
+  auto over = bombs[0];
+  putI32(over, 2, static_cast<uint32_t>(lh5::MaxDeclaredSize + 1));
+  EXPECT_EQ(load(over), Outcome::Corrupt);
+  EXPECT_LT(peak.load(), 1 << 20);
+}
+#endif

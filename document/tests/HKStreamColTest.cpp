@@ -131,3 +131,35 @@ TEST(HKStreams, SavesThroughATemporaryFile) {
   EXPECT_THROW(back.LoadFromFile(dir / "absent.cbl"), std::filesystem::filesystem_error);
   std::filesystem::remove_all(dir);
 }
+
+// A compressed container cut short keeps the entries it still holds and the
+// beginning of the one it ends in, and says it was read only in part.
+TEST(HKStreams, ACutCompressedContainerIsReadAsFarAsItGoes) {
+  std::vector<uint8_t> lopt;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string line = "_I_key" + std::to_string(i) + "\r\n" + std::to_string(i * 7919 % 10007) + "\r\n//\r\n";
+    lopt.insert(lopt.end(), line.begin(), line.end());
+  }
+  THKStreams s;
+  s.AddStream("cmnt", bytesOf("commentaire"));
+  s.AddStream("lopt", lopt);
+  const auto whole = s.SaveToBytes();
+
+  THKStreams back;
+  back.LoadFromBytes(whole);
+  EXPECT_FALSE(back.PartlyRead);
+
+  const std::vector<uint8_t> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  back.LoadFromBytes(half);
+  EXPECT_TRUE(back.PartlyRead);
+  ASSERT_EQ(back.Streams().size(), 2u);
+  EXPECT_EQ(back.Streams()[0].Data, bytesOf("commentaire"));
+  const auto& cut = back.Streams()[1].Data;
+  EXPECT_GT(cut.size(), lopt.size() / 4);
+  EXPECT_LT(cut.size(), lopt.size());
+  EXPECT_TRUE(std::equal(cut.begin(), cut.end(), lopt.begin()));
+  EXPECT_EQ(back.StreamData("LOPT").size(), cut.size());
+
+  back.LoadFromBytes(whole);
+  EXPECT_FALSE(back.PartlyRead) << "the next whole file clears the mark";
+}

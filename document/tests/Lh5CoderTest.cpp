@@ -109,17 +109,48 @@ TEST(Lh5Coder, EmptyInputIsTheSizeAlone) {
 }
 
 // One block of one literal, every code in its single-symbol form, then the
-// stream ends: the bytes beyond the block come from zero bits, which decode
-// as a new block whose only symbol is the byte 0.
-TEST(Lh5Coder, DecodesAHandMadeStreamAndPadsWithZeroBits) {
+// stream ends: the bytes beyond it would come from zero bits, so only the
+// literal is kept and the stream is said to be cut.
+TEST(Lh5Coder, AStreamCutShortKeepsOnlyWhatItsOwnBitsDecode) {
   Bits b;
   b.put(16, 1);                  // one symbol in the block
   b.put(5, 0), b.put(5, 0);      // code-length code: single symbol 0
   b.put(9, 0), b.put(9, 'A');    // literal/length code: single symbol 'A'
   b.put(4, 0), b.put(4, 0);      // position code: single symbol 0
   std::vector<uint8_t> out;
-  lh5::Decompress(framed(3, b.bytes), out);
-  EXPECT_EQ(out, (std::vector<uint8_t>{'A', 0, 0}));
+  EXPECT_FALSE(lh5::Decompress(framed(3, b.bytes), out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{'A'}));
+  out.clear();
+  EXPECT_TRUE(lh5::Decompress(framed(1, b.bytes), out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{'A'}));
+  EXPECT_THROW(lh5::DecodeRaw(b.bytes, 3), ECorruptFile) << "an archive entry shorter than it says";
+}
+
+// Real streams cut anywhere: what comes out is always a true beginning of
+// the original, never bytes made up from the missing end.
+TEST(Lh5Coder, EveryCutOfARealStreamGivesABeginningOfTheOriginal) {
+  const auto original = documentLikeBytes(60000);
+  std::vector<uint8_t> packed;
+  lh5::Compress(original, packed);
+  size_t longest = 0;
+  for (size_t n = 4; n < packed.size(); n += 1 + n / 50) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> out;
+    bool whole = true;
+    try {
+      whole = lh5::Decompress(std::span(packed).first(n), out);
+    } catch (const ECorruptFile&) {
+      continue; // a cut inside a table may leave an impossible table
+    }
+    EXPECT_FALSE(whole);
+    ASSERT_LE(out.size(), original.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), original.begin()));
+    longest = std::max(longest, out.size());
+  }
+  EXPECT_GT(longest, original.size() * 9 / 10) << "a stream cut near its end keeps nearly everything";
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(lh5::Decompress(packed, out));
+  EXPECT_EQ(out, original);
 }
 
 TEST(Lh5Coder, DecodesAMatchFromHandMadeCodes) {
@@ -178,6 +209,10 @@ TEST(Lh5Coder, RefusesCodeLengthsThatAreNoCompletePrefixCode) {
 
 TEST(Lh5Coder, RefusesSizesNoStreamOfThatLengthCanHold) {
   std::vector<uint8_t> out;
+  // Whatever the stream's length, no document declares more than the limit.
+  EXPECT_EQ(lh5::MaxExpandedSize(size_t{1} << 30), lh5::MaxDeclaredSize);
+  EXPECT_THROW(lh5::Decompress(framed(lh5::MaxDeclaredSize + 1, std::vector<uint8_t>(1 << 20, 0)), out),
+               ECorruptFile);
   EXPECT_THROW(lh5::Decompress(framed(0x7FFFFFFF, {0, 1, 2}), out), ECorruptFile);
   EXPECT_THROW(lh5::Decompress(framed(0x80000000u, {0, 1, 2}), out), ECorruptFile);
   EXPECT_THROW(lh5::Decompress(std::vector<uint8_t>{1, 0}, out), ECorruptFile);

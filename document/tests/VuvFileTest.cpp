@@ -94,3 +94,51 @@ TEST(VuvFile, SavesAndLoadsBothStreams) {
   EXPECT_FALSE(f.SaveFile(dir / "no" / "such" / "folder.cbl"));
   std::filesystem::remove_all(dir);
 }
+
+TEST(VuvFile, ADocumentCutInHalfIsReadInPartAndSaysSo) {
+  TVuvFile f;
+  f.SetComment({u"commentaire"});
+  f.PutText("Prog", "Courbalis");
+  for (int i = 0; i < 3000; ++i) f.PutInt("k" + std::to_string(i), i * 31);
+  const auto whole = f.SaveBytes();
+
+  TVuvFile back;
+  back.LoadBytes(whole);
+  EXPECT_FALSE(back.PartlyRead);
+  EXPECT_EQ(back.GetInt("k2999", -1), 2999 * 31);
+
+  back.LoadBytes(std::span(whole).first(whole.size() / 2));
+  EXPECT_TRUE(back.PartlyRead);
+  EXPECT_EQ(back.GetText("Prog", ""), "Courbalis");
+  EXPECT_EQ(back.GetInt("k100", -1), 3100);
+  EXPECT_EQ(back.GetInt("k2999", -1), -1) << "nothing is made up for the lost half";
+  // The last entry read is whole or absent, never a value cut short.
+  for (int i = 0; i < 3000; ++i) {
+    const int v = back.GetInt("k" + std::to_string(i), -1);
+    ASSERT_TRUE(v == -1 || v == i * 31) << i;
+  }
+}
+
+// Keys are found through an index: the first of equal keys (without regard
+// to case) wins, values that look like keys are found as the linear search
+// would, and the index follows lines added by Put* and a replaced list.
+TEST(VuvFile, TheKeyIndexFindsWhatTheLinearSearchFinds) {
+  TVuvFile f;
+  f.OptionLines = {"_I_a", "1", "//", "_i_A", "2", "//", "_S_x", "_I_b", "//", "_I_b", "3", "//", "x", "_I_c", "//"};
+  EXPECT_EQ(f.GetInt("a", 0), 1);
+  EXPECT_EQ(f.GetInt("A", 0), 1);
+  EXPECT_EQ(f.GetInt("b", 0), 0) << "the value line _I_b comes first and is not followed by //";
+  f.PutInt("new", 9);
+  f.PutInt("a", 5);
+  EXPECT_EQ(f.GetInt("new", 0), 9);
+  EXPECT_EQ(f.GetInt("a", 0), 5);
+  EXPECT_EQ(f.OptionLines[1], "5");
+  f.OptionLines = {"_B_flag", "T", "//"};
+  EXPECT_TRUE(f.GetBool("flag", false));
+  EXPECT_EQ(f.GetInt("new", -1), -1);
+  // Many keys: each one still found, the last as the first.
+  TVuvFile many;
+  for (int i = 0; i < 20000; ++i) many.PutInt("Grph" + std::to_string(i) + "_PenW", i);
+  for (int i = 0; i < 20000; i += 997) EXPECT_EQ(many.GetInt("grph" + std::to_string(i) + "_penw", -1), i);
+  EXPECT_EQ(many.OptionLines.size(), 60000u);
+}

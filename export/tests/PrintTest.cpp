@@ -251,3 +251,60 @@ TEST(PrintPlot, PensScaleWithTheDotsPerMillimetreAndFollowTheColourMode) {
       EXPECT_GT(qRed(colour), 200);
   }
 }
+
+// A dashed pen prints dashed: its pattern grows with its width, so the round
+// caps of a pen widened q times leave the gaps open, in the proportions the
+// screen shows.
+TEST(PrintPlot, DashedPensPrintTheirDashes) {
+  REQUIRE_TOOL("pdftoppm");
+  TTraceurfx plot;
+  fillFlatPlot(plot);
+  plot.Graphes().Graph(0)->Pen = {clRed, 2, PenStyle::Dash};
+  TOptionImpression options;
+  options.Monochrome = false;
+  options.Landscape = true;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("dash.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(600);
+  printer.setOutputFileName(path);
+  ASSERT_TRUE(PrintPlot(plot, options, printer));
+  // A band 2000 printer pixels long around the line y = 1.
+  const int left = int(std::lround(25 / 25.4 * 600)), top = int(std::lround(15 / 25.4 * 600));
+  const int bottom = printer.height() - int(std::lround(25 / 25.4 * 600));
+  const int q = 24 / 3;
+  const int y = top + q + int((bottom - top - q) * 0.5);
+  const ToolRun r = runTool("pdftoppm", {"-r", "600", "-x", QString::number(left + 200), "-y", QString::number(y - 60),
+                                         "-W", "2000", "-H", "120", "-singlefile", "-png", path, path + "-band"});
+  ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+  const QImage band(path + "-band.png");
+  ASSERT_EQ(band.width(), 2000);
+  auto red = [&](int x, int row) {
+    const QRgb c = band.pixel(x, row);
+    return qRed(c) > 200 && qGreen(c) < 100;
+  };
+  // The line's middle row: the one with the most red.
+  int row = 0, most = 0;
+  for (int dy = 0; dy < band.height(); ++dy) {
+    int n = 0;
+    for (int x = 0; x < band.width(); ++x) n += red(x, dy);
+    if (n > most) most = n, row = dy;
+  }
+  ASSERT_GT(most, 1000) << "the line is printed";
+  // Runs of paper between dashes: the screen's gap of 6 pixels times q less
+  // the two round caps (q each): 32 printer pixels, one every 24q = 192.
+  int gaps = 0, run = 0;
+  bool seenInk = false;
+  for (int x = 0; x < band.width(); ++x) {
+    if (red(x, row)) {
+      if (seenInk && run >= 2 * q && run <= 6 * q) ++gaps;
+      seenInk = true;
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  EXPECT_GE(gaps, 8) << "about ten gaps along 2000 printer pixels";
+  EXPECT_GT(most, 2000 * 6 / 10) << "dashes three times as long as the gaps";
+}

@@ -355,6 +355,128 @@ TEST_F(InstallerTest, ACorruptInfoFileStopsTheUninstallerBeforeAnythingIsRemoved
   EXPECT_TRUE(QFileInfo::exists(at("Vrai/courbalis")));
 }
 
+// A file of the payload's name that the installation did not put there is
+// never replaced unasked: unattended, the installation refuses and names it;
+// in the wizard the user is asked. Files an earlier installation wrote and
+// nobody changed are replaced without a word.
+TEST_F(InstallerTest, TheUsersFilesInTheWayAreReplacedOnlyOnTheirWord) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  const QString folder = at("Apps/Dovrane");
+  QDir().mkpath(folder + "/Exemples");
+  QFile mine(folder + "/Exemples/sinus.cbl");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("ma version");
+  mine.close();
+
+  TInstallation unattended(plotter(), bytesOf(zip));
+  try {
+    unattended.Install(folder);
+    ADD_FAILURE() << "installed over the user's file";
+  } catch (const InstallFailure& f) {
+    EXPECT_TRUE(f.Message.contains(folder + "/Exemples/sinus.cbl")) << f.Message.toStdString();
+    EXPECT_TRUE(f.Message.contains("aucun fichier n'a été remplacé"));
+  }
+  EXPECT_EQ(readText(folder + "/Exemples/sinus.cbl"), "ma version");
+  EXPECT_FALSE(QFileInfo::exists(folder + "/courbalis")) << "nothing was written";
+
+  TInstallation asked(plotter(), bytesOf(zip));
+  QStringList question;
+  asked.AskReplace = [&](const QStringList& files) {
+    question = files;
+    return false;
+  };
+  EXPECT_THROW(asked.Install(folder), InstallFailure);
+  EXPECT_EQ(question, QStringList{folder + "/Exemples/sinus.cbl"});
+  EXPECT_EQ(readText(folder + "/Exemples/sinus.cbl"), "ma version");
+  asked.AskReplace = [](const QStringList&) { return true; };
+  asked.Install(folder);
+  EXPECT_EQ(readText(folder + "/Exemples/sinus.cbl").toStdString(), std::string(3000, 's'));
+
+  // Installing again over an installation nobody touched asks nothing; a
+  // file the user edited since is theirs again.
+  TInstallation again(plotter(), bytesOf(zip));
+  again.Install(folder);
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("modifié après l'installation");
+  mine.close();
+  TInstallation third(plotter(), bytesOf(zip));
+  EXPECT_THROW(third.Install(folder), InstallFailure);
+  EXPECT_EQ(readText(folder + "/Exemples/sinus.cbl"), QStringLiteral("modifié après l'installation"));
+}
+
+// The refusal when the folder holds a link where a file goes names the link.
+TEST_F(InstallerTest, ALinkInTheWayIsNamedNotTheArchive) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  const QString folder = at("Apps/Dovrane");
+  QDir().mkpath(folder + "/Aide");
+  ASSERT_TRUE(QFile::link(at("ailleurs.htm"), folder + "/Aide/index.htm"));
+  TInstallation installation(plotter(), bytesOf(zip));
+  try {
+    installation.Install(folder);
+    ADD_FAILURE() << "installed through a link";
+  } catch (const InstallFailure& f) {
+    EXPECT_TRUE(f.Message.contains(folder + "/Aide/index.htm")) << f.Message.toStdString();
+    EXPECT_FALSE(f.Message.contains("L'archive")) << f.Message.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(at("ailleurs.htm")));
+}
+
+// The uninstaller removes the installed files that still hold what was
+// installed, the program's own settings file and the folders the
+// installation made once empty; it keeps an example the user edited, the
+// user's own files and a folder that was there before, and says which.
+TEST_F(InstallerTest, TheUninstallerKeepsWhatTheUserChangedOrOwned) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  const QString folder = at("Apps/Dovrane");
+  QDir().mkpath(folder + "/Aide");
+  QDir().mkpath(folder + "/Vide"); // the user's, empty
+  TInstallation installation(plotter(), bytesOf(zip));
+  installation.Install(folder);
+  QFile edited(folder + "/Exemples/sinus.cbl");
+  ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+  edited.write("mon cours");
+  edited.close();
+  QFile settings(folder + "/courbalis.ini");
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[Options]
+Upgrade=1
+");
+  settings.close();
+
+  TUninstaller u(folder);
+  ASSERT_TRUE(u.ReadInfo()) << u.Error().toStdString();
+  const QStringList removed = u.Run();
+  EXPECT_EQ(filesUnder(home.path()), QStringList{"Apps/Dovrane/Exemples/sinus.cbl"});
+  EXPECT_EQ(u.Kept(), QStringList{folder + "/Exemples/sinus.cbl"});
+  EXPECT_EQ(u.Changed(), QStringList{folder + "/Exemples/sinus.cbl"});
+  EXPECT_TRUE(removed.contains(folder + "/courbalis.ini"));
+  EXPECT_TRUE(QFileInfo(folder + "/Vide").isDir()) << "a folder that was there before stays";
+  EXPECT_TRUE(QFileInfo(folder + "/Aide").isDir()) << "it was there before too";
+  EXPECT_FALSE(QFileInfo::exists(folder + "/inf.lst"));
+}
+
+// Installations of earlier versions listed their files without sums: those
+// are removed as before, folders included.
+TEST_F(InstallerTest, AnOlderFileListIsStillHonoured) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  const QString folder = at("Apps/Dovrane");
+  TInstallation installation(plotter(), bytesOf(zip));
+  installation.Install(folder);
+  QFile list(folder + "/inf.lst");
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  for (const auto& item : PlotterPayload) list.write((item.Name + "\n").c_str());
+  list.close();
+  QFile edited(folder + "/Exemples/sinus.cbl");
+  ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+  edited.write("modifié");
+  edited.close();
+  TUninstaller u(folder);
+  ASSERT_TRUE(u.ReadInfo());
+  u.Run();
+  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 // The uninstaller finds its folder with links resolved, while the file keeps
 // the path as it was typed (a home folder reached through a link).
 TEST_F(InstallerTest, TheUninstallerRecognisesItsFolderThroughALink) {

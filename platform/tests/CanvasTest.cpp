@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -57,6 +59,38 @@ TEST(Canvas, StyledPensCarryTheirPatternOverJoinedSegments) {
       black += isBlack(img, x, 5);
     EXPECT_GT(black, 40) << int(style);
     EXPECT_LT(black, 160) << int(style);
+  }
+}
+
+// On a device of 600 dots per inch (24 per millimetre, eight times a
+// screen's 3), a pen eight times wider keeps the screen's dashes and gaps
+// eight times longer: the round caps do not close the gaps.
+TEST(Canvas, DashPatternsGrowWithTheDevicesDotsPerMillimetre) {
+  for (const int dpi : {96, 600}) {
+    const int scale = dpi == 96 ? 1 : 8;
+    QImage img = whiteImage(240 * scale, 40 * scale);
+    img.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+    img.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+    {
+      Canvas cv(&img);
+      cv.setPen(Pen{clBlack, 2 * scale, PenStyle::Dash});
+      cv.moveTo(0, 20 * scale);
+      cv.lineTo(240 * scale, 20 * scale);
+    }
+    // White runs along the middle row: the gap of 6 screen pixels less the
+    // two caps of one pixel each, times the scale.
+    int gaps = 0, run = 0, widest = 0;
+    for (int x = 0; x < img.width(); ++x) {
+      if (isBlack(img, x, 20 * scale)) {
+        if (run > 0) ++gaps;
+        widest = std::max(widest, run);
+        run = 0;
+      } else {
+        ++run;
+      }
+    }
+    EXPECT_GE(gaps, 9) << dpi << " dpi: one gap every 24 screen pixels";
+    EXPECT_NEAR(widest, 4 * scale, scale) << dpi << " dpi";
   }
 }
 

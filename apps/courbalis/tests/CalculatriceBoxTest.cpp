@@ -40,6 +40,30 @@ TEST(CalculatriceBoxTest, ResultLineShowsTheValueOrAnArabicMessage) {
   EXPECT_NE(TCalculatriceBox::ExpressionErrorMessage(), TCalculatriceBox::CalcErrorMessage());
 }
 
+// Values beyond a 64-bit float are shown as the engine computed them;
+// beyond the engine's own range its error is shown. Never "INF".
+TEST(CalculatriceBoxTest, HugeResultsShowTheirValueNeverInf) {
+  const struct {
+    const char* expression;
+    const char* shown; // null: the engine's error
+  } cases[] = {
+      {"exp(1000)", "1.97007111401705E434"},
+      {"2^10000", "1.99506311688076E3010"},
+      {"10^308*10", "1E309"},
+      {"-exp(1000)", "-1.97007111401705E434"},
+      {"1/exp(1000)", "0"}, // below 1e-18: exactly 0, as every tiny result
+      {"exp(100000)", nullptr},
+  };
+  TCalculatriceBox box;
+  for (const auto& c : cases) {
+    box.MCalc1->CalcText(QString::fromLatin1(c.expression));
+    const QString shown = box.LabelResult->text();
+    EXPECT_EQ(shown, c.shown ? QString::fromLatin1(c.shown) : TCalculatriceBox::CalcErrorMessage()) << c.expression;
+    EXPECT_FALSE(shown.contains(QStringLiteral("INF"), Qt::CaseInsensitive)) << c.expression;
+    EXPECT_FALSE(shown.contains(QStringLiteral("NAN"), Qt::CaseInsensitive)) << c.expression;
+  }
+}
+
 TEST(CalculatriceBoxTest, TheSidePanelHoldsIt) {
   TFormCourbalis form;
   auto* panel = form.findChild<QToolBox*>(QStringLiteral("SidePanel"));

@@ -133,7 +133,8 @@ TEST_F(ExportCommandLineTest, FailuresExitWithAClearMessage) {
       {{"--export", dir.filePath("a.png"), dir.filePath("notes.cbl")}, 1, "pas un document Courbalis"},
       {{"--export", dir.filePath("a.tiff"), document}, 1, "Format insupportable"},
       {{"--export", dir.filePath("a.PNG"), document}, 1, "Format insupportable"},
-      {{"--export", dir.filePath("no/such/folder/a.png"), document}, 1, "Impossible d'écrire"},
+      {{"--export", dir.filePath("no/such/folder/a.png"), document}, 1, "dossier introuvable"},
+      {{"--export", dir.filePath("no/such/folder/a.pdf"), document}, 1, "dossier introuvable"},
       {{"--export", dir.filePath("a.png")}, 2, "usage"},
       {{"--export", dir.filePath("a.png"), document, "--size", "9x99999"}, 2, "Taille invalide"},
   };
@@ -141,6 +142,47 @@ TEST_F(ExportCommandLineTest, FailuresExitWithAClearMessage) {
     const ProgramRun r = runProgram(c.args);
     EXPECT_EQ(r.Exit, c.exit) << c.args.join(' ').toStdString() << " " << r.Err.toStdString();
     EXPECT_TRUE(r.Err.contains(QString::fromUtf8(c.message))) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("denied") || r.Err.contains("No such")) << "no English system text";
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("a.png")));
+}
+
+// A document cut short is not exported as if it were whole: the message
+// says it is damaged, the status is 1 and no picture is written.
+TEST_F(ExportCommandLineTest, ADamagedDocumentIsToldAndNothingWritten) {
+  TTraceurfx plot;
+  plot.resize(500, 400);
+  for (int i = 0; i < 300; ++i) {
+    auto f = std::make_unique<TFonction>();
+    f->SetFormula("x^2-" + std::to_string(i));
+    plot.Graphes().AddFonction(std::move(f));
+  }
+  const QString whole = dir.filePath("grand.cbl");
+  ASSERT_TRUE(plot.SaveToFile(whole));
+  QFile in(whole);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  QFile cut(dir.filePath("coupe.cbl"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+
+  const ProgramRun r = runProgram({"--export", dir.filePath("coupe.png"), cut.fileName()});
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_TRUE(r.Err.contains(QString::fromUtf8("endommagé"))) << r.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("coupe.png")));
+  const ProgramRun ok = runProgram({"--export", dir.filePath("grand.png"), whole});
+  EXPECT_EQ(ok.Exit, 0) << ok.Err.toStdString();
+
+  // The plot reads what the first half holds, and says it is partial.
+  TTraceurfx back;
+  ASSERT_TRUE(back.LoadFromFile(cut.fileName()));
+  EXPECT_TRUE(back.LoadedPartly);
+  EXPECT_GT(back.Graphes().Count(), 30);
+  EXPECT_LT(back.Graphes().Count(), 300);
+  for (int i = 0; i < back.Graphes().Count(); ++i)
+    EXPECT_EQ(static_cast<TFonction*>(back.Graphes().Graph(i))->Formula(), "x^2-" + std::to_string(i));
+  ASSERT_TRUE(back.LoadFromFile(whole));
+  EXPECT_FALSE(back.LoadedPartly);
+  EXPECT_EQ(back.Graphes().Count(), 300);
 }

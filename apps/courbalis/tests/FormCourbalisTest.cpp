@@ -812,8 +812,58 @@ TEST_F(FormTest, AFailedSaveIsToldAndKeepsTheWork) {
   EXPECT_FALSE(f.Enregistrersous1Click());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].Text.startsWith(QStringLiteral("Impossible d'enregistrer")));
+  EXPECT_TRUE(asked[0].Text.contains(QStringLiteral("dossier introuvable"))) << asked[0].Text.toStdString();
   EXPECT_TRUE(f.MyPage().Modified());
   EXPECT_TRUE(f.MyPage().FileName.isEmpty());
+}
+
+// A damaged document opens as far as it could be read, with a warning; saving
+// it over its own file asks first, since the lost part would go for good.
+TEST_F(FormTest, ADamagedDocumentOpensInPartWithAWarningAndIsNotOverwrittenUnasked) {
+  auto& f = make();
+  std::vector<std::string> formulas;
+  for (int i = 0; i < 300; ++i) formulas.push_back("x+" + std::to_string(i));
+  addObjects(formulas);
+  const QString whole = dir.filePath(QStringLiteral("grand.cbl"));
+  ASSERT_TRUE(f.MyTraceurfx->SaveToFile(whole));
+  QFile in(whole);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  const QString path = dir.filePath(QStringLiteral("coupe.cbl"));
+  QFile cut(path);
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+
+  f.MyPage().SetModified(false);
+  asked.clear();
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].Text.contains(QStringLiteral("endommagé"))) << asked[0].Text.toStdString();
+  EXPECT_EQ(asked[0].Icon, QMessageBox::Warning);
+  EXPECT_GT(f.MyTraceurfx->Graphes().Count(), 30);
+  EXPECT_LT(f.MyTraceurfx->Graphes().Count(), 300);
+  EXPECT_EQ(f.TreeView->topLevelItemCount(), f.MyTraceurfx->Graphes().Count());
+
+  asked.clear();
+  answers = {QMessageBox::No};
+  EXPECT_FALSE(f.Enregistrer1Click());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].Text.contains(QStringLiteral("lu qu'en partie")));
+  QFile after(path);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), bytes.left(bytes.size() / 2)) << "the damaged file is untouched";
+  after.close();
+
+  answers = {QMessageBox::Yes};
+  EXPECT_TRUE(f.Enregistrer1Click());
+  TTraceurfx back;
+  ASSERT_TRUE(back.LoadFromFile(path));
+  EXPECT_FALSE(back.LoadedPartly);
+  EXPECT_EQ(back.Graphes().Count(), f.MyTraceurfx->Graphes().Count());
+  asked.clear();
+  EXPECT_TRUE(f.Enregistrer1Click()) << "asked once only";
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(FormTest, ExamplesOpenInTheFolderNextToTheProgram) {

@@ -109,6 +109,30 @@ TEST(NumeralisTest, ErrorsShowTheExclamationMarkAndTheArabicMessage) {
   EXPECT_EQ(f.PanelErr->text(), TForm1::CalcErrorText(_inconue));
 }
 
+// The display and the status line show the engine's extended value, never
+// "INF": exp(1000) is far beyond a 64-bit float but well within the engine.
+TEST(NumeralisTest, ResultsBeyondADoubleShowTheirValue) {
+  const struct {
+    const char* expression;
+    const char* shown;
+  } cases[] = {
+      {"exp(1000)", "1.97007111401705E434"},
+      {"2^10000", "1.99506311688076E3010"},
+      {"10^308*10", "1E309"},
+  };
+  TForm1 f;
+  for (const auto& c : cases) {
+    f.MCalc1->CalcText(QString::fromLatin1(c.expression));
+    EXPECT_EQ(f.MathExpress2->Formule(), QString::fromLatin1(c.shown)) << c.expression;
+    EXPECT_EQ(display(f), QString::fromLatin1(c.expression) + " = " + c.shown);
+    EXPECT_EQ(f.PanelErr->text(), TMCalc::SyntaxMessage(0));
+  }
+  // ans keeps the extended value: the next step is still right.
+  f.MCalc1->CalcText(QStringLiteral("exp(1000)"));
+  f.MCalc1->CalcText(QStringLiteral("ans/exp(999)"));
+  EXPECT_EQ(f.MathExpress2->Formule(), QStringLiteral("2.71828182845905"));
+}
+
 TEST(NumeralisTest, AngleUnitRadioButtons) {
   TForm1 f;
   EXPECT_TRUE(f.RadioRadian->isChecked());
