@@ -205,7 +205,10 @@ TForm1::TForm1(int number, const QString& caption, TColor background, int client
   layout->addWidget(surface_, 1);
   transport_ = new TransportHandle(this);
   buildMenus();
-  resize(clientWidth, clientHeight + menuBar_->sizeHint().height());
+  // The client size is the drawing surface's: the menu bar comes on top of it.
+  const int bar = std::max(menuBar_->heightForWidth(clientWidth), menuBar_->sizeHint().height());
+  setSizeHint(QSize(clientWidth, clientHeight + bar));
+  resize(sizeHint());
 }
 
 TForm1::~TForm1() {

@@ -264,6 +264,16 @@ TEST_F(PlotWindowTest, KeyboardZoomOnEachAxisKind) {
   EXPECT_NEAR(f.GrV.Xsup, 5 + 5 * z, 1e-9);
 }
 
+TEST_F(PlotWindowTest, NewWindowsDrawOnTheClientSizeOfTheSettings) {
+  // The menu bar stands above the drawing surface, not on it.
+  const QSize client(main->Settings.WindowWidth, main->Settings.WindowHeight);
+  EXPECT_EQ(w->surface()->size(), client);
+  auto* other = qobject_cast<TForm1*>(main->newWindow());
+  QApplication::processEvents();
+  EXPECT_EQ(other->surface()->size(), client);
+  EXPECT_EQ(other->frame().HauteurClient, client.height());
+}
+
 TEST_F(PlotWindowTest, DoubleClickOnACurveLeavesNoSelectionWhateverTheDialogAnswers) {
   addY(w, "1");
   const QPoint on1 = pixelOf(w, 0.5, 1);
