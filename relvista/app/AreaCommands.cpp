@@ -3,7 +3,9 @@
 #include "CurveDefinition.h"
 #include "GCAire.h"
 #include "GCListAires.h"
+#include "ModelMessages.h"
 #include "PaletteFile.h"
+#include "RvcFile.h"
 #include "PlotDialogs.h"
 #include "SequenceDefinition.h"
 #include "TEditForm.h"
@@ -133,7 +135,8 @@ std::vector<std::pair<TForm1*, GCAire*>> chooseAreas(TForm1* w, const QString& t
     QStringList out;
     if (TForm1* t = windowNumbered(w, n))
       for (const auto& a : t->Areas.Aires)
-        if (kinds.find(a->Type) != std::string::npos) out << QString::number(a->Numero) + QStringLiteral(" : ") + qs(a->Nom);
+        if (kinds.find(a->Type) != std::string::npos)
+          out << QString::number(a->Numero) + QStringLiteral(" : ") + qs(a->Nom + ProblemMark(a->Problem));
     return out;
   };
   TMainForm* m = w->mainForm();
@@ -149,6 +152,25 @@ std::vector<std::pair<TForm1*, GCAire*>> chooseAreas(TForm1* w, const QString& t
 }
 
 } // namespace
+
+// A cancelled painting leaves no area behind: else a later repaint would start
+// its painting again by itself.
+bool AddNewAreas(TForm1* w, std::vector<std::unique_ptr<GCAire>> areas) {
+  const std::uint8_t previousMode = w->BackgroundMode;
+  w->BackgroundMode = 2;
+  std::vector<GCAire*> made;
+  for (auto& a : areas) made.push_back(w->Areas.add(std::move(a)));
+  if (!PaintAreas(w, made)) {
+    for (GCAire* a : made) w->Areas.remove(a);
+    w->BackgroundMode = previousMode;
+    w->FrameDirty = false;
+    ComposeAreas(w);
+    return false;
+  }
+  for (GCAire* a : made) journal(w, *a);
+  ComposeAreas(w);
+  return true;
+}
 
 // ---- process record ----
 
@@ -211,8 +233,22 @@ bool PaintAreas(TForm1* w, const std::vector<GCAire*>& areas) {
   std::vector<GCAire*> ready;
   std::vector<std::shared_ptr<GCAire>> keep; // alive while the workers paint, whatever the window does
   for (GCAire* a : areas) {
-    if (auto* t = dynamic_cast<GCTrAire*>(a)) t->findMother();
-    if (!a->prepare() || !a->evaluateDefinition()) continue;
+    // Areas are painted again at every change of the frame: a definition
+    // that cannot be used is told once, then marked on the area.
+    const bool usable = DrawTelling(
+        a->Problem,
+        [a] {
+          std::vector<std::string> record;
+          WriteAreaRecord(*a, record);
+          std::string key;
+          for (const std::string& l : record) key += l + '\n';
+          return key;
+        },
+        [a] {
+          if (auto* t = dynamic_cast<GCTrAire*>(a)) t->findMother();
+          return a->prepare() && a->evaluateDefinition();
+        });
+    if (!usable) continue;
     ready.push_back(a);
     if (auto shared = w->Areas.shared(a)) keep.push_back(std::move(shared));
   }
@@ -459,24 +495,26 @@ bool ExportAreaLayer(QImage& image, const GCRepere& frame, const std::vector<std
 bool DefineInequalitySystem(TForm1* w) {
   w = targetWindow(w);
   GCAire tmpl(0, w->number());
+  // The dialog shows the name the first new area will take.
+  const TMainForm* m = w->mainForm();
+  const std::string defaultName = "a" + std::to_string(m ? m->CurveCounter : 0);
+  tmpl.Nom = defaultName;
   TSaisAire dialog(tmpl, true, w);
   dialog.showMessage = [w](const QString& t) { w->showMessage(t); };
   if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
   dialog.takeValues(tmpl);
   std::vector<std::array<std::string, 10>> sets;
   if (!FamilyParameterSets(w, static_cast<int>(dialog.family()), tmpl.Params, sets) || sets.empty()) return false;
-  w->BackgroundMode = 2;
-  std::vector<GCAire*> made;
+  std::vector<std::unique_ptr<GCAire>> made;
   for (const auto& s : sets) {
     std::unique_ptr<GCCourbe> copy = tmpl.clone(w->nextCurveNumber(), w->number());
     auto area = std::unique_ptr<GCAire>(static_cast<GCAire*>(copy.release()));
     area->Params = s;
-    made.push_back(w->Areas.add(std::move(area)));
+    // A name typed in the dialog is kept; else each area has its own.
+    if (tmpl.Nom != defaultName) area->Nom = tmpl.Nom;
+    made.push_back(std::move(area));
   }
-  PaintAreas(w, made);
-  for (GCAire* a : made) journal(w, *a);
-  ComposeAreas(w);
-  return true;
+  return AddNewAreas(w, std::move(made));
 }
 
 bool DefineProcess(TForm1* w, char kind) {
@@ -491,10 +529,10 @@ bool DefineProcess(TForm1* w, char kind) {
     w->BackgroundMode = previousMode;
     return false;
   }
-  GCAire* added = w->Areas.add(std::move(area));
-  PaintAreas(w, {added});
-  journal(w, *added);
-  ComposeAreas(w);
+  w->BackgroundMode = previousMode;
+  std::vector<std::unique_ptr<GCAire>> made;
+  made.push_back(std::move(area));
+  if (!AddNewAreas(w, std::move(made))) return false;
   w->FrameDirty = false;
   return true;
 }
@@ -546,10 +584,9 @@ void DuplicateAreas(TForm1* w) {
     auto area = std::unique_ptr<GCAire>(static_cast<GCAire*>(copy.release()));
     // A transformed area has no dialog of its own: its copy is taken as it is.
     if (area->Type != 'P' && !editArea(w, *area, false)) continue;
-    GCAire* added = w->Areas.add(std::move(area));
-    w->BackgroundMode = 2;
-    PaintAreas(w, {added});
-    journal(w, *added);
+    std::vector<std::unique_ptr<GCAire>> made;
+    made.push_back(std::move(area));
+    if (!AddNewAreas(w, std::move(made))) break;
   }
   ComposeAreas(w);
 }

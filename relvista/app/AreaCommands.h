@@ -64,6 +64,10 @@ QImage AreaScratch(const relvista::GCAire& area, TColor background);
 // Copies `source` onto `target` at `at` with the raster operation of a
 // superposition mode (0 "DstInvert" ... 12 "SrcPaint"); `pattern` is the brush colour.
 void ApplySuperposition(QImage& target, const QImage& source, QPoint at, int mode, TColor pattern);
+// New areas join the window, are painted at once and composed; a cancelled
+// painting creates nothing (false): the areas leave the window again and it
+// gets its previous mode back.
+bool AddNewAreas(TForm1* window, std::vector<std::unique_ptr<relvista::GCAire>> areas);
 // The areas read from a window file join the window, which shows them (painted at its next paint).
 void AddReadAreas(TForm1* window, std::vector<std::shared_ptr<relvista::GCAire>>& areas);
 // The zoom window's copies of a window's areas (new numbers), painted in its frame at its next paint.

@@ -4,6 +4,7 @@
 #include "GCCourbe.h"
 #include "TsaisieY.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -65,4 +66,10 @@ QString CurveNameProblem(const QString& name, const GCCourbe& self) {
   if (TsaisieY::isPredefinedName(name))
     return name + QStringLiteral(": Nom interdit ! Réservé aux fonctions prédéfinies.");
   return {};
+}
+
+QString ColourButtonStyle(TColor colour) {
+  const QColor q = toQColor(colour);
+  return QStringLiteral("background-color: %1; color: %2;")
+      .arg(q.name(), qGray(q.rgb()) < 128 ? QStringLiteral("white") : QStringLiteral("black"));
 }

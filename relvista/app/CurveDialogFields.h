@@ -2,6 +2,8 @@
 // What every curve definition dialog asks alike: the pen width, the delay,
 // the line style and the point mode, each showing a curve's value; and the check
 // of the curve's name.
+#include "Colors.h"
+
 #include <QString>
 
 class QComboBox;
@@ -29,3 +31,6 @@ FamilyRadios AddFamilyRadios(QFormLayout* form, QWidget* parent, bool creation);
 // The message refusing a curve name (empty, taken by another curve, or the
 // name of a predefined function); empty when the name will do.
 QString CurveNameProblem(const QString& name, const relvista::GCCourbe& self);
+// The style sheet of a button showing a colour: the colour as background, its
+// caption in white or black, whichever stays readable on it.
+QString ColourButtonStyle(TColor colour);

@@ -1,6 +1,8 @@
 #include "CurveOperations.h"
 
 #include "AnalysisCommands.h"
+#include "AreaCommands.h"
+#include "GCAire.h"
 
 #include "CurveDefinition.h"
 #include "CurveState.h"
@@ -8,6 +10,7 @@
 #include "NumberFormat.h"
 #include "PersonalTransformCommands.h"
 #include "GCDessin.h"
+#include "ModelMessages.h"
 #include "PlotDialogs.h"
 #include "TDefopbin.h"
 #include "TForm1.h"
@@ -44,9 +47,29 @@ TForm1* windowNumbered(TForm1* w, int n) {
   return nullptr;
 }
 
-// The curves designated in the selection dialog, with the window they come from;
-// empty when nothing was chosen or the dialog was cancelled.
-QList<GCCourbe*> designateCurves(TForm1* w) {
+// Areas a one-curve operation may be asked for.
+constexpr const char* DesignatedAreaKinds = "AJMNT";
+
+// The lines of a window's areas in the selection dialog, after its curves.
+QStringList areaLines(const TForm1& w) {
+  QStringList out;
+  for (const auto& a : w.Areas.Aires)
+    if (oneOf(a->Type, DesignatedAreaKinds))
+      out << QStringLiteral("%1;%2\\%3 : ").arg(w.number()).arg(a->Numero).arg(QChar(a->Type)) + qs(a->Nom) +
+                 QStringLiteral(" (région)") + qs(ProblemMark(a->Problem));
+  return out;
+}
+
+// What the selection dialog designated: curves and areas of one window.
+struct Designation {
+  QList<GCCourbe*> curves;
+  QList<GCAire*> areas;
+  bool empty() const { return curves.isEmpty() && areas.isEmpty(); }
+};
+
+// The curves and areas designated in the selection dialog; empty when nothing
+// was chosen or the dialog was cancelled.
+Designation designateCurves(TForm1* w) {
   TMainForm* m = w->mainForm();
   QList<Tselectcrb::WindowEntry> others;
   if (m)
@@ -54,20 +77,68 @@ QList<GCCourbe*> designateCurves(TForm1* w) {
       if (f != w) others.append({f->number(), f->windowTitle()});
   auto lister = [w](int n) {
     QStringList out;
-    if (TForm1* src = windowNumbered(w, n))
+    if (TForm1* src = windowNumbered(w, n)) {
       for (const std::string& l : src->Curves.listByKinds(EverythingKinds)) out << qs(l);
+      out << areaLines(*src);
+    }
     return out;
   };
   Tselectcrb dialog(QStringLiteral("Sélection des courbes"), QStringLiteral("Désigner les courbes et/ou les régions"),
                     w->number(), others, lister, nullptr, m ? m->Settings.FormColour : 0xA0C9F1, w);
   dialog.targetCombo()->hide(); // the results go to the current window
-  QList<GCCourbe*> out;
+  Designation out;
   if (RunCurveDialog(dialog) != QDialog::Accepted) return out;
   TForm1* src = windowNumbered(w, dialog.sourceWindow());
   if (!src) return out;
-  for (const QString& line : dialog.selected())
-    if (GCCourbe* c = src->Curves.find(CandidateNumber(line.toStdString()))) out.append(c);
+  const QStringList areas = areaLines(*src);
+  for (const QString& line : dialog.selected()) {
+    const int n = CandidateNumber(line.toStdString());
+    if (areas.contains(line)) {
+      if (GCAire* a = src->Areas.find(n)) out.areas.append(a);
+    } else if (GCCourbe* c = src->Curves.find(n)) {
+      out.curves.append(c);
+    }
+  }
   return out;
+}
+
+// Areas take the geometric transforms only, and only from a system of
+// inequalities or an escape-time set (or their transforms): the refusal, or "".
+QString areaRefusal(int code, const QList<GCAire*>& areas) {
+  if (areas.isEmpty()) return {};
+  // The transforms of the areas are the geometric ones, 19 to 32.
+  if (code < 19 || code >= 33) return QStringLiteral("Opération non définie sur les régions");
+  for (const GCAire* a : areas)
+    if (a->Type == 'N' || a->Type == 'P') return QStringLiteral("Opération impossible !");
+  return {};
+}
+
+// The transformed areas of the chosen ones, added to the window and painted at once.
+bool applyToAreas(TForm1* w, const QList<GCAire*>& areas, const UnaryOperationRequest& rq) {
+  if (areas.isEmpty()) return true;
+  std::vector<std::unique_ptr<GCAire>> made;
+  for (GCAire* mother : areas) {
+    const int n = w->nextCurveNumber();
+    auto t = std::make_unique<GCTrAire>(mother->Type == 'A' || mother->Type == 'T' ? 'T' : 'P', n, w->number());
+    t->CodeTransformation = static_cast<std::uint8_t>(rq.code);
+    for (std::size_t i = 0; i < t->Coefficients.size() && i < rq.params.size(); ++i) t->Coefficients[i] = rq.params[i];
+    t->Mere1 = mother->Tampon;
+    t->Mere = mother;
+    t->Nom = "a" + std::to_string(n);
+    t->Couleur = mother->Couleur;
+    t->StyleBrosse = mother->StyleBrosse;
+    t->Superposition = mother->Superposition;
+    t->Params = mother->Params;
+    made.push_back(std::move(t));
+  }
+  return AddNewAreas(w, std::move(made));
+}
+
+// The results of the request on what was designated: refusals first, then the
+// curves, then the areas.
+bool applyToDesignation(TForm1* w, const Designation& d, const UnaryOperationRequest& rq) {
+  if (!d.curves.isEmpty() && !ApplyUnaryOperation(w, d.curves, rq).isEmpty()) return false;
+  return applyToAreas(w, d.areas, rq) && !d.empty();
 }
 
 // False when the user cancels the warning about a frame that is not orthonormal.
@@ -224,14 +295,18 @@ QAction* OperationButtonItem(const QList<QAction*>& topMenus, const QString& bar
 bool RunOneCurveOperation(TForm1* w, int code) {
   if (!w) return false;
   if (needsOrthonormalFrame(code) && !frameAccepted(w)) return false;
-  const QList<GCCourbe*> mothers = designateCurves(w);
-  if (mothers.isEmpty()) return false;
+  const Designation chosen = designateCurves(w);
+  if (chosen.empty()) return false;
   // Refused kinds are told before any dialog: nothing is asked for nothing.
-  for (GCCourbe* c : mothers)
+  for (GCCourbe* c : chosen.curves)
     if (const std::string refusal = UnaryOperationRefusal(code, c->Type); !refusal.empty()) {
       w->showMessage(qs(refusal));
       return false;
     }
+  if (const QString refusal = areaRefusal(code, chosen.areas); !refusal.isEmpty()) {
+    w->showMessage(refusal);
+    return false;
+  }
   UnaryOperationRequest rq;
   if (OperationDialogFor(code).title.isEmpty()) {
     rq = RequestWithoutDialog(code);
@@ -246,15 +321,19 @@ bool RunOneCurveOperation(TForm1* w, int code) {
     }
     rq = dialog.request();
   }
-  return ApplyUnaryOperation(w, mothers, rq).isEmpty();
+  return applyToDesignation(w, chosen, rq);
 }
 
 bool RunOneCurveRequest(TForm1* w, const UnaryOperationRequest& rq) {
   if (!w) return false;
   if (needsOrthonormalFrame(rq.code) && !frameAccepted(w)) return false;
-  const QList<GCCourbe*> mothers = designateCurves(w);
-  if (mothers.isEmpty()) return false;
-  return ApplyUnaryOperation(w, mothers, rq).isEmpty();
+  const Designation chosen = designateCurves(w);
+  if (chosen.empty()) return false;
+  if (const QString refusal = areaRefusal(rq.code, chosen.areas); !refusal.isEmpty()) {
+    w->showMessage(refusal);
+    return false;
+  }
+  return applyToDesignation(w, chosen, rq);
 }
 
 QString ApplyUnaryOperation(TForm1* w, const QList<GCCourbe*>& mothers, const UnaryOperationRequest& rq) {

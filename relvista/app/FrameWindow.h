@@ -44,6 +44,10 @@ protected:
 public:
   QSize sizeHint() const override { return hint_; }
 
+protected:
+  // The size the window asks for: its client size, plus what a subclass lays over it.
+  void setSizeHint(QSize size) { hint_ = size; }
+
 private:
   int number_;
   relvista::GCRepere frame_;

@@ -83,8 +83,10 @@ Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentW
   }
   grid->addWidget(sourceCombo_, 1, 0);
   grid->addWidget(targetCombo_, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Courbes ou aires disponibles"), this), 2, 0);
-  grid->addWidget(new QLabel(QStringLiteral("Courbes ou aires sélectionnées"), this), 2, 1);
+  availableHeading_ = new QLabel(QStringLiteral("Courbes ou aires disponibles"), this);
+  chosenHeading_ = new QLabel(QStringLiteral("Courbes ou aires sélectionnées"), this);
+  grid->addWidget(availableHeading_, 2, 0);
+  grid->addWidget(chosenHeading_, 2, 1);
   left_ = new QListWidget(this);
   left_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   right_ = new QListWidget(this);
@@ -101,6 +103,7 @@ Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentW
   auto* none = new QPushButton(QStringLiteral("&Effacer Tout"), this);
   auto* ok = new QPushButton(QStringLiteral("&Confirmer"), this);
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+  ok->setDefault(true); // Return confirms
   row->addWidget(all);
   row->addWidget(none);
   row->addStretch(1);
@@ -124,6 +127,14 @@ Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentW
   });
   fillSource(0);
 }
+
+void Tselectcrb::setListHeadings(const QString& available, const QString& chosen) {
+  availableHeading_->setText(available);
+  chosenHeading_->setText(chosen);
+}
+
+QString Tselectcrb::availableHeading() const { return availableHeading_->text(); }
+QString Tselectcrb::chosenHeading() const { return chosenHeading_->text(); }
 
 void Tselectcrb::fillSource(int index) {
   source_ = index <= 0 ? current_ : others_[index - 1].number;

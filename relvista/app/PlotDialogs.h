@@ -50,6 +50,11 @@ public:
   QComboBox* targetCombo() const { return targetCombo_; }
   void selectAll();
   void clearAll();
+  // The headings of the two lists ("Courbes ou aires disponibles" and
+  // "Courbes ou aires sélectionnées" unless told otherwise).
+  void setListHeadings(const QString& available, const QString& chosen);
+  QString availableHeading() const;
+  QString chosenHeading() const;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -57,6 +62,8 @@ protected:
 private:
   void fillSource(int index);
   void takeSelected();
+  QLabel* availableHeading_;
+  QLabel* chosenHeading_;
   QListWidget* left_;
   QListWidget* right_;
   QComboBox* sourceCombo_;

@@ -1,5 +1,6 @@
 #include "TDefOptions.h"
 
+#include "CurveDialogFields.h"
 #include "FloatText.h"
 
 #include <QCheckBox>
@@ -119,7 +120,7 @@ void TDefOptions::showColour() {
     const QColor c = QColorDialog::getColor(toQColor(colourValue_), this, QStringLiteral("Couleur de fond des fiches"));
     if (c.isValid()) colourValue_ = fromQColor(c);
   }
-  colour_->setStyleSheet(QStringLiteral("background-color: %1").arg(toQColor(colourValue_).name()));
+  colour_->setStyleSheet(ColourButtonStyle(colourValue_));
 }
 
 void TDefOptions::fillDefaults() {

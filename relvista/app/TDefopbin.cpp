@@ -4,6 +4,7 @@
 #include "Formula.h"
 #include "NumberFormat.h"
 #include "GCDessin.h"
+#include "GCOperUnaire.h"
 #include "OperationSetup.h"
 #include "PointsFile.h"
 #include "TForm1.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -112,7 +114,8 @@ bool harmoniseDomains(TForm1* w, GCCourbe& a, GCCourbe& b, int code) {
     if (answer == QMessageBox::Cancel) return false;
     if (answer != QMessageBox::Yes) return true;
     THarmonise dialog(f1, s1, f2, s2, w);
-    if (RunCurveDialog(dialog) != QDialog::Accepted) return true;
+    // Cancelling the harmonisation stops the command.
+    if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
     takeFirstAndStep(a, dialog.field(0)->text().trimmed(), dialog.field(1)->text().trimmed());
     if (&b != &a) takeFirstAndStep(b, dialog.field(2)->text().trimmed(), dialog.field(3)->text().trimmed());
     return true;
@@ -281,6 +284,8 @@ TDist2::TDist2(QWidget* parent) : QDialog(parent) {
   auto* row = new QHBoxLayout;
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
   auto* ok = new QPushButton(QStringLiteral("&Confirmer"), this);
+  cancel->setAutoDefault(false);
+  ok->setDefault(true);
   row->addStretch(1);
   row->addWidget(cancel);
   row->addWidget(ok);
@@ -304,6 +309,9 @@ THarmonise::THarmonise(const QString& first1, const QString& step1, const QStrin
   auto* row = new QHBoxLayout;
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  // Return confirms the values shown.
+  cancel->setAutoDefault(false);
+  ok->setDefault(true);
   row->addStretch(1);
   row->addWidget(cancel);
   row->addWidget(ok);
@@ -389,10 +397,21 @@ bool RunTwoCurveOperation(TForm1* w, bool inverse) {
   if (m)
     for (FrameWindow* f : m->openWindows())
       if (f != w) others.append({f->number(), f->windowTitle()});
-  auto lister = [w](int n, const QString& kinds) {
+  auto lister = [w, inverse](int n, const QString& kinds) {
     QStringList out;
-    if (TForm1* src = windowNumbered(w, n))
+    TForm1* src = windowNumbered(w, n);
+    if (!src) return out;
+    if (!inverse) {
       for (const std::string& l : src->Curves.listByKinds(ss(kinds))) out << qs(l);
+      return out;
+    }
+    // Chronicles, and the parts that a transform drew: a round trip needs no
+    // hand-made chronicle.
+    for (const std::string& l : src->Curves.listByKinds("CQ")) {
+      const GCCourbe* c = src->Curves.lookup(CandidateNumber(l));
+      const auto* spectrum = dynamic_cast<const GCOperUnaire*>(c);
+      if (c && (c->Type == 'C' || (spectrum && spectrum->Operation == 34))) out << qs(l);
+    }
     return out;
   };
   std::function<int()> newWindow;
@@ -425,6 +444,13 @@ bool RunTwoCurveOperation(TForm1* w, bool inverse) {
     return false;
   }
   if (number != 17 && !harmoniseDomains(w, *first, *second, code)) return false;
+  // A harmonised mother computes again in its own window before the result
+  // reads its points: each window may show one of them.
+  for (auto [mother, window] : {std::pair{first, w1}, std::pair{second, w2}})
+    if (mother->Points.empty()) {
+      window->invalidate();
+      window->surfaceImage();
+    }
   auto c = std::make_unique<GCOperBinaire>('O', target->nextCurveNumber(), target->number());
   c->setOperation(code);
   if (isDistance(number)) {
@@ -459,7 +485,24 @@ bool RunTwoCurveOperation(TForm1* w, bool inverse) {
   c->Libelle1 = name;
   c->Params = first->Params;
   c->Couleur = first->Couleur;
-  target->addCurve(std::move(c));
+  GCCourbe* added = target->addCurve(std::move(c));
   target->invalidate();
+  if (number == 11 && added) {
+    // The signal's own time span, whatever range the window had.
+    target->surfaceImage();
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (const PointRecord& p : added->Points)
+      if (p.pen != PenFailed && std::isfinite(p.x)) {
+        lo = any ? std::min(lo, p.x) : p.x;
+        hi = any ? std::max(hi, p.x) : p.x;
+        any = true;
+      }
+    if (any && target->Curves.size() > 1) {
+      lo = std::min(lo, target->Frame().GrH.Xinf);
+      hi = std::max(hi, target->Frame().GrH.Xsup);
+    }
+    if (any) target->frameAbscissae(lo, hi);
+  }
   return true;
 }

@@ -21,6 +21,7 @@
 #include "PersonalTransformCommands.h"
 #include "TextCommands.h"
 #include "TEditForm.h"
+#include "TVisuCach.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -204,7 +205,10 @@ TForm1::TForm1(int number, const QString& caption, TColor background, int client
   layout->addWidget(surface_, 1);
   transport_ = new TransportHandle(this);
   buildMenus();
-  resize(clientWidth, clientHeight + menuBar_->sizeHint().height());
+  // The client size is the drawing surface's: the menu bar comes on top of it.
+  const int bar = std::max(menuBar_->heightForWidth(clientWidth), menuBar_->sizeHint().height());
+  setSizeHint(QSize(clientWidth, clientHeight + bar));
+  resize(sizeHint());
 }
 
 TForm1::~TForm1() {
@@ -322,14 +326,15 @@ void TForm1::buildMenus() {
       if (on) surface_->setCursor(Qt::CrossCursor);
       else surface_->unsetCursor();
     });
+  // The "Zoom manuel" button of the main window designates the second item.
   QMenu* zoomMenu = frameMenu->addMenu(QStringLiteral("&Zoom"));
-  manualZoom_ = zoomMenu->addAction(QStringLiteral("    &Manuel"));
-  manualZoom_->setCheckable(true);
   zoomMenu->addAction(QStringLiteral("    &Automatique"), this, [this] {
     TCoeffZoom dialog(this);
     if (dialog.exec() == QDialog::Accepted)
       automaticZoom(dialog.factor()->text(), dialog.x0()->text(), dialog.y0()->text());
   });
+  manualZoom_ = zoomMenu->addAction(QStringLiteral("    &Manuel"));
+  manualZoom_->setCheckable(true);
   frameMenu->addAction(QStringLiteral("Déplace l'&origine"), this, [this] { MoveWindowOrigin(this); });
 
   QMenu* curves = menuBar_->addMenu(QStringLiteral("&Courbes"));
@@ -436,7 +441,7 @@ void TForm1::describeChosenCurves() {
   };
   Tselectcrb dialog(QStringLiteral("Sélection des courbes"), QStringLiteral("Courbes à décrire :"), number(), others,
                     lister, nullptr, m ? m->Settings.FormColour : 0xA0C9F1, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (RunDialog(dialog) != QDialog::Accepted) return;
   QStringList text;
   TForm1* w = windowNumbered(dialog.sourceWindow());
   if (!w) return;
@@ -446,7 +451,16 @@ void TForm1::describeChosenCurves() {
       c->describe(lines);
       for (const auto& l : lines) text << qs(l);
     }
-  if (!text.isEmpty()) showMessage(text.join(QLatin1Char('\n')));
+  // Descriptions of many curves run longer than the screen: the editor scrolls.
+  if (!text.isEmpty()) showInEditor(text);
+}
+
+void TForm1::showInEditor(const QStringList& text) {
+  // In the editor the text can be scrolled, kept or printed.
+  TEditForm& editor = TEditForm::shared();
+  editor.showText(text);
+  editor.show();
+  editor.raise();
 }
 
 // ---- painting ----
@@ -538,7 +552,7 @@ void TForm1::redrawDoubleBuffer(const std::function<bool(const relvista::GCCourb
     for (const auto& curve : Curves.items()) {
       if (auto* plate = dynamic_cast<GCA*>(curve.get()); plate && !curve->Mere1.empty())
         plate->Mere = Curves.lookup(std::atoi(curve->Mere1.c_str()));
-      if (recompute(*curve) || curve->Points.empty()) curve->draw(c, f);
+      if (recompute(*curve) || curve->Points.empty()) DrawCurveTelling(*curve, c, f);
       else if (curve->Visible) curve->redraw(c, f);
     }
   }
@@ -823,6 +837,9 @@ void TForm1::releaseZoomRect(QPoint p) {
 }
 
 void TForm1::surfaceDoubleClick(QMouseEvent*) {
+  // The click before the double click selected what it hit: a double click
+  // edits and never leaves a selection behind, whatever the dialog answers.
+  if (PlotState.SelectionWindow == this) clearSelection();
   transport_->hide();
   PlotState.FrameSelected = false;
   // The frame dialog opened from here comes with the frame settings.
@@ -853,7 +870,7 @@ QString TForm1::hoverText(int code, int px, int py) const {
     double t;
     if (c->parameterNear(const_cast<TForm1*>(this)->frame(), px, py, 6, t)) text += QStringLiteral("//t=") + qs(FormatReal(t));
   }
-  return text;
+  return text + qs(ProblemMark(c->Problem));
 }
 
 void TForm1::cycleCandidates() {
@@ -966,6 +983,21 @@ void TForm1::adjustOrdinates() {
   f.resize(f.LargeurClient, f.HauteurClient);
   FrameDirty = true;
   invalidate();
+}
+
+void TForm1::frameAbscissae(double xmin, double xmax) {
+  if (!(xmin < xmax) || !std::isfinite(xmax - xmin)) return;
+  GCRepere& f = frame();
+  if (f.GrH.Echelle != ScaleArith) return;
+  const double step = std::pow(10.0, std::floor(std::log10((xmax - xmin) / 2)));
+  f.GrH.setBounds(exact(xmin), exact(xmax));
+  f.GrH.Pas1 = exact(step);
+  f.GrH.Pas2 = "0";
+  f.GrH.Debut = exact(std::ceil(xmin / step) * step);
+  f.resize(f.LargeurClient, f.HauteurClient);
+  FrameDirty = true;
+  invalidate();
+  adjustOrdinates();
 }
 
 // ---- zoom windows ----
@@ -1259,11 +1291,7 @@ void TForm1::showCurveInfo() {
     c->describe(lines);
     QStringList text;
     for (const auto& l : lines) text << qs(l);
-    // The description goes to the editor, where it can be kept or printed.
-    TEditForm& editor = TEditForm::shared();
-    editor.showText(text);
-    editor.show();
-    editor.raise();
+    showInEditor(text);
   }
 }
 

@@ -123,6 +123,9 @@ public:
   void toggleOrtho() override;
   // "&Ajuste les ordonnées".
   void adjustOrdinates();
+  // Shows the abscissae from xmin to xmax, graduated in round steps, then
+  // adjusts the ordinates to the curves.
+  void frameAbscissae(double xmin, double xmax);
   // A new window on these world bounds, with this window's settings and curves.
   TForm1* zoomIntoNewWindow(double xmin, double xmax, double ymin, double ymax);
   // "    &Automatique" with the dialog's values; false (with the message) when refused.
@@ -211,6 +214,8 @@ private:
   void drawTransport();
   void showCurveInfo();
   void describeChosenCurves();
+  // Shows lines in the program's text editor.
+  void showInEditor(const QStringList& text);
   void duplicateCurve();
   void toggleCurveVisible();
   void changeTitle();

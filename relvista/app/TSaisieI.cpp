@@ -211,8 +211,7 @@ TSaisieI::TSaisieI(const GCI& c, bool creation, QWidget* parent)
 
 void TSaisieI::setColour(TColor c) {
   colour_ = c;
-  colourButton_->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                   .arg(toQColor(c).name(), qGray(toQColor(c).rgb()) < 128 ? "white" : "black"));
+  colourButton_->setStyleSheet(ColourButtonStyle(c));
 }
 
 FamilyChoice TSaisieI::family() const {

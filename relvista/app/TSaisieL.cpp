@@ -159,8 +159,7 @@ TSaisieL::TSaisieL(const GCCourbe& c, bool creation, const QString& workFolder, 
 
 void TSaisieL::setColour(TColor c) {
   colour_ = c;
-  colourButton_->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                   .arg(toQColor(c).name(), qGray(toQColor(c).rgb()) < 128 ? "white" : "black"));
+  colourButton_->setStyleSheet(ColourButtonStyle(c));
 }
 
 void TSaisieL::fileNameEdited() {

@@ -27,6 +27,7 @@ TVisuCach::TVisuCach(const QString& title, const QString& source, const QStringL
   auto* row = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("&Confirmer"), this);
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+  ok->setDefault(true); // Return confirms
   row->addStretch(1);
   row->addWidget(ok);
   row->addWidget(cancel);

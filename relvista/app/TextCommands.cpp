@@ -51,10 +51,7 @@ QList<GCTexte*> chooseTexts(TForm1* w, const QString& action) {
   Tselectcrb dialog(QStringLiteral("Choix d'un ou plusieurs textes"), action, w->number(), {},
                     [lines](int) { return lines; }, nullptr, m ? m->Settings.FormColour : 0xA0C9F1, w);
   // The same dialog as for curves, worded for texts and limited to this window.
-  for (QLabel* l : dialog.findChildren<QLabel*>()) {
-    if (l->text() == QLatin1String("Courbes ou aires disponibles")) l->setText(QStringLiteral("Textes disponibles"));
-    if (l->text() == QLatin1String("Courbes ou aires sélectionnées")) l->setText(QStringLiteral("Textes sélectionnés"));
-  }
+  dialog.setListHeadings(QStringLiteral("Textes disponibles"), QStringLiteral("Textes sélectionnés"));
   dialog.available()->setToolTip(QStringLiteral("Cliquer sur les textes disponibles souhaités"));
   dialog.sourceCombo()->hide();
   dialog.targetCombo()->hide();
@@ -78,7 +75,7 @@ QString TextListLine(const GCTexte& t) {
     line += qs(t.Modele);
   else
     line += qs(t.Attribut.TexteVrai) + QStringLiteral(" / ") + qs(t.Attribut.TexteFaux);
-  return line;
+  return line + qs(ProblemMark(t.Problem));
 }
 
 TextLinks WindowTextLinks() {

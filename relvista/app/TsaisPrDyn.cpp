@@ -3,6 +3,7 @@
 #include "CurveDialogFields.h"
 #include "Formula.h"
 #include "GCPoint.h"
+#include "TsaisieY.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -58,11 +59,6 @@ bool evaluates(const QString& text, double& value) {
 // Iteration numbers: whole numbers a 32-bit count holds.
 bool iterationNumber(const QString& text, double& value) {
   return evaluates(text, value) && value >= 0 && value <= 2147483647.0;
-}
-
-QString colourStyle(TColor c) {
-  return QStringLiteral("background-color: %1; color: %2;")
-      .arg(toQColor(c).name(), qGray(toQColor(c).rgb()) < 128 ? QStringLiteral("white") : QStringLiteral("black"));
 }
 
 bool isSequence(DynTarget t) { return t == DynTarget::Sequence; }
@@ -171,39 +167,7 @@ TsaisPrDyn::TsaisPrDyn(const DynDefinition& def, bool creation, const QString& p
     if (q.isValid()) setColour(fromQColor(q));
   });
   connect(pointStyle_, &QPushButton::clicked, this, [this] {
-    QDialog d(this);
-    d.setWindowTitle(QStringLiteral("Style des points"));
-    auto* form = new QFormLayout(&d);
-    auto* shape = new QComboBox(&d);
-    for (int i = 0; i < 8; ++i) shape->addItem(QString::fromUtf8(MarkerShapeName(i)));
-    shape->setCurrentIndex(std::clamp(def_.MarkerShape, 0, 7));
-    form->addRow(QStringLiteral("Forme :"), shape);
-    auto* size = new QSpinBox(&d);
-    size->setRange(1, 9);
-    size->setValue(std::clamp(def_.MarkerSize, 1, 9));
-    form->addRow(QStringLiteral("Taille :"), size);
-    auto* filled = new QCheckBox(QStringLiteral("Rempli"), &d);
-    filled->setChecked(def_.MarkerFilled);
-    form->addRow(filled);
-    TColor fill = def_.MarkerColour;
-    auto* fillButton = new QPushButton(QStringLiteral("Couleur du remplissage"), &d);
-    fillButton->setStyleSheet(colourStyle(fill));
-    connect(fillButton, &QPushButton::clicked, &d, [&] {
-      const QColor q = QColorDialog::getColor(toQColor(fill), &d);
-      if (q.isValid()) fill = fromQColor(q), fillButton->setStyleSheet(colourStyle(fill));
-    });
-    form->addRow(fillButton);
-    auto* box = new QDialogButtonBox(&d);
-    box->addButton(QStringLiteral("&Annuler"), QDialogButtonBox::RejectRole);
-    box->addButton(QStringLiteral("&Confirmer"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    form->addRow(box);
-    if (d.exec() != QDialog::Accepted) return;
-    def_.MarkerShape = shape->currentIndex();
-    def_.MarkerSize = size->value();
-    def_.MarkerFilled = filled->isChecked();
-    def_.MarkerColour = fill;
+    TsaisieY::pointStyleDialog(this, def_.MarkerShape, def_.MarkerSize, def_.MarkerFilled, def_.MarkerColour);
   });
   connect(connected_, &QCheckBox::toggled, this, [this] { updateConnected(); });
 
@@ -379,7 +343,7 @@ void TsaisPrDyn::updateConnected() {
 
 void TsaisPrDyn::setColour(TColor c) {
   colour_ = c;
-  colourButton_->setStyleSheet(colourStyle(c));
+  colourButton_->setStyleSheet(ColourButtonStyle(c));
 }
 
 void TsaisPrDyn::fillPaletteList() {

@@ -103,7 +103,6 @@ bool evaluates(const QString& text) {
   return ok;
 }
 
-QString colourStyle(TColor c) { return QStringLiteral("background-color: %1;").arg(toQColor(c).name()); }
 
 } // namespace
 
@@ -369,7 +368,7 @@ void TsaisieY::editConditions() {
 
 void TsaisieY::setColour(TColor c) {
   colour_ = c;
-  colourButton_->setStyleSheet(colourStyle(c) + QStringLiteral("color: %1;").arg(qGray(toQColor(c).rgb()) < 128 ? "white" : "black"));
+  colourButton_->setStyleSheet(ColourButtonStyle(c));
 }
 
 void TsaisieY::updateImposed() {
@@ -617,10 +616,10 @@ bool TsaisieY::pointStyleDialog(QWidget* parent, int& markerShape_, int& markerS
   form->addRow(filled);
   TColor fill = markerColour_;
   auto* fillButton = new QPushButton(QStringLiteral("Couleur du remplissage"), &d);
-  fillButton->setStyleSheet(colourStyle(fill));
+  fillButton->setStyleSheet(ColourButtonStyle(fill));
   connect(fillButton, &QPushButton::clicked, &d, [&] {
     const QColor q = QColorDialog::getColor(toQColor(fill), &d);
-    if (q.isValid()) fill = fromQColor(q), fillButton->setStyleSheet(colourStyle(fill));
+    if (q.isValid()) fill = fromQColor(q), fillButton->setStyleSheet(ColourButtonStyle(fill));
   });
   form->addRow(fillButton);
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);

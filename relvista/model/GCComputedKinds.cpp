@@ -557,6 +557,19 @@ void GCI::describe(std::vector<std::string>& out) const {
   }
 }
 
+std::string GCI::description1() const {
+  if (SousType != 1 && SousType != 2) return GCY::description1();
+  static const char* const line[] = {"x", "y", ""};
+  static const char* const conic[] = {"x\xC2\xB2", "xy", "y\xC2\xB2", "x", "y", ""};
+  const char* const* terms = SousType == 1 ? line : conic;
+  std::string out;
+  for (int i = 0; i < (SousType == 1 ? 3 : 6); ++i) {
+    if (i) out += "+";
+    out += "(" + Coefficients[static_cast<std::size_t>(i)] + ")" + terms[i];
+  }
+  return out + "=0";
+}
+
 bool GCI::draw(Canvas& canvas, GCRepere& frame) {
   if (SousType == 1 || SousType == 2) return drawConic(canvas, frame);
   return drawGeneral(canvas, frame);

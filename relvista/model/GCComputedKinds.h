@@ -92,6 +92,8 @@ public:
   bool draw(Canvas& canvas, GCRepere& frame) override;
   void describe(std::vector<std::string>& out) const override;
   bool computesHere() const override { return true; }
+  // The line and the conic have no label: lists and hints show their equation.
+  std::string description1() const override;
   std::string RefusalTold;
 
 private:

@@ -58,6 +58,9 @@ public:
   // Points of the last computation, as written to the points file.
   std::vector<PointRecord> Points;
   bool HadFailures = false;
+  // What the last drawing raised: told once per change of the curve, then
+  // shown by its hint and its list line.
+  DrawProblem Problem;
 
   // Slot 1: copies the persisted fields, takes a new stamp, recompiles.
   virtual void assign(const GCCourbe& other);

@@ -3,6 +3,7 @@
 #include "CurveState.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
+#include "RvcFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,8 +55,21 @@ void GCDessin::drawAll(Canvas& canvas, GCRepere& frame, bool prepareFrame) {
       const int mother = std::atoi(c->Mere1.c_str());
       if (auto* plate = dynamic_cast<GCA*>(c.get())) plate->Mere = lookup(mother);
     }
-    c->draw(canvas, frame);
+    DrawCurveTelling(*c, canvas, frame);
   }
+}
+
+bool DrawCurveTelling(GCCourbe& c, Canvas& canvas, GCRepere& frame) {
+  return DrawTelling(
+      c.Problem,
+      [&c] {
+        std::vector<std::string> record;
+        WriteCurveRecord(c, record);
+        std::string key;
+        for (const std::string& l : record) key += l + '\n';
+        return key;
+      },
+      [&] { return c.draw(canvas, frame); });
 }
 
 std::vector<std::string> GCDessin::listByKinds(const std::string& kinds) const {
@@ -64,7 +78,7 @@ std::vector<std::string> GCDessin::listByKinds(const std::string& kinds) const {
     const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(c->Type)));
     if (kinds.find(c->Type) == std::string::npos && kinds.find(k) == std::string::npos) continue;
     out.push_back(std::to_string(Fenetre) + ";" + std::to_string(c->Numero) + "\\" + std::string(1, k) + " : " +
-                  c->description1() + "; " + c->description2() + ";" + c->Nom);
+                  c->description1() + "; " + c->description2() + ";" + c->Nom + ProblemMark(c->Problem));
   }
   return out;
 }

@@ -42,6 +42,10 @@ private:
   std::vector<std::unique_ptr<GCCourbe>> items_;
 };
 
+// Draws a curve (computing it where its kind computes), the problems it raises
+// told once per change of its definition and kept in its Problem.
+bool DrawCurveTelling(GCCourbe& curve, Canvas& canvas, GCRepere& frame);
+
 // The curve number of a candidate line: between the first ";" and the following backslash.
 int CandidateNumber(const std::string& line);
 

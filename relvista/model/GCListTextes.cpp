@@ -23,7 +23,7 @@ bool GCListTextes::remove(int number) {
 }
 
 void GCListTextes::drawAll(Canvas& canvas, const GCRepere& frame, const TextLinks& links) const {
-  for (const auto& t : items_) t->draw(canvas, frame, links);
+  for (const auto& t : items_) t->drawTelling(canvas, frame, links);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace relvista {
 
@@ -115,7 +116,29 @@ bool GCOperBinaire::compute(GCCourbe& m1, GCCourbe& m2, const std::vector<PointR
                             const std::vector<PointRecord>& b, const GCRepere& frame, std::vector<PointRecord>& out,
                             std::vector<std::string>& errors) {
   const int code = Operation;
-  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t n = std::min(a.size(), b.size());
+  // Point-to-point operations on two curves of the harmonised kinds pair the
+  // records of equal abscissae. A mother changed since the harmonisation
+  // (another first value or step) no longer pairs: nothing is drawn from
+  // mismatched records. Only the last pair may differ, where one domain ends
+  // on its end value between two steps: that pair is left out.
+  static constexpr const char* harmonised = "CDEGJOQRSY";
+  const bool pointwise = (code <= 3 && !(m1.Type == 'L' && m2.Type == 'L')) || code == 6 || code == 7 ||
+                         code == 8 || (code >= 12 && code <= 14);
+  if (pointwise && std::strchr(harmonised, m1.Type) && std::strchr(harmonised, m2.Type)) {
+    std::size_t mismatched = 0, last = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i].pen == PenFailed || b[i].pen == PenFailed) continue;
+      const double scale = std::max({1.0, std::fabs(a[i].x), std::fabs(b[i].x)});
+      if (std::fabs(a[i].x - b[i].x) > 1e-9 * scale) ++mismatched, last = i;
+    }
+    if (mismatched > 1 || (mismatched == 1 && last + 1 != n)) {
+      ModelMessage("Abscisses des courbes m\xC3\xA8res diff\xC3\xA9rentes : harmoniser leurs domaines (premi\xC3\xA8res "
+                   "valeurs et pas) !");
+      return false;
+    }
+    if (mismatched == 1) --n;
+  }
   // Records read in parallel; a failure on either side is a failure of the result.
   auto parallel = [&](auto&& f) {
     for (std::size_t i = 0; i < n; ++i) {

@@ -18,7 +18,14 @@ GCCourbe* FindCurveByStamp(const std::string& stamp) {
 }
 
 bool ReadMotherPoints(GCCourbe& mother, Canvas& canvas, GCRepere& frame, std::vector<PointRecord>& out) {
-  if (ReadPointsFile(mother.FichierPoints, out)) return true;
+  // The points kept in memory are those of the mother's last computation. A
+  // mother without them changed since (or was never drawn): its points file
+  // may be stale, and its window may repaint after this one, so it computes
+  // again here first.
+  if (!mother.Points.empty()) {
+    out = mother.Points;
+    return true;
+  }
   // Computed for its points only: nothing shown, nothing registered for picking.
   const std::uint8_t visible = mother.Visible, silent = mother.Silent;
   mother.Visible = 0;
@@ -26,6 +33,10 @@ bool ReadMotherPoints(GCCourbe& mother, Canvas& canvas, GCRepere& frame, std::ve
   mother.draw(canvas, frame);
   mother.Visible = visible;
   mother.Silent = silent;
+  if (!mother.Points.empty()) {
+    out = mother.Points;
+    return true;
+  }
   return ReadPointsFile(mother.FichierPoints, out);
 }
 

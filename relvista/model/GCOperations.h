@@ -13,9 +13,9 @@ namespace relvista {
 // The curve registered under that stamp (every window's curves), or nullptr.
 GCCourbe* FindCurveByStamp(const std::string& stamp);
 
-// Reads the mother's points file, computing the mother first (without drawing
-// it or registering it for picking) when the file does not exist yet. False
-// when the file still cannot be read.
+// The mother's current points: those it keeps from its last computation, else
+// computed first (without drawing it or registering it for picking), else its
+// points file. False when there are none.
 bool ReadMotherPoints(GCCourbe& mother, Canvas& canvas, GCRepere& frame, std::vector<PointRecord>& out);
 
 // Curves computed from this one, directly or through other derived curves, in

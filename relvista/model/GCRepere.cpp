@@ -476,6 +476,39 @@ void GCRepere::draw(Canvas& c) {
   c.setFont(font);
 }
 
+namespace {
+
+// Grid lines closer than this many pixels would fill the plot with the grid's
+// colour: such a grid is thinned.
+constexpr int MinGridGap = 4;
+
+// Which lines of an arithmetic grid are drawn: minor lines only when they
+// stand MinGridGap pixels apart, major lines one in `every` when they do not.
+struct GridThinning {
+  bool minors = true;
+  int every = 1;
+  // `n` counts the major lines met so far.
+  bool keeps(bool major, int& n) const {
+    if (!major) return minors;
+    return n++ % every == 0;
+  }
+};
+
+template <class ToPixel>
+GridThinning thinning(const GCGrille& G, double g, double M, double m, ToPixel pixel) {
+  GridThinning t;
+  if (G.Echelle != ScaleArith) return t;
+  if (m > 0) t.minors = std::abs(pixel(g + m) - pixel(g)) >= MinGridGap;
+  if (M > 0) {
+    // Measured over many steps: a step may be well under one pixel.
+    const double gap = std::abs(pixel(g + 64 * M) - pixel(g)) / 64.0;
+    if (gap < MinGridGap) t.every = static_cast<int>(std::ceil(MinGridGap / std::max(gap, 1.0 / 64)));
+  }
+  return t;
+}
+
+} // namespace
+
 void GCRepere::drawGrids(Canvas& c) {
   double g, M, m;
   c.setBrushStyle(BrushStyle::Clear);
@@ -526,8 +559,11 @@ void GCRepere::drawGrids(Canvas& c) {
         for (int n = 0; n < kMaxTicks && v <= GrV.Xsup; ++n, v += M) row(YToPixel(0, v), major);
       }
     } else {
+      const GridThinning thin = thinning(GrV, g, M, m, [&](double v) { return YToPixel(0, v); });
+      int n = 0;
       for (const Tick& t : ticks(false)) {
         if (t.value > GrV.Xsup * (1 + 1e-12) + 1e-12 || t.value < g - 1e-12 * std::fabs(g)) continue;
+        if (!thin.keeps(t.major, n)) continue;
         Pen p = t.major ? major : minorP;
         if (GrV.Echelle == ScaleLog && t.major) p.Style = PenStyle::Solid;
         row(YToPixel(0, t.value), p);
@@ -565,8 +601,11 @@ void GCRepere::drawGrids(Canvas& c) {
         }
       }
     } else {
+      const GridThinning thin = thinning(GrH, g, M, m, [&](double v) { return XToPixel(v, 0); });
+      int n = 0;
       for (const Tick& t : ticks(true)) {
         if (t.value > GrH.Xsup * (1 + 1e-12) + 1e-12 || t.value < g - 1e-12 * std::fabs(g)) continue;
+        if (!thin.keeps(t.major, n)) continue;
         Pen p = t.major ? major : minorP;
         if (GrH.Echelle == ScaleLog && t.major) p.Style = PenStyle::Solid;
         col(XToPixel(t.value, 0), p);
@@ -756,7 +795,11 @@ void GCRepere::drawNames(Canvas& c) {
     const int xr = XToPixel(GrH.Xsup, yw);
     const int row = LigneAxeX;
     const int y = row - 6 < plotTop() + 14 ? row + 20 : row - 6;
-    GrH.Nom.draw(c, xr - width(GrH.Nom) - 2, y, Echelle, none);
+    const int x = xr - width(GrH.Nom) - 2;
+    DrawTelling(GrH.Nom.Problem, [this] { return GrH.Nom.definitionKey(); }, [&] {
+      GrH.Nom.draw(c, x, y, Echelle, none);
+      return true;
+    });
   }
   if (GrV.Axe.Visible && GrV.Nom.Visible) {
     const int yt = GrV.Echelle == ScaleProj ? horizonRow() : YToPixel(xw, GrV.Xsup);
@@ -777,7 +820,10 @@ void GCRepere::drawNames(Canvas& c) {
       c.setFont(saved);
     }
     const int x = col + 8 + labels + w > plotRight() ? col - 8 - w : col + 8 + labels;
-    GrV.Nom.draw(c, x, yt + 12, Echelle, none);
+    DrawTelling(GrV.Nom.Problem, [this] { return GrV.Nom.definitionKey(); }, [&] {
+      GrV.Nom.draw(c, x, yt + 12, Echelle, none);
+      return true;
+    });
   }
 }
 

@@ -338,4 +338,18 @@ void GCTexte::draw(Canvas& canvas, const GCRepere& frame, const TextLinks& links
   if (pixelPosition(frame, px, py)) draw(canvas, px, py, frame.Echelle, links);
 }
 
+void GCTexte::drawTelling(Canvas& canvas, const GCRepere& frame, const TextLinks& links) const {
+  DrawTelling(Problem, [this] { return definitionKey(); }, [&] {
+    draw(canvas, frame, links);
+    return true;
+  });
+}
+
+std::string GCTexte::definitionKey() const {
+  std::string key = Modele + '\n' + XMonde + '\n' + YMonde + '\n' + Orientation + '\n' + Attribut.TexteVrai + '\n' +
+                    Attribut.TexteFaux;
+  for (const std::string& c : Attribut.Conditions) key += '\n' + c;
+  return key;
+}
+
 } // namespace relvista

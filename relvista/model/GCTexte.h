@@ -3,6 +3,7 @@
 // Its template carries field codes ("&x", "&moyy", "§2*PI§", ...) replaced by
 // values when it is drawn, and a label markup ($ math, ^{}, _{}, \frac{}{}, ...).
 #include "GCBase.h"
+#include "ModelMessages.h"
 
 #include <functional>
 #include <optional>
@@ -72,6 +73,12 @@ public:
   void draw(Canvas& canvas, int px, int py, double scale, const TextLinks& links) const;
   // Draws at its own position.
   void draw(Canvas& canvas, const GCRepere& frame, const TextLinks& links) const;
+  // The same, what the drawing raises told once per change of the text and kept in Problem.
+  void drawTelling(Canvas& canvas, const GCRepere& frame, const TextLinks& links) const;
+  // What the last drawing raised (a text is drawn again at every repaint).
+  mutable DrawProblem Problem;
+  // What defines the text's drawing: a change of it tells a problem again.
+  std::string definitionKey() const;
 
   // Which template and font the conditions select (the text's own when none).
   void chooseTemplate(const TextLinks& links, std::string& templ, Font& font) const;

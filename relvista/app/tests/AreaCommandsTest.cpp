@@ -471,4 +471,48 @@ TEST_F(AreaCommandTest, CancellingTheProgressKeepsThePreviousPicture) {
   EXPECT_FALSE(AreasPaintingNow());
 }
 
+TEST_F(AreaCommandTest, CancelledPaintingCreatesNothingAndNothingRestarts) {
+  // A Mandelbrot set long enough to paint that the progress shows and is cancelled.
+  fillProcess = [](TsaisPrDyn& d) { d.iterations()->setText("200000"); };
+  int ticks = 0;
+  OnAreaProgress = [&](QProgressDialog& p) {
+    ++ticks;
+    emit p.canceled();
+  };
+  const std::uint8_t mode = w->BackgroundMode;
+  EXPECT_FALSE(DefineProcess(w, 'M'));
+  EXPECT_GT(ticks, 0);
+  EXPECT_TRUE(w->Areas.empty());
+  EXPECT_EQ(w->BackgroundMode, mode);
+  // Later repaints, even after the frame changed, paint nothing by themselves.
+  ticks = 0;
+  OnAreaProgress = [&](QProgressDialog&) { ++ticks; };
+  w->FrameDirty = true;
+  w->invalidate();
+  w->surfaceImage();
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_FALSE(w->property("areasScheduled").toBool());
+  EXPECT_FALSE(AreasPaintingNow());
+}
+
+TEST_F(AreaCommandTest, TypedAreaNameIsKept) {
+  QString shown;
+  fillArea = [&](TSaisAire& d) {
+    d.relations()->setPlainText("X^2+Y^2<4");
+    shown = d.name()->text();
+    d.name()->setText("parab");
+  };
+  const int before = main->CurveCounter;
+  ASSERT_TRUE(DefineInequalitySystem(w));
+  // The dialog proposed the name the new area takes by default.
+  EXPECT_EQ(shown, QStringLiteral("a%1").arg(before));
+  ASSERT_EQ(w->Areas.size(), 1u);
+  EXPECT_EQ(w->Areas.Aires[0]->Nom, "parab");
+  // Left as proposed, the area keeps its own default name.
+  fillArea = [](TSaisAire& d) { d.relations()->setPlainText("X<0"); };
+  ASSERT_TRUE(DefineInequalitySystem(w));
+  EXPECT_EQ(w->Areas.Aires[1]->Nom, "a" + std::to_string(w->Areas.Aires[1]->Numero - 1));
+}
+
 } // namespace

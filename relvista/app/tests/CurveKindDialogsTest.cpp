@@ -26,6 +26,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace relvista;
@@ -561,3 +563,31 @@ TEST_F(CurveKindDialogsTest, DefinedCurvesReopenFromTheirWindowFile) {
 }
 
 } // namespace
+
+// The fill colour of the points is shown as the button's background: its
+// caption must stay readable on any colour, black included.
+TEST(PointStyleDialog, FillColourButtonCaptionStaysReadable) {
+  for (const TColor fill : {clBlack, clWhite, TColor(0x800000), TColor(0x00FFFF)}) {
+    int contrasted = -1;
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Couleur du remplissage")) {
+          const QImage shot = b->grab().toImage();
+          const int ground = qGray(toQColor(fill).rgb());
+          contrasted = 0;
+          // Inside the border: only the caption can contrast there.
+          for (int y = 5; y < shot.height() - 5; ++y)
+            for (int x = 5; x < shot.width() - 5; ++x)
+              if (std::abs(qGray(shot.pixel(x, y)) - ground) > 100) ++contrasted;
+        }
+      static_cast<QDialog*>(d)->reject();
+    });
+    int shape = 0, size = 1, filled = 1;
+    TColor colour = fill;
+    EXPECT_FALSE(TsaisieY::pointStyleDialog(nullptr, shape, size, filled, colour));
+    // The caption's strokes stand out from the background.
+    EXPECT_GT(contrasted, 20) << std::hex << fill;
+  }
+}

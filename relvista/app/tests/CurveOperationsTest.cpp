@@ -3,11 +3,15 @@
 // styles, the menus the tool bar buttons designate, the frame warning, the
 // change of an operation curve, the reverse duplicate, a mother deleted after
 // the operation, and the two-curve dialog with its checks and windows.
+#include "AnalysisSetup.h"
 #include "CurveDefinition.h"
 #include "CurveOperations.h"
 #include "CurveState.h"
+#include "GCAire.h"
 #include "GCDessin.h"
 #include "GCL.h"
+#include "GCOperUnaire.h"
+#include "GCOperations.h"
 #include "ModelMessages.h"
 #include "PlotDialogs.h"
 #include "RvcCommands.h"
@@ -30,6 +34,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -112,6 +118,11 @@ protected:
       p->accept();
       return p->result();
     }
+    if (auto* h = qobject_cast<THarmonise*>(&d)) {
+      if (cancelHarmonise) return QDialog::Rejected;
+      for (int i = 0; i < harmonised.size(); ++i) h->field(i)->setText(harmonised[i]);
+      return QDialog::Accepted;
+    }
     return QDialog::Accepted; // harmonisation and distances: as they come
   }
 
@@ -159,6 +170,8 @@ protected:
   QStringList binaryFields;
   int resultIndex = 0;
   bool cancelBinary = false;
+  bool cancelHarmonise = false;
+  QStringList harmonised; // the values typed in the harmonisation dialog
   QMessageBox::StandardButton answer = QMessageBox::Yes;
 };
 
@@ -710,6 +723,156 @@ TEST_F(CurveOperationsTest, InverseTransformDialogShowsOnlyChronicles) {
   EXPECT_EQ(ops.operation(), 14);
   EXPECT_TRUE(ops.operationButton(14)->isHidden());
   EXPECT_EQ(ops.operationGlyph()->text(), QStringLiteral("L2"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurveOperationsTest, AreasTakeTheGeometricTransformsAndOnlyThem) {
+  auto disc = std::make_unique<GCAire>(w->nextCurveNumber(), w->number());
+  disc->Relations = {"X^2+Y^2<1"};
+  GCAire* a = w->Areas.add(std::move(disc));
+  chosen = {a->Numero};
+  fields = {"3", "0"};
+  ASSERT_TRUE(RunOneCurveOperation(w, 25)) << messages.join('|').toStdString();
+  ASSERT_EQ(w->Areas.size(), 2u);
+  auto* t = dynamic_cast<GCTrAire*>(w->Areas.Aires[1].get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Type, 'T');
+  EXPECT_EQ(t->CodeTransformation, 25);
+  EXPECT_EQ(t->Mere1, a->Tampon);
+  EXPECT_EQ(t->Coefficients[0], "3");
+  EXPECT_EQ(t->Nom, "a" + std::to_string(t->Numero));
+  EXPECT_EQ(w->BackgroundMode, 2);
+  EXPECT_TRUE(w->Curves.items().empty());
+  // Painted at once, as the disc moved by (3, 0).
+  const GCRepere& f = w->Frame();
+  auto covered = [&](double x, double y) {
+    return t->Bitmap.paintedAt(f.XToPixel(x, y) - t->Bitmap.Left, f.YToPixel(x, y) - t->Bitmap.Top);
+  };
+  EXPECT_TRUE(covered(3, 0));
+  EXPECT_TRUE(covered(3.5, 0.5));
+  EXPECT_FALSE(covered(0, 0));
+
+  // Operations that are not geometric transforms, and areas that cannot be transformed.
+  auto zones = std::make_unique<GCProcDyn>('N', w->nextCurveNumber(), w->number());
+  GCAire* n = w->Areas.add(std::move(zones));
+  struct Case {
+    int code;
+    int area;
+    const char* message;
+  } cases[] = {
+      {1, a->Numero, "Opération non définie sur les régions"},
+      {14, a->Numero, "Opération non définie sur les régions"},
+      {38, a->Numero, "Opération non définie sur les régions"},
+      {60, a->Numero, "Opération non définie sur les régions"},
+      {26, n->Numero, "Opération impossible !"},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    dialogs.clear();
+    chosen = {c.area};
+    EXPECT_FALSE(RunOneCurveOperation(w, c.code)) << c.code;
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)}) << c.code;
+    // Refused before the parameters are asked.
+    EXPECT_FALSE(dialogs.contains(OperationDialogFor(c.code).title)) << c.code;
+    EXPECT_EQ(w->Areas.size(), 3u) << c.code;
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurveOperationsTest, HarmonisedMothersInTwoWindowsPairTheirRecords) {
+  GCY* a = addCurve(w, 'Y', "X"); // -2 to 2 by 0.5
+  main->newWindow();
+  TForm1* second = window(1);
+  GCY* b = addCurve(second, 'Y', "X^2");
+  b->Pas = "0.25";
+  b->Points.clear();
+  second->surfaceImage();
+  binaryWindows[1] = 1;
+  binaryCurves[0] = a->Numero;
+  binaryCurves[1] = b->Numero;
+  binaryOperation = 3; // product, into this window
+  // Cancelling the harmonisation stops the command.
+  cancelHarmonise = true;
+  EXPECT_FALSE(RunTwoCurveOperation(w, false));
+  EXPECT_TRUE(questions.contains(
+      QStringLiteral("Premières valeurs et/ou Pas différents ! Voulez-vous modifier ces paramètres ?")));
+  EXPECT_EQ(w->Curves.size(), 1u);
+  EXPECT_EQ(second->Curves.size(), 1u);
+  // Both take the step 0.5: the mother of the other window computes again
+  // before the result, which this window draws first, reads its points.
+  cancelHarmonise = false;
+  harmonised = {"-2", "0.5", "-2", "0.5"};
+  ASSERT_TRUE(RunTwoCurveOperation(w, false)) << messages.join(" | ").toStdString();
+  ASSERT_EQ(w->Curves.size(), 2u);
+  GCCourbe& product = w->Curves.at(1);
+  w->surfaceImage();
+  ASSERT_EQ(product.Points.size(), 9u);
+  for (const PointRecord& p : product.Points) EXPECT_NEAR(p.y, p.x * p.x * p.x, 1e-12) << p.x;
+  // A mother changed afterwards no longer pairs with the other: the result
+  // says so and draws nothing from mismatched records.
+  messages.clear();
+  a->Pas = "0.4";
+  a->Points.clear();
+  for (GCCourbe* d : DerivedCurvesOf(*a)) d->Points.clear();
+  w->invalidate();
+  w->surfaceImage();
+  EXPECT_TRUE(product.Points.empty());
+  EXPECT_EQ(messages.filter(QStringLiteral("Abscisses des courbes mères différentes")).size(), 1)
+      << messages.join(" | ").toStdString();
+}
+
+TEST(THarmoniseDialog, ReturnConfirms) {
+  THarmonise d(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"));
+  d.show();
+  QTest::keyClick(&d, Qt::Key_Return);
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+// The transform's own real and imaginary parts are offered to the inverse
+// transform, and the rebuilt signal is shown over its whole time span.
+TEST_F(CurveOperationsTest, InverseTransformOfTheTransformsOwnPartsRebuildsTheSignal) {
+  GCOperUnaire::SpectrumFolder = dir.path().toStdString();
+  GCY* f = addCurve(w, 'Y', "COS(2*PI*X)+0.5*SIN(4*PI*X)");
+  f->Debut = "-5";
+  f->Fin = "5";
+  f->Pas = "0.01";
+  f->Points.clear();
+  FourierChoice choice; // -5 to 5, 256 samples
+  GCCourbe* re = w->addCurve(MakeSpectrumCurve(*f, choice, 3, w->nextCurveNumber(), w->number()));
+  GCCourbe* im = w->addCurve(MakeSpectrumCurve(*f, choice, 4, w->nextCurveNumber(), w->number()));
+  w->surfaceImage();
+  ASSERT_FALSE(re->Points.empty());
+  binaryCurves[0] = re->Numero;
+  binaryCurves[1] = im->Numero;
+  binaryFields = {"0"}; // first time value: the signal runs from 0 to 10, past the window's range
+  resultIndex = 1;       // in a new window
+  const int windows = static_cast<int>(main->openWindows().size());
+  ASSERT_TRUE(RunTwoCurveOperation(w, true)) << messages.join(" | ").toStdString();
+  ASSERT_EQ(static_cast<int>(main->openWindows().size()), windows + 1);
+  TForm1* target = window(windows);
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(target->Curves.size(), 1u);
+  const GCCourbe& signal = target->Curves.at(0);
+  ASSERT_EQ(signal.Points.size(), 256u);
+  for (const PointRecord& p : signal.Points)
+    EXPECT_NEAR(p.y, std::cos(2 * M_PI * (p.x - 5)) + 0.5 * std::sin(4 * M_PI * (p.x - 5)), 2e-3) << p.x;
+  // The window shows the signal from its first to its last time value.
+  const GCRepere& frame = target->Frame();
+  EXPECT_LE(frame.GrH.Xinf, signal.Points.front().x);
+  EXPECT_GE(frame.GrH.Xsup, signal.Points.back().x);
+  EXPECT_LE(frame.GrV.Xinf, -1.2);
+  EXPECT_GE(frame.GrV.Xsup, 1.2);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 } // namespace

@@ -449,6 +449,8 @@ TEST_F(PlotCommandsTest, ModifyingSeveralTextsChangesTheirFontOnly) {
   DialogRunner = [](QDialog& d) {
     if (auto* s = qobject_cast<Tselectcrb*>(&d)) {
       EXPECT_EQ(s->windowTitle(), "Choix d'un ou plusieurs textes");
+      EXPECT_EQ(s->availableHeading(), "Textes disponibles");
+      EXPECT_EQ(s->chosenHeading(), "Textes sélectionnés");
       EXPECT_EQ(s->available()->count(), 3);
       s->chosen()->addItem(s->available()->item(0)->text());
       s->chosen()->addItem(s->available()->item(2)->text());
@@ -865,6 +867,30 @@ TEST_F(PlotCommandsTest, FullScreenAndBackRestoresTheBounds) {
   EXPECT_EQ(menusNow, menusBefore);
   emit w->windowPopup()->aboutToShow();
   EXPECT_TRUE(w->windowPopup()->actions()[0]->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlotCommandsTest, DescriptionsOfManyCurvesGoToTheScrollingEditor) {
+  for (int i = 0; i < 30; ++i) addY(w, "x+" + std::to_string(i));
+  DialogRunner = [](QDialog& d) {
+    auto* s = qobject_cast<Tselectcrb*>(&d);
+    if (!s) return int(QDialog::Rejected);
+    s->selectAll();
+    return int(QDialog::Accepted);
+  };
+  messages.clear();
+  w->action(QStringLiteral("&Infos"), QStringLiteral("&Courbes..."))->trigger();
+  // No message box as tall as thirty descriptions.
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+  TEditForm& editor = TEditForm::shared();
+  const QString all = editor.lines().join(QLatin1Char('\n'));
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(all.contains(QStringLiteral("x+%1").arg(i))) << i;
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_LE(editor.height(), editor.screen()->availableGeometry().height());
+  editor.hide();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The plot window driven as a user drives it: each mouse tool on a known frame,
 // keyboard zoom on each axis kind, selection and transport between windows,
 // the close question, hints and the candidate cycle.
+#include "CurveDefinition.h"
 #include "CurveState.h"
 #include "MenuConfig.h"
 #include "NumberFormat.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -260,6 +262,70 @@ TEST_F(PlotWindowTest, KeyboardZoomOnEachAxisKind) {
   QTest::keyClick(w, '-');
   EXPECT_NEAR(f.GrV.Xinf, 5 - 5 * z, 1e-9);
   EXPECT_NEAR(f.GrV.Xsup, 5 + 5 * z, 1e-9);
+}
+
+TEST_F(PlotWindowTest, NewWindowsDrawOnTheClientSizeOfTheSettings) {
+  // The menu bar stands above the drawing surface, not on it.
+  const QSize client(main->Settings.WindowWidth, main->Settings.WindowHeight);
+  EXPECT_EQ(w->surface()->size(), client);
+  auto* other = qobject_cast<TForm1*>(main->newWindow());
+  QApplication::processEvents();
+  EXPECT_EQ(other->surface()->size(), client);
+  EXPECT_EQ(other->frame().HauteurClient, client.height());
+}
+
+TEST_F(PlotWindowTest, DoubleClickOnACurveLeavesNoSelectionWhateverTheDialogAnswers) {
+  addY(w, "1");
+  const QPoint on1 = pixelOf(w, 0.5, 1);
+  ASSERT_EQ(w->frame().codeAt(on1.x(), on1.y()), 1);
+  const auto saved = RunCurveDialog;
+  for (const int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+    QStringList titles;
+    RunCurveDialog = [&](QDialog& d) {
+      titles << d.windowTitle();
+      return answer;
+    };
+    // As Qt delivers a double click: press, release, double click, release.
+    click(on1);
+    mouse(QEvent::MouseButtonDblClick, on1);
+    mouse(QEvent::MouseButtonRelease, on1);
+    EXPECT_EQ(titles.size(), 1) << answer; // the curve's dialog was opened
+    ASSERT_NE(w->Curves.lookup(1), nullptr);
+    EXPECT_EQ(w->Curves.lookup(1)->Selected, 0) << answer;
+    EXPECT_TRUE(PlotState.Selection.isEmpty()) << answer;
+    EXPECT_FALSE(w->transportHandle()->isVisible()) << answer;
+    w->surfaceImage();
+  }
+  RunCurveDialog = saved;
+}
+
+TEST_F(PlotWindowTest, ZoomButtonTogglesTheManualZoomAndShowsItsState) {
+  // A dialog opened by the button would be closed and recorded here.
+  QStringList opened;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+      opened << m->windowTitle();
+      m->close();
+    }
+  });
+  closer.start(20);
+  main->refreshToolButtons(w->menuItems());
+  QAction* button = main->toolButton(QStringLiteral("Zoom manuel"))->defaultAction();
+  ASSERT_TRUE(button->isVisible());
+  ASSERT_TRUE(button->isEnabled());
+  button->trigger();
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(w->manualZoomAction()->isChecked());
+  EXPECT_TRUE(button->isChecked());
+  button->trigger();
+  EXPECT_FALSE(w->manualZoomAction()->isChecked());
+  EXPECT_FALSE(button->isChecked());
+  // The menu item and the button agree whichever is used.
+  w->manualZoomAction()->trigger();
+  main->refreshToolButtons(w->menuItems());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(PlotWindowTest, ClickSelectsAndTransportMovesOrCopiesToAnotherWindow) {

@@ -597,3 +597,26 @@ TEST(ValueTable, SavedAndCopiedText) {
 }
 
 } // namespace
+
+namespace {
+
+// Drawing runs at every repaint: the regression's failure is told once, then
+// marked on the curve in the lists.
+TEST_F(AnalysisTest, FailureRaisedWhileDrawingIsToldOnceAndMarked) {
+  GCCourbe* zero = list({{0, 0, 0}, {1, 1, 1}, {2, 2, 4}});
+  auto* e = static_cast<GCOperUnaire*>(window.add(MakeRegressionCurve(*zero, lastRecords, 12, {}, next++, 1)));
+  Canvas canvas(&image);
+  for (int paint = 0; paint < 4; ++paint) window.drawAll(canvas, frame, false);
+  EXPECT_EQ(messages, std::vector<std::string>{"erreur 4 : Calculs impossibles"});
+  bool marked = false;
+  for (const std::string& line : window.listByKinds("U"))
+    if (CandidateNumber(line) == e->Numero)
+      marked = line.find("(probl\xC3\xA8me : erreur 4 : Calculs impossibles)") != std::string::npos;
+  EXPECT_TRUE(marked);
+  // A change of the curve tells it again, once.
+  e->Nom = "autre";
+  for (int paint = 0; paint < 3; ++paint) window.drawAll(canvas, frame, false);
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+} // namespace

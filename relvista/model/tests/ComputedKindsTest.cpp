@@ -413,6 +413,8 @@ TEST_F(ComputedKindsTest, ImplicitCircleAndHyperbola) {
   std::vector<std::string> d;
   circle->describe(d);
   EXPECT_NE(std::find(d.begin(), d.end(), circle->Analyse.front()), d.end());
+  // Without labels, lists and hints show the equation.
+  EXPECT_EQ(circle->description1(), "(1)x\xC2\xB2+(0)xy+(1)y\xC2\xB2+(-2)x+(0)y+(-3)=0");
 
   auto hyp = make<GCI>('I', "");
   hyp->SousType = 2;
@@ -430,6 +432,7 @@ TEST_F(ComputedKindsTest, ImplicitCircleAndHyperbola) {
   line->Coefficients = {"1", "2", "-2", "0", "0", "0"};
   ASSERT_TRUE(draw(*line));
   for (const auto& p : valid(*line)) ASSERT_NEAR(p.x + 2 * p.y - 2, 0, 1e-12);
+  EXPECT_EQ(line->description1(), "(1)x+(2)y+(-2)=0");
 
   auto two = make<GCI>('I', "");
   two->SousType = 2;

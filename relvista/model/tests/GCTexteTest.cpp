@@ -283,3 +283,31 @@ TEST_F(TexteTest, FreeTextsAsPicturePlacements) {
   EXPECT_EQ(list.size(), 1u);
   EXPECT_EQ(list.find(2)->Modele, "B");
 }
+
+// A window repaints its texts at every click: a problem of a text is told once
+// per change of the text, and stays marked on it.
+TEST_F(TexteTest, ProblemOfATextIsToldOncePerChangeAndMarked) {
+  GCRepere frame(1, 401, 401);
+  QImage img(401, 401, QImage::Format_RGB32);
+  Canvas c(&img);
+  GCListTextes list;
+  auto t = std::make_unique<GCTexte>();
+  t->Modele = "valeur \xC2\xA7" "1+1 fin";
+  t->setPixelPosition("20", "20");
+  GCTexte* raw = t.get();
+  list.add(std::move(t));
+  for (int paint = 0; paint < 3; ++paint) list.drawAll(c, frame, links);
+  EXPECT_EQ(messages, std::vector<std::string>{"Oubli d'un \xC2\xA7 ?"});
+  EXPECT_EQ(ProblemMark(raw->Problem), " (probl\xC3\xA8me : Oubli d'un \xC2\xA7 ?)");
+  // Changed but still wrong: told again, once.
+  raw->Modele = "autre \xC2\xA7" "2";
+  for (int paint = 0; paint < 3; ++paint) list.drawAll(c, frame, links);
+  EXPECT_EQ(messages.size(), 2u);
+  // Mended: the mark goes; broken again later, it is told again.
+  raw->Modele = "\xC2\xA7" "2\xC2\xA7";
+  list.drawAll(c, frame, links);
+  EXPECT_TRUE(raw->Problem.Message.empty());
+  raw->Modele = "autre \xC2\xA7" "2";
+  list.drawAll(c, frame, links);
+  EXPECT_EQ(messages.size(), 3u);
+}

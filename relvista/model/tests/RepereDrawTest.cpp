@@ -160,3 +160,30 @@ TEST(RepereDraw, EveryAxisKindAndDisplayDrawsWithoutFault) {
     EXPECT_GT(grey, 400) << variant;
   }
 }
+
+// A spectrum's window has 256 minor steps over 508 pixels: drawn, the grid
+// would be a solid mass of its colour. Lines closer than a few pixels are thinned.
+TEST(RepereDraw, GridTooDenseForThePixelsIsThinned) {
+  struct Case {
+    const char *start, *major, *minor;
+    int most, least; // grid columns along a row
+  } cases[] = {
+      {"-12.8", "12.8", "0.1", 3, 2},  // minor lines 2 pixels apart: majors only (the axis hides one)
+      {"-12.8", "0.05", "0", 130, 60}, // majors 1 pixel apart: one in four or so
+      {"-12.8", "1.6", "0.8", 33, 32}, // 16 and 32 pixels apart: every line
+  };
+  for (const Case& c : cases) {
+    GCRepere f = bareFrame(508, 508);
+    ASSERT_TRUE(f.setRanges("-12.8", "12.8", "-5", "5"));
+    f.GrH.Visible = 1;
+    f.GrH.Debut = c.start;
+    f.GrH.Pas1 = c.major;
+    f.GrH.Pas2 = c.minor;
+    const QImage img = render(f);
+    const int row = f.YToPixel(0, 3.3);
+    int columns = 0;
+    for (int x = 0; x < img.width(); ++x) columns += img.pixel(x, row) == kAqua;
+    EXPECT_LE(columns, c.most) << c.major << " " << c.minor;
+    EXPECT_GE(columns, c.least) << c.major << " " << c.minor;
+  }
+}
