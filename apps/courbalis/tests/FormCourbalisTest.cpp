@@ -667,7 +667,7 @@ TEST_F(FormTest, RecentFileItemsShowTheirPathsWhole) {
 TEST_F(FormTest, MissingSettingsFileGivesTheDefaults) {
   settings = dir.filePath(QStringLiteral("absent/deeper/courbalis.ini"));
   auto& f = make();
-  EXPECT_TRUE(f.Upgrade());
+  EXPECT_FALSE(f.Upgrade()); // no start-up check until the user asks for one
   for (QAction* a : f.Oldfile)
     EXPECT_FALSE(a->isVisible());
   EXPECT_TRUE(tryClose()); // an unwritable settings file is not an obstacle
