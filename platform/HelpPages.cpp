@@ -6,7 +6,13 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+QString& helpIndexOverride() {
+  static QString path;
+  return path;
+}
+
 QString helpIndexPath() {
+  if (!helpIndexOverride().isEmpty()) return helpIndexOverride();
   return QCoreApplication::applicationDirPath() + QStringLiteral("/Aide/index.htm");
 }
 

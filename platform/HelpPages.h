@@ -10,6 +10,8 @@ class QObject;
 
 // The help page of the running program (it may not exist).
 QString helpIndexPath();
+// When set, the page used instead (tests point at a missing one).
+QString& helpIndexOverride();
 
 // Opens the help page on the section whose id is `topic` (the beginning when
 // empty) with the system's viewer. False, and nothing opened, when the page

@@ -693,17 +693,6 @@ TEST_F(FormTest, QuitterRunsTheCloseQuery) {
   EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(FormTest, MissingHelpFileIsReportedNotIgnored) {
-  const QString help =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
-  ASSERT_FALSE(QFileInfo::exists(help));
-  auto& f = make();
-  f.Aide2->trigger();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].Text, QStringLiteral("Fichier introuvable !"));
-  EXPECT_EQ(asked[0].Caption, QStringLiteral("Courbalis"));
-}
-
 TEST_F(FormTest, CommandLineNamingAMissingFileWarnsAndStaysUntitled) {
   auto& f = make({dir.filePath(QStringLiteral("nowhere.cbl"))});
   ASSERT_EQ(asked.size(), 1u);
