@@ -480,6 +480,7 @@ QImage TTraceurfx::Picture() {
   QImage picture = newDrawing(1);
   {
     QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
     renderWith(&painter);
   }
   return picture;
