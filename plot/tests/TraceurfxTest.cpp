@@ -950,7 +950,9 @@ TEST_F(PlotTest, AtAScreenRatioTheDrawingIsFinerAndCoversTheSameLogicalArea) {
       EXPECT_NEAR(at.bottom(), at1.bottom(), 1.0);
     }
     // Drawn at the screen's resolution, not the 1× picture enlarged.
-    if (ratio != 1) EXPECT_FALSE(isEnlargement(fine, one));
+    if (ratio != 1) {
+      EXPECT_FALSE(isEnlargement(fine, one));
+    }
     // What export, printing and the clipboard take does not depend on the screen.
     EXPECT_TRUE(samePixels(plot->Picture(), one));
   }

@@ -37,7 +37,9 @@ template <class Control> void checkControl(Control& control) {
     EXPECT_NEAR(at.top(), ink.top(), 1.0);
     EXPECT_NEAR(at.right(), ink.right(), 1.0);
     EXPECT_NEAR(at.bottom(), ink.bottom(), 1.0);
-    if (ratio != 1) EXPECT_FALSE(isEnlargement(fine, one));
+    if (ratio != 1) {
+      EXPECT_FALSE(isEnlargement(fine, one));
+    }
   }
   control.setPictureRatio(1);
   EXPECT_TRUE(samePixels(*control.picture(), one)) << "the pixel rules hold at 1 as before";
@@ -82,7 +84,9 @@ TEST_F(ScreenRatio, Commentary) {
     EXPECT_NEAR(at.top(), ink.top(), 1.0);
     EXPECT_NEAR(at.right(), ink.right(), 1.0);
     EXPECT_NEAR(at.bottom(), ink.bottom(), 1.0);
-    if (ratio != 1) EXPECT_FALSE(isEnlargement(fine, one));
+    if (ratio != 1) {
+      EXPECT_FALSE(isEnlargement(fine, one));
+    }
   }
   view.setPictureRatio(1);
   EXPECT_TRUE(samePixels(view.Picture(), one));

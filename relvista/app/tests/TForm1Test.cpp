@@ -612,7 +612,9 @@ TEST_F(PlotWindowTest, AtAScreenRatioTheWindowIsFinerAndCoversTheSameLogicalArea
     EXPECT_NEAR(at.top(), ink.top(), 1.0);
     EXPECT_NEAR(at.right(), ink.right(), 1.0);
     EXPECT_NEAR(at.bottom(), ink.bottom(), 1.0);
-    if (ratio != 1) EXPECT_FALSE(isEnlargement(fine, one));
+    if (ratio != 1) {
+      EXPECT_FALSE(isEnlargement(fine, one));
+    }
   }
   w->setSurfaceRatio(1);
   EXPECT_TRUE(samePixels(w->surfaceImage(), one)) << "the pixel rules hold at 1 as before";
