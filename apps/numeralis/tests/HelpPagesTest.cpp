@@ -8,8 +8,13 @@
 #include "MCalc.h"
 #include "utilscript.h"
 
+#include "AComp.h"
+#include "MathExpress.h"
+
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -111,6 +116,21 @@ TEST_F(CalculatorHelp, TheErrorSectionExplainsEveryMessage) {
   }
   for (int code = _var; code <= _inconue; ++code)
     EXPECT_TRUE(errors.contains(TForm1::CalcErrorText(static_cast<TCalcErr>(code)))) << "calculation code " << code;
+
+  // Every example of the section gives its row's message in the calculator.
+  TForm1 f;
+  static const QRegularExpression row(
+      QStringLiteral("<tr><td class=\"ar\">([^<]+)</td><td>.*?</td><td>(.*?)</td></tr>"));
+  static const QRegularExpression example(QStringLiteral("<code>([^<]+)</code>"));
+  int examples = 0;
+  for (const auto& r : row.globalMatch(errors))
+    for (const auto& e : example.globalMatch(r.captured(2))) {
+      const QString text = e.captured(1).toHtmlEscaped() == e.captured(1) ? e.captured(1) : QString();
+      f.MCalc1->CalcText(text);
+      EXPECT_EQ(f.PanelErr->text(), r.captured(1)) << text.toStdString();
+      ++examples;
+    }
+  EXPECT_GE(examples, 25);
 }
 
 TEST_F(CalculatorHelp, TheFunctionSectionNamesWhatTheCalculatorComputes) {
