@@ -55,7 +55,7 @@ TTraceurfx::TTraceurfx(QWidget* parent) : QWidget(parent), Graphes_(&Plane_) {
   setPlaneY(-halfY, halfY);
   InitialBounds_ = PreviousBounds_ = Bounds();
   Plane_.GridColor = GridColorFor(CouleurFond_);
-  Drawing_ = QImage(100, 100, QImage::Format_RGB32);
+  Drawing_ = newDrawing(DrawingRatio());
   Render();
 }
 
@@ -419,7 +419,14 @@ void TTraceurfx::Redraw() {
 
 void TTraceurfx::Render() {
   if (Drawing_.isNull()) return;
-  ::Canvas canvas(drawingPainter());
+  renderWith(drawingPainter());
+}
+
+// Logical coordinates throughout: at a ratio above 1 the painter scales, so
+// lines, curves and labels cover the same logical area, with text and slopes
+// drawn at the finer resolution.
+void TTraceurfx::renderWith(QPainter* painter) {
+  ::Canvas canvas(painter);
   canvas.setFont(PlotFont_);
   canvas.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
   ::Pen pen = CrayonAxes_;
@@ -450,6 +457,34 @@ QPainter* TTraceurfx::drawingPainter() {
 }
 
 void TTraceurfx::releaseDrawing() { Painter_.reset(); }
+
+qreal TTraceurfx::DrawingRatio() const {
+  return DrawingRatio_ > 0 ? DrawingRatio_ : devicePixelRatioF();
+}
+
+void TTraceurfx::SetDrawingRatio(qreal ratio) {
+  DrawingRatio_ = ratio;
+  applySize(Plane_.Width(), Plane_.Height());
+}
+
+QImage TTraceurfx::newDrawing(qreal ratio) const {
+  const int w = std::max(Plane_.Width(), 1), h = std::max(Plane_.Height(), 1);
+  QImage image(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(toQColor(CouleurFond_));
+  return image;
+}
+
+QImage TTraceurfx::Picture() {
+  if (Drawing_.devicePixelRatio() == 1) return Drawing_;
+  QImage picture = newDrawing(1);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    renderWith(&painter);
+  }
+  return picture;
+}
 
 void TTraceurfx::DrawFrame(TMyPlan& plan) const {
   ::Canvas* c = plan.Canvas;
@@ -581,10 +616,13 @@ void TTraceurfx::drawLabelsY(TMyPlan& plan) const {
 // ---------------------------------------------------------------------------
 
 void TTraceurfx::paintEvent(QPaintEvent* event) {
+  // Moved to a screen of another ratio: drawn again for it.
+  if (Drawing_.devicePixelRatio() != DrawingRatio()) applySize(Plane_.Width(), Plane_.Height());
   // Only the finished picture is copied: exposing never renders.
   QPainter p(this);
-  const QRect r = event->rect();
-  p.drawImage(r, Drawing_, r);
+  const QRectF r = event->rect();
+  const qreal ratio = Drawing_.devicePixelRatio();
+  p.drawImage(r, Drawing_, QRectF(r.topLeft() * ratio, r.size() * ratio));
 }
 
 void TTraceurfx::resizeEvent(QResizeEvent* event) {
@@ -594,12 +632,19 @@ void TTraceurfx::resizeEvent(QResizeEvent* event) {
 void TTraceurfx::applySize(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
-  if (Drawing_.size() != QSize(w, h)) {
+  const qreal ratio = DrawingRatio();
+  const QSize device(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)));
+  const bool repaint = Drawing_.size() != device || Drawing_.devicePixelRatio() != ratio;
+  if (repaint) {
     releaseDrawing();
-    Drawing_ = QImage(w, h, QImage::Format_RGB32);
+    Drawing_ = QImage(device, QImage::Format_RGB32);
+    Drawing_.setDevicePixelRatio(ratio);
     Drawing_.fill(toQColor(CouleurFond_));
   }
-  if (w == Plane_.Width() && h == Plane_.Height()) return;
+  if (w == Plane_.Width() && h == Plane_.Height()) {
+    if (repaint && !BoxDragging_) Redraw();
+    return;
+  }
   const TBounds before = Bounds();
   // The frame modes keep the scales shown before the resize.
   const double scaleX = Plane_.ScaleX(), scaleY = Plane_.ScaleY();

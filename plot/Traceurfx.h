@@ -189,7 +189,15 @@ public:
   const TMyPlan& Plane() const { return Plane_; }
   TGraphes& Graphes() { return Graphes_; }
   const TGraphes& Graphes() const { return Graphes_; }
+  // The picture on screen, drawn at the screen's device pixel ratio (its
+  // devicePixelRatio() says which; at 1 it is the logical picture itself).
   const QImage& Drawing() const { return Drawing_; }
+  // The picture at one pixel per logical pixel, for export, printing and the
+  // clipboard: what they write does not depend on the screen.
+  QImage Picture();
+  // The ratio the view draws at: the screen's, or the one set (0: the screen's).
+  qreal DrawingRatio() const;
+  void SetDrawingRatio(qreal ratio);
   TBounds PreviousBounds() const { return PreviousBounds_; }
   TBounds InitialBounds() const { return InitialBounds_; }
   QPoint LastMouse() const { return LastMouse_; }
@@ -277,6 +285,11 @@ private:
   // The picture's painter stays open from one render to the next (declared
   // after the picture, so that it closes first).
   std::unique_ptr<QPainter> Painter_;
+  qreal DrawingRatio_ = 0;
+  // A picture of the plane's size at `ratio`, filled with the background.
+  QImage newDrawing(qreal ratio) const;
+  // Draws the frame and the objects with `painter`.
+  void renderWith(QPainter* painter);
   TBounds PreviousBounds_;
   TBounds InitialBounds_;
   QPoint LastMouse_;

@@ -28,10 +28,21 @@ void TFormulaControl::relayoutAndRepaint() {
   update();
 }
 
+void TFormulaControl::setPictureRatio(qreal ratio) {
+  if (ratio == ratio_) return;
+  ratio_ = ratio;
+  relayoutAndRepaint();
+}
+
+QSize TFormulaControl::logicalSize(const QImage& picture) {
+  const qreal r = picture.devicePixelRatio();
+  return r == 1 ? picture.size() : QSize(qRound(picture.width() / r), qRound(picture.height() / r));
+}
+
 QSize TFormulaControl::wantedSize() const {
   const QImage* p = picture();
-  const int w = p ? p->width() : 0;
-  const int h = p ? p->height() : 0;
+  const int w = p ? logicalSize(*p).width() : 0;
+  const int h = p ? logicalSize(*p).height() : 0;
   return QSize(w, std::max(h, minHeight_));
 }
 
@@ -44,13 +55,17 @@ QSize TFormulaControl::sizeHint() const {
 }
 
 void TFormulaControl::paintEvent(QPaintEvent*) {
+  // Moved to a screen of another ratio: drawn again for it.
+  if (const QImage* p = picture(); p && !p->isNull() && p->devicePixelRatio() != pictureRatio()) relayout();
   QPainter painter(this);
   Canvas canvas(&painter);
   canvas.setBrush(Brush{fillColor(), BrushStyle::Solid});
   canvas.fillRect(rect());
   const QImage* p = picture();
   if (!p || p->isNull()) return;
-  const int y = p->height() < height() ? (height() - p->height()) / 2 : 0;
+  const int h = logicalSize(*p).height();
+  const int y = h < height() ? (height() - h) / 2 : 0;
+  // A picture of the screen's ratio covers its logical size pixel for pixel.
   canvas.drawImage(0, y, *p);
 }
 

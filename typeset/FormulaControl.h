@@ -23,6 +23,13 @@ public:
 
   QSize sizeHint() const override;
 
+  // The ratio the picture is drawn at: the screen's, or the one set (0: the
+  // screen's).
+  qreal pictureRatio() const { return ratio_ > 0 ? ratio_ : devicePixelRatioF(); }
+  void setPictureRatio(qreal ratio);
+  // A picture's size in logical pixels.
+  static QSize logicalSize(const QImage& picture);
+
 protected:
   // Lays out again; true when the control took a new picture and size.
   virtual bool relayout() = 0;
@@ -39,4 +46,5 @@ protected:
 private:
   TPixelFormat pixelFormat_ = TPixelFormat::pf24bit;
   int minHeight_ = -1;
+  qreal ratio_ = 0;
 };

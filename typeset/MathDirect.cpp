@@ -47,6 +47,7 @@ void TMathDirect::layout() {
   s.BaseFontName = fontName_.isEmpty() ? MathSettings().BaseFontName : fontName_;
   root_.reset(CreateRoot(textColor_, background_));
   root_->pixelFormat = pixelFormat_;
+  root_->ratio = ratio_;
   ParseMarkup(root_.get(), markup_, false);
   Render(root_.get());
   picture_ = root_->picture.get();

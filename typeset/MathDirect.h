@@ -33,6 +33,8 @@ public:
   TColor background() const { return background_; }
   void setBackground(TColor c) { background_ = c; }
   void setPixelFormat(QImage::Format f) { pixelFormat_ = f; }
+  // Device pixels per logical pixel of the picture the next layout draws.
+  void setDevicePixelRatio(qreal r) { ratio_ = r; }
 
   const QString& markup() const { return markup_; }
   TErr_express conversionCode() const { return code_; }
@@ -56,6 +58,7 @@ private:
   FormulaTree root_;
   TErr_express code_ = TErr_express::_ok;
   QImage::Format pixelFormat_ = QImage::Format_RGB32;
+  qreal ratio_ = 1;
 };
 
 class TListMathDirect {

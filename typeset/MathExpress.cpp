@@ -88,6 +88,7 @@ bool TMathExpress::Relayout() {
   direct_.setTextColor(color_);
   direct_.setBackground(backColor_);
   direct_.setPixelFormat(toImageFormat(PixelFormat()));
+  direct_.setDevicePixelRatio(pictureRatio());
   direct_.layout();
   if (direct_.conversionCode() != TErr_express::_ok || !direct_.picture() ||
       direct_.picture()->isNull())

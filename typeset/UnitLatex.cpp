@@ -30,6 +30,7 @@ void TLatex::Relayout() {
   s.BaseFontName = MathSettings().BaseFontName;
   root_.reset(CreateRoot(color_, clWhite));
   root_->pixelFormat = toImageFormat(PixelFormat());
+  root_->ratio = pictureRatio();
   ParseMarkup(root_.get(), script_, false);
   Render(root_.get());
   fitToPicture();

@@ -941,7 +941,10 @@ void Render(TFormulaBox* root) {
   int w = std::clamp(root->width, 0, kMaxPictureSide);
   int h = std::clamp(root->height, 0, kMaxPictureSide);
   if (w > 0 && qint64(w) * h > kMaxPicturePixels) h = int(kMaxPicturePixels / w);
-  auto picture = std::make_unique<QImage>(makePicture(w, h, root->pixelFormat, root->background));
+  const qreal ratio = root->ratio > 0 ? root->ratio : 1;
+  auto picture = std::make_unique<QImage>(makePicture(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)),
+                                                      root->pixelFormat, root->background));
+  picture->setDevicePixelRatio(ratio);
   if (root->onResize) root->onResize(root->width, root->height);
   place(root, 0, 0);
   if (!picture->isNull()) {

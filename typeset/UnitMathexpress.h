@@ -71,6 +71,9 @@ struct TFormulaBox {
   TColor background = clWhite;
   Font font;
   std::unique_ptr<QImage> picture; // root only
+  // Root only: device pixels per logical pixel of the picture (a screen
+  // scaled to 200 % has 2). Layout is in logical pixels whatever the ratio.
+  qreal ratio = 1;
   QImage::Format pixelFormat = QImage::Format_RGB32;
 
   QString text;           // text runs only

@@ -1,5 +1,6 @@
 #include "unitMathView.h"
 
+#include <cmath>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -139,6 +141,12 @@ TDirectMath::TDirectMath(const QString& formula, int fontSize) : Direct(formula,
   }
 }
 
+void TDirectMath::setRatio(qreal ratio) {
+  Ratio = ratio;
+  Direct.setDevicePixelRatio(ratio);
+  Direct.layout();
+}
+
 void TDirectMath::draw(Canvas& canvas, int x, int y) const {
   if (const QImage* pic = Direct.picture()) {
     canvas.drawImage(x, y, *pic);
@@ -161,6 +169,12 @@ TLatexMath::TLatexMath(const QString& markup, int fontSize) {
   Width = Root->picture->width();
   Height = Root->picture->height();
   Ascent = Root->ascent;
+}
+
+void TLatexMath::setRatio(qreal ratio) {
+  Ratio = ratio;
+  Root->ratio = ratio;
+  Render(Root.get());
 }
 
 void TLatexMath::draw(Canvas& canvas, int x, int y) const {
@@ -527,8 +541,14 @@ void TMathArabView::placeLine(const TLigneArab& line, int width) {
 void TMathArabView::render() {
   const QSize size = viewport()->size().expandedTo(QSize(1, 1));
   const QImage::Format wanted = toImageFormat(PixelFormat_);
-  QImage img(size, paintable(wanted) ? wanted : QImage::Format_RGB32);
+  // Drawn at the screen's ratio; every position below stays logical.
+  const qreal ratio = PictureRatio();
+  QImage img(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+             paintable(wanted) ? wanted : QImage::Format_RGB32);
+  img.setDevicePixelRatio(ratio);
   img.fill(Qt::white);
+  for (auto& box : Boxes)
+    if (box->Ratio != ratio) box->setRatio(ratio);
   const int offset = ScrollPos() * kScrollStep;
   {
     Canvas canvas(&img);
@@ -559,7 +579,18 @@ void TMathArabView::render() {
   viewport()->update();
 }
 
+qreal TMathArabView::PictureRatio() const {
+  return PictureRatio_ > 0 ? PictureRatio_ : viewport()->devicePixelRatioF();
+}
+
+void TMathArabView::setPictureRatio(qreal ratio) {
+  PictureRatio_ = ratio;
+  Relayout();
+}
+
 void TMathArabView::paintEvent(QPaintEvent*) {
+  // Moved to a screen of another ratio: drawn again for it.
+  if (Picture_.devicePixelRatio() != PictureRatio()) Relayout();
   QPainter painter(viewport());
   painter.drawImage(0, 0, Picture_);
 }

@@ -24,6 +24,10 @@ public:
   virtual ~TBoxMath() = default;
   // Draws the box with its top-left corner at (x, y).
   virtual void draw(Canvas& canvas, int x, int y) const = 0;
+  // Formulas draw their pictures again at a screen's device pixel ratio;
+  // sizes stay logical.
+  virtual void setRatio(qreal ratio) { Ratio = ratio; }
+  qreal Ratio = 1;
 
   int X = 0, Y = 0; // where the box was last drawn
   int Width = 0, Height = 0;
@@ -52,6 +56,7 @@ public:
   // A formula in the calculator syntax at `fontSize` points.
   TDirectMath(const QString& formula, int fontSize);
   void draw(Canvas& canvas, int x, int y) const override;
+  void setRatio(qreal ratio) override;
   const TMathDirect& direct() const { return Direct; }
 
 private:
@@ -63,6 +68,7 @@ public:
   // A formula in layout markup at `fontSize` points.
   TLatexMath(const QString& markup, int fontSize);
   void draw(Canvas& canvas, int x, int y) const override;
+  void setRatio(qreal ratio) override;
 
 private:
   FormulaTree Root;
@@ -161,6 +167,9 @@ public:
   // Rebuilds the lines and repaints.
   void Relayout();
   const QImage& Picture() const { return Picture_; }
+  // The ratio the view is drawn at: the screen's, or the one set (0: the screen's).
+  qreal PictureRatio() const;
+  void setPictureRatio(qreal ratio);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -198,6 +207,7 @@ private:
   int SelectStart_ = -2;
   int SelectEnd_ = -1;
   QImage Picture_;
+  qreal PictureRatio_ = 0;
   // Mouse selection.
   bool Pressing_ = false;
   bool Moved_ = false;

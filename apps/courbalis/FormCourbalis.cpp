@@ -9,7 +9,13 @@
 #include "CommentBox.h"
 #include "FonctionsPage.h"
 #include "FrenchFileDialog.h"
+#include "FormComentaire.h"
+#include "FormOptions.h"
 #include "FormulaPanel.h"
+#include "HelpPages.h"
+#include "InfosFonction.h"
+#include "PlanEditeurForm.h"
+#include "UpdateFrm.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "PrintForm.h"
@@ -53,6 +59,7 @@ namespace {
 
 const QString AppTitle = QStringLiteral("Courbalis");
 const QString SiteUrl = QStringLiteral("https://www.courbalis.com/");
+const QString UpgradeConsentKey = QStringLiteral("UpgradeConsenti");
 
 QAction* makeAction(QObject* owner, const QString& text, const QString& hint,
                     const QKeySequence& shortcut = {}) {
@@ -203,6 +210,8 @@ void TFormCourbalis::buildActions() {
 
   Aide2 = makeAction(this, QStringLiteral("Contenu"), QString());
   Aide2->setIcon(st->standardIcon(QStyle::SP_DialogHelpButton));
+  AideFormules = makeAction(this, QStringLiteral("Formules et fonctions"), QString());
+  AideClavier = makeAction(this, QStringLiteral("Raccourcis clavier"), QString());
   SitedeCourbalis1 = makeAction(this, QStringLiteral("Site de Courbalis"), QString());
   Misejour1 = makeAction(this, QStringLiteral("Mise à jour"), QString());
   Apropos1 = makeAction(this, QStringLiteral("A propos..."), QString());
@@ -254,18 +263,23 @@ void TFormCourbalis::buildActions() {
   connect(MenuSupprimer, &QAction::triggered, this, [this] { MenuSupprimerClick(); });
   connect(InsertFonction1, &QAction::triggered, this, [this] { ToolButton17Click(); });
   connect(InsertDroite1, &QAction::triggered, this, [this] { ToolButton16Click(); });
-  connect(Aide2, &QAction::triggered, this, [this] {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
-    // Without the help pages installed the viewer would open on nothing and
-    // the command would seem to do nothing at all.
-    if (!QFileInfo(path).isFile()) {
-      showMessage(this, {QMessageBox::Warning, AppTitle, QStringLiteral("Fichier introuvable !"),
-                         QMessageBox::Ok, QMessageBox::Ok});
-      return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-  });
+  // The help items point at nothing without the pages: they are offered only
+  // when the pages are there.
+  const bool hasHelp = QFileInfo(helpIndexPath()).isFile();
+  const std::pair<QAction*, const char*> helpItems[] = {
+      {Aide2, ""}, {AideFormules, "formules"}, {AideClavier, "clavier"}};
+  for (const auto& [item, topic] : helpItems) {
+    item->setEnabled(hasHelp);
+    connect(item, &QAction::triggered, this, [topic] { openHelpTopic(QString::fromLatin1(topic)); });
+  }
+  installHelpKey(
+      this, [this](QObject* target) { return HelpTopicFor(target); },
+      [this](QObject*) {
+        showMessage(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this,
+                    {QMessageBox::Warning, AppTitle,
+                     QStringLiteral("Les pages d'aide sont introuvables :\n%1").arg(QDir::toNativeSeparators(helpIndexPath())),
+                     QMessageBox::Ok, QMessageBox::Ok});
+      });
   connect(SitedeCourbalis1, &QAction::triggered, this,
           [] { QDesktopServices::openUrl(QUrl(SiteUrl)); });
   connect(Apropos1, &QAction::triggered, this, [this] {
@@ -370,6 +384,9 @@ void TFormCourbalis::buildMenus() {
 
   QMenu* aide = menuBar()->addMenu(QStringLiteral("&Aide"));
   aide->addAction(Aide2);
+  aide->addAction(AideFormules);
+  aide->addAction(AideClavier);
+  aide->addSeparator();
   aide->addAction(SitedeCourbalis1);
   aide->addAction(Misejour1);
   aide->addAction(Options1);
@@ -499,13 +516,18 @@ void TFormCourbalis::hideFormulaPanel() {
 void TFormCourbalis::readSettings() {
   // A missing or unreadable file leaves the defaults.
   IniFile ini(SettingsPath_);
-  Upgrade_ = ini.readBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), true);
+  // "Upgrade=1" alone is what settings files have always held by default,
+  // never the user's choice: the start-up check, which goes on the network,
+  // needs the consent that only the Options dialog records beside it.
+  Upgrade_ = ini.readBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), false) &&
+             ini.readBool(QStringLiteral("Options"), UpgradeConsentKey, false);
   Recent_.Read(ini);
 }
 
 void TFormCourbalis::WriteSettings() {
   IniFile ini(SettingsPath_);
   ini.writeBool(QStringLiteral("Options"), QStringLiteral("Upgrade"), Upgrade_);
+  ini.writeBool(QStringLiteral("Options"), UpgradeConsentKey, Upgrade_);
   Recent_.Write(ini);
   ini.save(); // a settings file that cannot be written is not worth a message
 }
@@ -679,4 +701,64 @@ void TFormCourbalis::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+// ---------------------------------------------------------------------------
+// Help
+// ---------------------------------------------------------------------------
+
+namespace {
+// The sections of Aide/index.htm, by what the user is looking at.
+const QString TopicSommaire = QStringLiteral("sommaire");
+const QString TopicFonction = QStringLiteral("fonction");
+const QString TopicDroite = QStringLiteral("droite");
+const QString TopicRepere = QStringLiteral("repere");
+const QString TopicCommentaire = QStringLiteral("commentaire");
+const QString TopicMiseAJour = QStringLiteral("mise-a-jour");
+const QString TopicImprimer = QStringLiteral("imprimer");
+const QString TopicDocuments = QStringLiteral("documents");
+const QString TopicExporter = QStringLiteral("exporter");
+const QString TopicDerivee = QStringLiteral("derivee");
+const QString TopicTrace = QStringLiteral("trace");
+const QString TopicPages = QStringLiteral("pages");
+// The side panel's boxes, in their order.
+const QString SidePanelTopics[] = {QStringLiteral("panneau-axes"), QStringLiteral("courbes"),
+                                   QStringLiteral("calculatrice"), TopicCommentaire};
+} // namespace
+
+const QStringList& TFormCourbalis::HelpTopics() {
+  static const QStringList topics = [] {
+    QStringList t{TopicSommaire,  TopicFonction, TopicDroite,    TopicRepere,
+                  TopicMiseAJour, TopicImprimer, TopicDocuments, TopicExporter,
+                  TopicDerivee,   TopicTrace,    TopicPages,     QStringLiteral("formules"),
+                  QStringLiteral("clavier")};
+    for (const QString& s : SidePanelTopics)
+      if (!t.contains(s)) t << s;
+    return t;
+  }();
+  return topics;
+}
+
+QString TFormCourbalis::HelpTopicFor(const QObject* target) const {
+  for (const QObject* o = target; o; o = o->parent()) {
+    if (dynamic_cast<const TFonctionEditeurForm*>(o)) return TopicFonction;
+    if (dynamic_cast<const TDroiteEditeurForm*>(o)) return TopicDroite;
+    if (dynamic_cast<const TPlanEditeurForm*>(o)) return TopicRepere;
+    if (dynamic_cast<const TFormComentaire*>(o)) return TopicCommentaire;
+    if (dynamic_cast<const TFormOptions*>(o) || dynamic_cast<const TUpdateFrm*>(o)) return TopicMiseAJour;
+    if (dynamic_cast<const TPrintForm*>(o)) return TopicImprimer;
+    if (dynamic_cast<const TInfosFonctionForm*>(o)) return TopicDerivee;
+    if (dynamic_cast<const TOpenPreviewDialog*>(o)) return TopicDocuments;
+    if (const auto* files = dynamic_cast<const QFileDialog*>(o))
+      return files->windowTitle().startsWith(QStringLiteral("Exporter")) ? TopicExporter : TopicDocuments;
+    if (o == MyTraceurfx) return TopicTrace;
+    for (int i = 0; i < SidePanel->count() && i < int(std::size(SidePanelTopics)); ++i)
+      if (o == SidePanel->widget(i)) return SidePanelTopics[i];
+    // The box titles themselves.
+    if (o == SidePanel) return SidePanelTopics[std::clamp(SidePanel->currentIndex(), 0, 3)];
+    for (int i = 1; i < PageControl->count(); ++i)
+      if (o == PageControl->widget(i)) return TopicPages;
+    if (o == this) break;
+  }
+  return TopicSommaire;
 }

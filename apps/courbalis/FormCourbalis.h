@@ -100,6 +100,11 @@ public:
   void Edition1Click();   // enables the "Edition" items for the selection
   void PopupMenu2Popup(); // the same for the tree's context menu
 
+  // Help: the section of Aide/index.htm that F1 opens for the widget that
+  // has the key, and every section the program can open.
+  QString HelpTopicFor(const QObject* target) const;
+  static const QStringList& HelpTopics();
+
   // Floating formula panel over the plot.
   bool FormulaPanelVisible() const;
   QString FormulaPanelText() const;
@@ -148,6 +153,8 @@ public:
   QAction* Copiercommeimage1 = nullptr;
   QAction* Axes1 = nullptr;
   QAction* Aide2 = nullptr;
+  QAction* AideFormules = nullptr; // "Formules et fonctions": that section of the help
+  QAction* AideClavier = nullptr;  // "Raccourcis clavier"
   QAction* SitedeCourbalis1 = nullptr;
   QAction* Misejour1 = nullptr;
   QAction* Apropos1 = nullptr;
@@ -215,7 +222,7 @@ private:
   TMyPage MyPage_;
   TRecentFiles Recent_;
   QString SettingsPath_;
-  bool Upgrade_ = true;
+  bool Upgrade_ = false;
   QAction* CurrentTool_ = nullptr;
   TFormulaPanel* FormulaPanel_ = nullptr;
   TFonctionEditeurForm* FonctionEditeur_ = nullptr;

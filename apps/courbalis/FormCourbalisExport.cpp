@@ -39,7 +39,7 @@ void TFormCourbalis::Enregistrercommeimage1Click() {
     return;
   }
   QString error;
-  if (!SaveImage(MyTraceurfx->Drawing(), path, format, &error)) writeFailed(this, path, error);
+  if (!SaveImage(MyTraceurfx->Picture(), path, format, &error)) writeFailed(this, path, error);
 }
 
 void TFormCourbalis::PDF1Click() {
@@ -47,7 +47,7 @@ void TFormCourbalis::PDF1Click() {
                                           QStringLiteral("Portable document(*.pdf)|*.pdf"), QStringLiteral("pdf")});
   if (path.isEmpty()) return;
   QString error;
-  if (!ExportPdf(MyTraceurfx->Drawing(), path, PdfTitle(MyPage_.FileName), true, &error))
+  if (!ExportPdf(MyTraceurfx->Picture(), path, PdfTitle(MyPage_.FileName), true, &error))
     writeFailed(this, path, error);
 }
 
@@ -69,6 +69,6 @@ void TFormCourbalis::Copiercommeimage1Click() {
   ClipboardMessageHook = [this](const QString& text) {
     showMessage(this, {QMessageBox::Critical, AppTitle, text, QMessageBox::Ok, QMessageBox::Ok});
   };
-  CopyToClipboard(MyTraceurfx->Drawing());
+  CopyToClipboard(MyTraceurfx->Picture());
   ClipboardMessageHook = nullptr;
 }

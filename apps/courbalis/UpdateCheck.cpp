@@ -121,8 +121,10 @@ void TUpdateCheck::Misejour1Click() {
   check(false);
 }
 
-void TUpdateCheck::StartupCheck() {
+bool TUpdateCheck::StartupCheck() {
+  if (!Main_->Upgrade()) return false;
   check(true);
+  return true;
 }
 
 void TUpdateCheck::check(bool quiet) {

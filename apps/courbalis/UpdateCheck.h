@@ -36,8 +36,10 @@ public:
 
   // "Mise à jour".
   void Misejour1Click();
-  // The start-up check when "Upgrade" is on: quiet unless an update exists.
-  void StartupCheck();
+  // The start-up check, only when the user turned it on in "Options"
+  // (nothing goes on the network otherwise): quiet unless an update exists.
+  // Says whether it began.
+  bool StartupCheck();
   // "Options": the dialog with "Détecter s'il y a une mise à jour au démarrage".
   void Options1Click();
 

@@ -20,7 +20,6 @@ int main(int argc, char* argv[]) {
   InstallCourbalisDialogs();
   TFormCourbalis form({}, QApplication::arguments().mid(1));
   form.show();
-  if (form.Upgrade())
-    if (auto* updates = form.findChild<TUpdateCheck*>()) updates->StartupCheck();
+  if (auto* updates = form.findChild<TUpdateCheck*>()) updates->StartupCheck();
   return app.exec();
 }

@@ -5,14 +5,15 @@
 #include "Form2.h"
 #include "FrmEcran.h"
 #include "Frmabout.h"
+#include "HelpPages.h"
 #include "MCalc.h"
 #include "MathExpress.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,10 +23,10 @@
 #include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSoundEffect>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -217,6 +218,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   MCalc1->OnErrCalc = [this](TCalcErr e) { gotCalcError(e); };
   MCalc1->OnErrExpress = [this](TErr_express e, int p) { gotSyntaxError(e, p); };
   angleChanged();
+
+  installHelpKey(
+      this, [this](QObject* target) { return HelpTopicFor(target); },
+      [this](QObject*) {
+        QMessageBox::warning(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this,
+                             QStringLiteral("Numeralis"),
+                             QStringLiteral("Les pages d'aide sont introuvables :\n%1")
+                                 .arg(QDir::toNativeSeparators(helpIndexPath())));
+      });
 }
 
 TForm1::~TForm1() {
@@ -583,7 +593,14 @@ void TForm1::buildMenus() {
                         [this, i] { MCalc1->CalcText(QString::fromLatin1(kExamples[i])); });
     a->setObjectName(QStringLiteral("exemple%1").arg(i + 1));
   }
-  action(help, QStringLiteral("Aide"), {}, [this] { openHelp(); });
+  // Without the pages the items would point at nothing: they are offered
+  // only when the pages are there.
+  const bool hasHelp = QFileInfo(helpIndexPath()).isFile();
+  AideContenu = action(help, QStringLiteral("Aide"), {}, [] { openHelpTopic({}); });
+  AideErreurs = action(help, QStringLiteral("Messages d'erreur"), {},
+                       [] { openHelpTopic(QStringLiteral("erreurs")); });
+  for (QAction* a : {AideContenu, AideErreurs})
+    a->setEnabled(hasHelp);
   action(help, QStringLiteral("A propos"), {}, [this] { Frmabout->exec(); });
 }
 
@@ -629,18 +646,21 @@ void TForm1::gotResult(long double value) {
   MathExpress1->setFormule(MCalc1->toPlainText() + QStringLiteral(" = ") + v);
   MathExpress2->setFormule(v);
   PanelErr->setText(TMCalc::SyntaxMessage(0));
+  failed_ = false;
 }
 
 void TForm1::gotCalcError(TCalcErr code) {
   MathExpress1->setFormule(MCalc1->toPlainText() + QStringLiteral(" = !"));
   MathExpress2->setFormule(QStringLiteral("!"));
   PanelErr->setText(CalcErrorText(code));
+  failed_ = true;
   playSound();
 }
 
 void TForm1::gotSyntaxError(TErr_express code, int) {
   PanelErr->setText(TMCalc::SyntaxMessage(static_cast<int>(code)));
   MathExpress2->setFormule(QStringLiteral("!"));
+  failed_ = true;
   playSound();
 }
 
@@ -659,15 +679,40 @@ void TForm1::showMemo(const char* formula) {
   MathExpress1->setFormule(u8(formula));
 }
 
-void TForm1::openHelp() {
-  // The help page travels in the program and opens in the default browser.
-  const QString path =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("numeralis-aide.html"));
-  QFile::remove(path);
-  if (QFile::copy(QStringLiteral(":/numeralis/aide.html"), path)) {
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+namespace {
+// The sections of Aide/index.htm, by the part of the window that has the key.
+const struct {
+  const char* Group;
+  const char* Topic;
+} kGroupTopics[] = {
+    {"GroupDisplay", "resultats"},  {"GroupStatus", "erreurs"},   {"GroupInput", "saisie"},
+    {"GroupAngle", "angles"},       {"GroupKeypad", "touches"},   {"GroupFunctions", "fonctions"},
+    {"GroupSpecial", "fonctions"},  {"GroupConstants", "constantes"}, {"GroupExtras", "constantes"},
+};
+const char kTopicErreurs[] = "erreurs";
+const char kTopicSommaire[] = "sommaire";
+} // namespace
+
+const QStringList& TForm1::HelpTopics() {
+  static const QStringList topics = [] {
+    QStringList t{QLatin1String(kTopicSommaire), QLatin1String(kTopicErreurs)};
+    for (const auto& g : kGroupTopics)
+      if (!t.contains(QLatin1String(g.Topic))) t << QLatin1String(g.Topic);
+    return t;
+  }();
+  return topics;
+}
+
+QString TForm1::HelpTopicFor(const QObject* target) const {
+  for (const QObject* o = target; o; o = o->parent()) {
+    // After a message, the input's help is what the message means.
+    if (o == MCalc1 && failed_) return QLatin1String(kTopicErreurs);
+    if (o == FrmEcran) return QStringLiteral("resultats");
+    for (const auto& g : kGroupTopics)
+      if (o->objectName() == QLatin1String(g.Group)) return QLatin1String(g.Topic);
+    if (o == this) break;
   }
+  return QLatin1String(kTopicSommaire);
 }
 
 void TForm1::ShowColorOptions() {

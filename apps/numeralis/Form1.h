@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -70,6 +71,13 @@ public:
   TFrmEcran* FrmEcran;
   TFrmabout* Frmabout;
 
+  // Help: the section of Aide/index.htm that F1 opens for the widget that
+  // has the key, and every section the program can open.
+  QString HelpTopicFor(const QObject* target) const;
+  static const QStringList& HelpTopics();
+  QAction* AideContenu = nullptr; // "Aide": the help page
+  QAction* AideErreurs = nullptr; // "Messages d'erreur": its section on the messages
+
   // Opens the colour dialog for the display.
   void ShowColorOptions();
   // Opens the result screen for the display.
@@ -108,7 +116,6 @@ private:
   void inputContextMenu(const QPoint& pos);
   void updateEditActions();
   void showMemo(const char* formula);
-  void openHelp();
   void playSound();
   void gotResult(long double value);
   void gotCalcError(TCalcErr code);
@@ -122,6 +129,7 @@ private:
   QAction* delete_ = nullptr;
   QAction* selectAll_ = nullptr;
   bool canUndo_ = false;
+  bool failed_ = false; // the last evaluation ended with a message
   bool numLock_ = true;
   int fontId_ = -1;
   QSoundEffect* sound_ = nullptr;

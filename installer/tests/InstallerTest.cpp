@@ -525,6 +525,8 @@ TEST_F(InstallerTest, TheBuiltInstallersRunUnattendedAndTheirUninstallerRemovesT
     EXPECT_TRUE(QFileInfo(folder + "/" + product).isExecutable());
     EXPECT_TRUE(QFileInfo(folder + "/uninstall").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(folder + "/inf.dat"));
+    // The welcome page promises the help pages.
+    EXPECT_TRUE(QFileInfo(folder + "/Aide/index.htm").isFile());
 
     // While an installation of the same build runs, another one stops.
     {

@@ -2,6 +2,7 @@
 // mouse events, and the frame checked on the pixels of the off-screen picture.
 #include "Traceurfx.h"
 #include "FloatText.h"
+#include "RatioTesting.h"
 
 #include <QApplication>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -898,3 +900,73 @@ TEST_F(PlotTest, DrawFrameOnAnOffsetPlane) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Screens scaled above 100 %
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A curve, the axes with their labels, on a 400 × 400 view.
+void drawScene(TTraceurfx& p) {
+  TFonction* f = p.Graphes().AddFonction(std::make_unique<TFonction>());
+  f->SetFormula("3sin(x)+x/2");
+  f->Pen.Width = 2;
+  f->Pen.Color = kNavy;
+  p.Redraw();
+}
+
+} // namespace
+
+TEST_F(PlotTest, AtAScreenRatioTheDrawingIsFinerAndCoversTheSameLogicalArea) {
+  plot->SetDrawingRatio(1);
+  drawScene(*plot);
+  const QImage one = plot->Drawing().copy();
+  ASSERT_EQ(one.size(), QSize(400, 400));
+  const QRectF all(0, 0, 400, 400);
+  // The x axis away from its labels, a stretch of the curve, the labels under the axis.
+  const QRectF axis(300, 180, 40, 40), curve(0, 0, 400, 400), labels(0, 203, 400, 30);
+  const QRectF axisOne = inkBounds(one, rgbOf(clBlack), axis);
+  const QRectF curveOne = inkBounds(one, rgbOf(kNavy), curve);
+  const QRectF labelsOne = inkBounds(one, rgbOf(clBlack), labels);
+  ASSERT_FALSE(axisOne.isEmpty());
+  ASSERT_FALSE(curveOne.isEmpty());
+  ASSERT_FALSE(labelsOne.isEmpty());
+
+  for (double ratio : kCheckedRatios) {
+    SCOPED_TRACE(ratio);
+    plot->SetDrawingRatio(ratio);
+    const QImage& fine = plot->Drawing();
+    EXPECT_EQ(fine.devicePixelRatio(), ratio);
+    EXPECT_EQ(fine.size(), QSize(int(std::ceil(400 * ratio)), int(std::ceil(400 * ratio))));
+    // The same logical area, to within a device pixel's rounding.
+    for (const auto& [area, ink, at1] : {std::tuple{axis, rgbOf(clBlack), axisOne},
+                                         std::tuple{curve, rgbOf(kNavy), curveOne},
+                                         std::tuple{labels, rgbOf(clBlack), labelsOne}}) {
+      const QRectF at = inkBounds(fine, ink, area);
+      EXPECT_NEAR(at.left(), at1.left(), 1.0);
+      EXPECT_NEAR(at.top(), at1.top(), 1.0);
+      EXPECT_NEAR(at.right(), at1.right(), 1.0);
+      EXPECT_NEAR(at.bottom(), at1.bottom(), 1.0);
+    }
+    // Drawn at the screen's resolution, not the 1× picture enlarged.
+    if (ratio != 1) {
+      EXPECT_FALSE(isEnlargement(fine, one));
+    }
+    // What export, printing and the clipboard take does not depend on the screen.
+    EXPECT_TRUE(samePixels(plot->Picture(), one));
+  }
+  // Back at 1 the pixel rules hold as before, pixel for pixel.
+  plot->SetDrawingRatio(1);
+  EXPECT_TRUE(samePixels(plot->Drawing(), one));
+  EXPECT_FALSE(inkBounds(one, rgbOf(kNavy), all).isEmpty());
+}
+
+// The view follows the screen it is on (run with QT_SCALE_FACTOR=2 as well).
+TEST_F(PlotTest, ScreenRatioIsTheScreens) {
+  EXPECT_EQ(plot->DrawingRatio(), plot->devicePixelRatioF());
+  EXPECT_EQ(plot->Drawing().devicePixelRatio(), plot->devicePixelRatioF());
+  const QImage shown = plot->grab().toImage();
+  EXPECT_EQ(shown.size(), plot->Drawing().size());
+  EXPECT_EQ(plot->Picture().size(), QSize(400, 400));
+}

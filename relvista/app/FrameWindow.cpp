@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 FrameWindow::FrameWindow(int number, const QString& caption, TColor background, int clientWidth, int clientHeight,
                          QWidget* parent)
     : QWidget(parent), number_(number), frame_(number, clientWidth, clientHeight), hint_(clientWidth, clientHeight) {
@@ -23,8 +25,10 @@ FrameWindow::FrameWindow(int number, const QString& caption, TColor background, 
   };
 }
 
-QImage FrameWindow::render() {
-  QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+QImage FrameWindow::render(qreal ratio) {
+  QImage image(int(std::ceil(std::max(1, width()) * ratio)), int(std::ceil(std::max(1, height()) * ratio)),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   Canvas canvas(&image);
   frame_.resetPicking();
   frame_.draw(canvas);
@@ -32,7 +36,7 @@ QImage FrameWindow::render() {
 }
 
 void FrameWindow::paintEvent(QPaintEvent*) {
-  const QImage image = render();
+  const QImage image = render(devicePixelRatioF());
   QPainter p(this);
   p.drawImage(0, 0, image);
 }

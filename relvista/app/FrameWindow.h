@@ -17,8 +17,9 @@ public:
   int number() const { return number_; }
   relvista::GCRepere& frame() { return frame_; }
   const relvista::GCRepere& frame() const { return frame_; }
-  // The rendered frame at the current size (what the window shows).
-  QImage render();
+  // The rendered frame at the current size (what the window shows), at
+  // `ratio` device pixels per logical pixel.
+  QImage render(qreal ratio = 1);
   // Keyboard zoom in place (factor > 1 zooms in).
   virtual void zoom(double factor);
   virtual void toggleOrtho();

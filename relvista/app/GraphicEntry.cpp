@@ -476,10 +476,12 @@ void TForm1::clearBackgroundPicture() {
 void TForm1::drawBackground(QImage& target) const {
   if (PictureBitmap.isNull()) return;
   QPainter p(&target);
+  // In the target's logical pixels, whatever its ratio.
+  const QSize size = target.deviceIndependentSize().toSize();
   if (StretchPicture) {
-    p.drawImage(QRect(QPoint(0, 0), target.size()), PictureBitmap);
+    p.drawImage(QRect(QPoint(0, 0), size), PictureBitmap);
   } else {
-    p.drawImage((target.width() - PictureBitmap.width()) / 2, (target.height() - PictureBitmap.height()) / 2,
+    p.drawImage((size.width() - PictureBitmap.width()) / 2, (size.height() - PictureBitmap.height()) / 2,
                 PictureBitmap);
   }
 }

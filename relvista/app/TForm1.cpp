@@ -468,8 +468,32 @@ void TForm1::showInEditor(const QStringList& text) {
 const QImage& TForm1::surfaceImage() {
   // While areas are painted the shared formulas must stay as they are: the last picture is shown.
   if (AreasPaintingNow() && !buffer_.isNull()) return buffer_;
-  if (bufferDirty_ || buffer_.size() != surface_->size()) paintSurface();
+  if (bufferDirty_ || !fitsSurface(buffer_, surface_->size())) paintSurface();
   return buffer_;
+}
+
+qreal TForm1::surfaceRatio() const {
+  return surfaceRatio_ > 0 ? surfaceRatio_ : surface_->devicePixelRatioF();
+}
+
+void TForm1::setSurfaceRatio(qreal ratio) {
+  surfaceRatio_ = ratio;
+  TraceBitmap = QImage();
+  invalidate();
+}
+
+QImage TForm1::newSurfacePicture(QSize logical) const {
+  const qreal ratio = surfaceRatio();
+  QImage picture(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)),
+                 QImage::Format_RGB32);
+  picture.setDevicePixelRatio(ratio);
+  return picture;
+}
+
+bool TForm1::fitsSurface(const QImage& picture, QSize logical) const {
+  const qreal ratio = surfaceRatio();
+  return picture.devicePixelRatio() == ratio &&
+         picture.size() == QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)));
 }
 
 void TForm1::invalidate() {
@@ -500,7 +524,7 @@ void TForm1::paintSurface() {
   lastAuxFailures_ = failures;
 
   const QSize size(std::max(1, surface_->width()), std::max(1, surface_->height()));
-  if (buffer_.size() != size) buffer_ = QImage(size, QImage::Format_RGB32);
+  if (!fitsSurface(buffer_, size)) buffer_ = newSurfacePicture(size);
   GCRepere& f = frame();
   f.resetPicking();
   if (f.LargeurClient != size.width() || f.HauteurClient != size.height()) f.resize(size.width(), size.height());
@@ -529,11 +553,12 @@ void TForm1::paintSurface() {
 void TForm1::redrawDoubleBuffer(const std::function<bool(const relvista::GCCourbe&)>& recompute) {
   const QSize size(std::max(1, surface_->width()), std::max(1, surface_->height()));
   // Traces start from the picture on screen.
-  const bool fresh = TraceBitmap.size() != size;
-  if (fresh) TraceBitmap = TraceMode != 0 && buffer_.size() == size ? buffer_.copy() : QImage(size, QImage::Format_RGB32);
+  const bool fresh = !fitsSurface(TraceBitmap, size);
+  const bool onScreen = fitsSurface(buffer_, size);
+  if (fresh) TraceBitmap = TraceMode != 0 && onScreen ? buffer_.copy() : newSurfacePicture(size);
   Canvas c(&TraceBitmap);
   GCRepere& f = frame();
-  if (TraceMode == 0 || (fresh && buffer_.size() != size)) {
+  if (TraceMode == 0 || (fresh && !onScreen)) {
     TraceBitmap.fill(toQColor(f.CouleurFond));
     const bool areas = BackgroundMode == 2 && !AreaLayer.isNull();
     const bool picture = (BackgroundMode != 0 && !PictureBitmap.isNull()) || areas;

@@ -117,7 +117,12 @@ public:
   // Redraw through the trace bitmap (animation); when `recompute` is given, only
   // the curves it accepts compute again.
   void redrawDoubleBuffer(const std::function<bool(const relvista::GCCourbe&)>& recompute = {});
+  // The window's picture, drawn at the screen's device pixel ratio (its
+  // devicePixelRatio() says which); coordinates on it stay logical.
   const QImage& surfaceImage();
+  // The ratio the window draws at: the screen's, or the one set (0: the screen's).
+  qreal surfaceRatio() const;
+  void setSurfaceRatio(qreal ratio);
 
   void zoom(double factor) override;
   void toggleOrtho() override;
@@ -256,6 +261,11 @@ private:
   int pointCurve_ = 0;   // the point list whose points the point tool moves
   int movingLine_ = -1;  // the data-file line of the point being moved
   QImage buffer_;
+  qreal surfaceRatio_ = 0;
+  // A picture of `logical` size at the window's ratio.
+  QImage newSurfacePicture(QSize logical) const;
+  // Whether a picture has the surface's logical size at the window's ratio.
+  bool fitsSurface(const QImage& picture, QSize logical) const;
   bool bufferDirty_ = true;
   bool pressed_ = false;
   bool pressMoved_ = false;

@@ -220,7 +220,15 @@ TEST_F(WindowTest, OptionsStoreTheUpdateChoice) {
   EXPECT_TRUE(dialog.ChecUpdate->isChecked());
 
   ASSERT_TRUE(form->Options1->isEnabled());
-  ASSERT_TRUE(form->Upgrade());
+  // Off until the user turns it on.
+  ASSERT_FALSE(form->Upgrade());
+  whenShown<TFormOptions>([](TFormOptions& d) {
+    EXPECT_FALSE(d.ChecUpdate->isChecked());
+    d.ChecUpdate->setChecked(true);
+    d.ButtonOk->click();
+  });
+  form->Options1->trigger();
+  EXPECT_TRUE(form->Upgrade());
   whenShown<TFormOptions>([](TFormOptions& d) {
     EXPECT_TRUE(d.ChecUpdate->isChecked());
     d.ChecUpdate->setChecked(false);

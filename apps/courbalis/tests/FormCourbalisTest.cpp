@@ -667,7 +667,7 @@ TEST_F(FormTest, RecentFileItemsShowTheirPathsWhole) {
 TEST_F(FormTest, MissingSettingsFileGivesTheDefaults) {
   settings = dir.filePath(QStringLiteral("absent/deeper/courbalis.ini"));
   auto& f = make();
-  EXPECT_TRUE(f.Upgrade());
+  EXPECT_FALSE(f.Upgrade()); // no start-up check until the user asks for one
   for (QAction* a : f.Oldfile)
     EXPECT_FALSE(a->isVisible());
   EXPECT_TRUE(tryClose()); // an unwritable settings file is not an obstacle
@@ -691,17 +691,6 @@ TEST_F(FormTest, QuitterRunsTheCloseQuery) {
   answers = {QMessageBox::No};
   f.Quitter1->trigger();
   EXPECT_FALSE(f.isVisible());
-}
-
-TEST_F(FormTest, MissingHelpFileIsReportedNotIgnored) {
-  const QString help =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
-  ASSERT_FALSE(QFileInfo::exists(help));
-  auto& f = make();
-  f.Aide2->trigger();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].Text, QStringLiteral("Fichier introuvable !"));
-  EXPECT_EQ(asked[0].Caption, QStringLiteral("Courbalis"));
 }
 
 TEST_F(FormTest, CommandLineNamingAMissingFileWarnsAndStaysUntitled) {

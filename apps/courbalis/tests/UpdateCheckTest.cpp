@@ -23,6 +23,7 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
@@ -80,6 +81,7 @@ public:
 
   QSslCertificate Certificate;
   std::map<QString, Route> Routes;
+  int Requests = 0;
   QSslServer Server;
 
 private:
@@ -95,6 +97,7 @@ private:
       const QList<QByteArray> first = request->left(request->indexOf("\r\n")).split(' ');
       request->clear();
       const QString path = first.size() > 1 ? QString::fromLatin1(first[1]) : QString();
+      ++Requests;
       const auto it = Routes.find(path);
       Route r = it == Routes.end() ? Route{404, "absent"} : it->second;
       if (r.Stall) return;
@@ -201,15 +204,63 @@ TEST_F(UpdateTest, TheCommandsAreOfferedAndTheServerComesFromTheSettingsFile) {
             "https://www.courbalis.com/courbalis/update.upd");
 
   // Options: the start-up choice, written to the settings file.
-  check->OptionsDialogHook = [](QCheckBox& box) {
-    EXPECT_TRUE(box.isChecked());
-    EXPECT_EQ(box.text(), QStringLiteral("Détecter s'il y a une mise à jour au démarrage"));
-    box.setChecked(false);
-    return true;
+  for (bool on : {true, false}) {
+    check->OptionsDialogHook = [on](QCheckBox& box) {
+      EXPECT_EQ(box.isChecked(), !on);
+      EXPECT_EQ(box.text(), QStringLiteral("Détecter s'il y a une mise à jour au démarrage"));
+      box.setChecked(on);
+      return true;
+    };
+    form->Options1->trigger();
+    EXPECT_EQ(form->Upgrade(), on);
+    EXPECT_EQ(IniFile(settings).readBool("Options", "Upgrade", !on), on);
+    form.reset();
+    form = std::make_unique<TFormCourbalis>(settings);
+    EXPECT_EQ(form->Upgrade(), on) << "the choice survives a restart";
+    check = form->findChild<TUpdateCheck*>();
+  }
+}
+
+// Going on the network at start-up needs the user's consent; a settings file
+// holding "Upgrade=1" by default (as every file written before did) is not one.
+TEST_F(UpdateTest, StartingUpMakesNoConnectionUnlessTheUserTurnedTheCheckOn) {
+  server.Routes["/courbalis/update.upd"] = {200, infoFile("9.0", server.Base() + "/dl", "x")};
+  const struct {
+    const char* name;
+    std::map<QString, bool> options;
+    bool connects;
+  } cases[] = {
+      {"no choice", {}, false},
+      {"Upgrade=1 by default", {{"Upgrade", true}}, false},
+      {"chosen off", {{"Upgrade", false}, {"UpgradeConsenti", false}}, false},
+      {"chosen on", {{"Upgrade", true}, {"UpgradeConsenti", true}}, true},
   };
-  form->Options1->trigger();
-  EXPECT_FALSE(form->Upgrade());
-  EXPECT_FALSE(IniFile(settings).readBool("Options", "Upgrade", true));
+  for (const auto& c : cases) {
+    {
+      form.reset(); // it writes its settings as it closes
+      QFile::remove(settings);
+      IniFile ini(settings);
+      for (const auto& [key, value] : c.options)
+        ini.writeBool("Options", key, value);
+      ini.writeString("Options", "UpdateServer", server.Base());
+      ASSERT_TRUE(ini.save());
+    }
+    form.reset();
+    form = std::make_unique<TFormCourbalis>(settings);
+    auto* startup = form->findChild<TUpdateCheck*>();
+    startup->WebUpdate->ExtraCaCertificates = {server.Certificate};
+    startup->WebUpdate->OnRunUpdate = [](const QString&, const QString&) { return false; };
+    const int before = server.Requests;
+    QSignalSpy done(startup->WebUpdate, &TWebUpdate::Finished);
+    answers = {QMessageBox::No};
+    EXPECT_EQ(startup->StartupCheck(), c.connects) << c.name;
+    if (c.connects) {
+      if (done.isEmpty()) EXPECT_TRUE(done.wait(15000)) << c.name;
+    } else {
+      QTest::qWait(300);
+    }
+    EXPECT_EQ(server.Requests > before, c.connects) << c.name;
+  }
 }
 
 TEST_F(UpdateTest, NoNewerVersionSaysSo) {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -304,4 +305,19 @@ TEST(NumeralisTest, ShortcutsInsertAndTheInputStillCopies) {
   QTest::keyClick(f.MCalc1, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(f.MCalc1->toPlainText(), "sin(1)") << "Ctrl+C copies in the input";
   EXPECT_EQ(QApplication::clipboard()->text(), "sin(1)");
+}
+
+// The display follows the screen it is on (run with QT_SCALE_FACTOR=2 as well):
+// a result is typeset at the screen's resolution, in the same logical room.
+TEST(NumeralisTest, DisplayIsTypesetAtTheScreenRatio) {
+  TForm1 f;
+  f.show();
+  f.MCalc1->CalcText(QStringLiteral("rac(2)"));
+  QApplication::processEvents();
+  const QImage* shown = f.MathExpress1->picture();
+  ASSERT_NE(shown, nullptr);
+  const qreal screen = f.MathExpress1->devicePixelRatioF();
+  EXPECT_EQ(shown->devicePixelRatio(), screen);
+  EXPECT_EQ(f.MathExpress1->size(), TFormulaControl::logicalSize(*shown));
+  EXPECT_EQ(shown->width(), int(std::ceil(f.MathExpress1->width() * screen)));
 }

@@ -6,6 +6,7 @@
 #include "MenuConfig.h"
 #include "NumberFormat.h"
 #include "PlotDialogs.h"
+#include "RatioTesting.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 
@@ -654,4 +655,39 @@ TEST(ShippedMenuFile, DescribesTheWindowsMenusItemByItem) {
   for (qsizetype i = 0; i < std::min(shipped.size(), built.size()); ++i)
     ASSERT_EQ(shipped[i], built[i]) << "line " << i + 1 << " of Menus/defaut.txt";
   EXPECT_EQ(shipped.size(), built.size());
+}
+
+// On a screen scaled above 100 %, the window is drawn at the screen's device
+// pixel ratio over the same logical area.
+TEST_F(PlotWindowTest, AtAScreenRatioTheWindowIsFinerAndCoversTheSameLogicalArea) {
+  addY(w, "3sin(x)+x/2");
+  w->setSurfaceRatio(1);
+  const QImage one = w->surfaceImage().copy();
+  const QRgb background = one.pixel(one.width() - 2, 2);
+  const QRectF all(QPointF(0, 0), one.size());
+  const QRectF ink = inkBounds(one, background, all, true);
+  ASSERT_FALSE(ink.isEmpty());
+  for (double ratio : kCheckedRatios) {
+    SCOPED_TRACE(ratio);
+    w->setSurfaceRatio(ratio);
+    const QImage& fine = w->surfaceImage();
+    EXPECT_EQ(fine.devicePixelRatio(), ratio);
+    EXPECT_EQ(fine.size(), QSize(int(std::ceil(one.width() * ratio)), int(std::ceil(one.height() * ratio))));
+    const QRectF at = inkBounds(fine, background, all, true);
+    EXPECT_NEAR(at.left(), ink.left(), 1.0);
+    EXPECT_NEAR(at.top(), ink.top(), 1.0);
+    EXPECT_NEAR(at.right(), ink.right(), 1.0);
+    EXPECT_NEAR(at.bottom(), ink.bottom(), 1.0);
+    if (ratio != 1) {
+      EXPECT_FALSE(isEnlargement(fine, one));
+    }
+  }
+  w->setSurfaceRatio(1);
+  EXPECT_TRUE(samePixels(w->surfaceImage(), one)) << "the pixel rules hold at 1 as before";
+}
+
+// The window follows the screen it is on (run with QT_SCALE_FACTOR=2 as well).
+TEST_F(PlotWindowTest, ScreenRatioIsTheScreens) {
+  EXPECT_EQ(w->surfaceRatio(), w->surface()->devicePixelRatioF());
+  EXPECT_EQ(w->surfaceImage().devicePixelRatio(), w->surface()->devicePixelRatioF());
 }
