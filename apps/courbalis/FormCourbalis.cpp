@@ -1,5 +1,6 @@
 #include "FormCourbalis.h"
 
+#include "ShippedFiles.h"
 #include "BranchesInfinisPage.h"
 #include "CalculatriceBox.h"
 #include "DroiteEditeurForm.h"
@@ -252,8 +253,7 @@ void TFormCourbalis::buildActions() {
   connect(InsertFonction1, &QAction::triggered, this, [this] { ToolButton17Click(); });
   connect(InsertDroite1, &QAction::triggered, this, [this] { ToolButton16Click(); });
   connect(Aide2, &QAction::triggered, this, [this] {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aide/index.htm"));
+    const QString path = shippedPath(QStringLiteral("Aide/index.htm"));
     // Without the help pages installed the viewer would open on nothing and
     // the command would seem to do nothing at all.
     if (!QFileInfo(path).isFile()) {
@@ -582,7 +582,7 @@ bool TFormCourbalis::saveTo(const QString& path) {
 }
 
 QString TFormCourbalis::ExamplesFolder() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Exemples"));
+  return shippedPath(QStringLiteral("Exemples"));
 }
 
 void TFormCourbalis::Ouvrire1Click() {
