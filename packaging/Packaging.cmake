@@ -6,7 +6,6 @@
 include(GNUInstallDirs)
 
 set(SUITE_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
-set(SUITE_PACKAGING_BUILD ${PROJECT_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -33,11 +32,11 @@ foreach(program courbalis numeralis relvista)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endforeach()
 
-install(FILES ${SUITE_PACKAGING_DIR}/mime/courbalis-suite.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${SUITE_PACKAGING_DIR}/mime/courbalis.xml ${SUITE_PACKAGING_DIR}/mime/relvista.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # Icons of the hicolor theme: the drawings, and pictures of every usual size
 # made from them at build time.
-set(SUITE_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(suite_app_icons courbalis numeralis relvista)
 set(suite_document_icons application-x-courbalis application-x-relvista-window application-x-relvista-list)
 find_program(RSVG_CONVERT rsvg-convert)
@@ -86,6 +85,12 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${SUITE_PACKAGING_DIR}/changelog)
 list(APPEND suite_gzipped ${changelog})
 add_custom_target(suite_desktop_files ALL DEPENDS ${suite_icon_outputs} ${suite_gzipped})
+# The setup wizards carry the icons too.
+foreach(payload installer_courbalis_payload installer_numeralis_payload)
+  if(TARGET ${payload})
+    add_dependencies(${payload} suite_desktop_files)
+  endif()
+endforeach()
 
 # Checks of what is installed: the command line of every program, and the
 # desktop files against the freedesktop and AppStream validators when the
