@@ -1,11 +1,13 @@
 # Assembles an installer's payload at build time: the programs given in
-# FILES, the icon, and every folder of FOLDERS found next to the first
-# program (what that program's build ships beside it: examples, help pages),
+# FILES, the icon, every folder of FOLDERS found next to the first program
+# (what that program's build ships beside it: examples, help pages), and the
+# EXTRAS "source>path in the payload" that exist (the desktop integration),
 # zipped into OUT with the folder structure kept.
-#   cmake -DSTAGE=dir -DOUT=payload.zip -DFILES="a|b" -DFOLDERS="x|y" -P AssemblePayload.cmake
+#   cmake -DSTAGE=dir -DOUT=payload.zip -DFILES="a|b" -DFOLDERS="x|y" -DEXTRAS="s>d|..." -P AssemblePayload.cmake
 # Lists come separated by "|", which survives the command line.
 string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "|" ";" FOLDERS "${FOLDERS}")
+string(REPLACE "|" ";" EXTRAS "${EXTRAS}")
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 list(GET FILES 0 MAIN_PROGRAM)
@@ -16,6 +18,16 @@ endforeach()
 foreach(d IN LISTS FOLDERS)
   if(IS_DIRECTORY ${PROGRAM_DIR}/${d})
     file(COPY ${PROGRAM_DIR}/${d} DESTINATION ${STAGE} USE_SOURCE_PERMISSIONS)
+  endif()
+endforeach()
+foreach(extra IN LISTS EXTRAS)
+  string(REPLACE ">" ";" pair "${extra}")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  if(EXISTS ${source})
+    get_filename_component(target_dir ${STAGE}/${target} DIRECTORY)
+    file(MAKE_DIRECTORY ${target_dir})
+    file(COPY_FILE ${source} ${STAGE}/${target})
   endif()
 endforeach()
 # The debugging information stays in the build; users get lean programs.

@@ -37,17 +37,13 @@ QString DocumentType::MimeAppsPath() {
   return TDossFich::Join(TDossFich::AppData(), QStringLiteral("mimeapps.list"));
 }
 
-bool DocumentType::Register(const QString& desktopId) {
+bool DocumentType::Register(const QString& desktopId, const QString& definition) {
+  QFile source(definition);
+  if (!source.open(QIODevice::ReadOnly)) return false;
   if (!QDir().mkpath(QFileInfo(PackagePath()).absolutePath())) return false;
   QSaveFile xml(PackagePath());
   if (!xml.open(QIODevice::WriteOnly)) return false;
-  xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-            "  <mime-type type=\"application/x-courbalis\">\n"
-            "    <comment>Document Courbalis</comment>\n"
-            "    <glob pattern=\"*.cbl\"/>\n"
-            "  </mime-type>\n"
-            "</mime-info>\n");
+  xml.write(source.readAll());
   if (!xml.commit()) return false;
   refresh(QStringLiteral("update-mime-database"), mimeFolder());
 

@@ -1,7 +1,8 @@
 #pragma once
-// The plotter's documents as a file type of the desktop: a shared-MIME-info
-// package declaring "application/x-courbalis" for "*.cbl", and the programs
-// menu launcher as its default application in mimeapps.list.
+// The plotter's documents as a file type of the desktop: the shared-MIME-info
+// package the payload carries (the one the suite's Debian package installs,
+// declaring "application/x-courbalis" for "*.cbl" with its magic), and the
+// programs menu launcher as its default application in mimeapps.list.
 #include <QString>
 
 inline const QString CblMimeType = QStringLiteral("application/x-courbalis");
@@ -12,8 +13,9 @@ public:
   static QString PackagePath();
   // The user's mimeapps.list.
   static QString MimeAppsPath();
-  // `desktopId` is the launcher's desktop-file id ("Dovrane-Courbalis.desktop").
-  static bool Register(const QString& desktopId);
+  // `desktopId` is the launcher's desktop-file id ("Dovrane-Courbalis.desktop");
+  // `definition` the installed copy of the package file.
+  static bool Register(const QString& desktopId, const QString& definition);
   // Removes the package and the association when it still names `desktopId`.
   static void Unregister(const QString& desktopId);
 };

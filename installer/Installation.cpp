@@ -1,5 +1,6 @@
 #include "Installation.h"
 
+#include "DesktopIcons.h"
 #include "DocumentType.h"
 #include "DossFich.h"
 #include "InstallerMessages.h"
@@ -144,6 +145,7 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
     menu.SourceFile = program;
     menu.ShortcutName = Product_.Product;
     menu.Description = Product_.Comment;
+    menu.GenericName = Product_.GenericName;
     menu.IconFile = icon;
     if (Product_.RegistersDocuments) menu.MimeType = CblMimeType + QLatin1Char(';');
     const QString made = menu.Create();
@@ -158,8 +160,12 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
       TRegistre::WriteString(key, QStringLiteral("InstallLocation"), folder + QLatin1Char('/')))
     Log_ << QStringLiteral("Enregistrement de désinstallation : %1").arg(TRegistre::StorePath());
 
-  if (Product_.RegistersDocuments && DocumentType::Register(DesktopId()))
+  if (Product_.RegistersDocuments &&
+      DocumentType::Register(DesktopId(), TDossFich::Join(folder, QStringLiteral("mime/") + Product_.Program +
+                                                                      QStringLiteral(".xml"))))
     Log_ << QStringLiteral("Type de document .cbl associé à %1").arg(Product_.Product);
+  if (const QStringList icons = DesktopIcons::Install(folder, files); !icons.isEmpty())
+    Log_ << QStringLiteral("Icônes : %1 dans %2").arg(icons.size()).arg(DesktopIcons::ThemeFolder());
 
   // 6: the information file for the uninstaller, and the list of files.
   Info_ = InstallInfo{
@@ -181,6 +187,7 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
     QDir().rmdir(menuFolder);
     TRegistre::DeleteKey(key);
     if (Product_.RegistersDocuments) DocumentType::Unregister(DesktopId());
+    DesktopIcons::Remove(files);
     QDir().rmdir(folder);
     throw InstallFailure(
         QStringLiteral("Impossible d'écrire le fichier d'informations « inf.dat » dans :\r\n%1"
@@ -202,6 +209,7 @@ void TInstallation::Finish(bool desktop, bool quickLaunch, bool launch, const La
     r.SourceFile = program;
     r.ShortcutName = Product_.Product;
     r.Description = Product_.Comment;
+    r.GenericName = Product_.GenericName;
     r.IconFile = icon;
     if (Product_.RegistersDocuments) r.MimeType = CblMimeType + QLatin1Char(';');
     return r.Create();

@@ -8,6 +8,7 @@ struct ProductInfo {
   QString Program;        // the program file name, "courbalis"
   QString WelcomeNote;    // the build's note on the welcome page
   QString Comment;        // one line for the programs menu
+  QString GenericName;    // what the program is, for the menus ("Traceur de courbes")
   QString Icon;           // icon file name inside the payload
   bool RegistersDocuments = false; // the plotter opens ".cbl" documents
 };

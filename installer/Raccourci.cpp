@@ -74,6 +74,7 @@ QString TRaccourci::Create() {
                                 "Type=Application\n"
                                 "Version=1.0\n");
   text += QStringLiteral("Name=") + escaped(QFileInfo(name).completeBaseName()) + QLatin1Char('\n');
+  if (!GenericName.isEmpty()) text += QStringLiteral("GenericName=") + escaped(GenericName) + QLatin1Char('\n');
   if (!Description.isEmpty()) text += QStringLiteral("Comment=") + escaped(Description) + QLatin1Char('\n');
   text += QStringLiteral("Exec=") + ExecLine(SourceFile, !MimeType.isEmpty()) + QLatin1Char('\n');
   text += QStringLiteral("Path=") +

@@ -15,6 +15,7 @@ public:
   bool AutoName = true;
   QString ShortcutFolder; // the desktop folder at creation
   QString Description;
+  QString GenericName;
   QString WorkingFolder;  // empty: the source file's folder
   QString IconFile;
   int IconIndex = 0;

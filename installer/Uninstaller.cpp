@@ -1,5 +1,6 @@
 #include "Uninstaller.h"
 
+#include "DesktopIcons.h"
 #include "DocumentType.h"
 #include "DossFich.h"
 #include "Installation.h"
@@ -88,6 +89,8 @@ QStringList TUninstaller::Run() {
     QFile::remove(apps.filePath(QStringLiteral("mimeinfo.cache")));
     QDir().rmdir(apps.absolutePath());
   }
+
+  removed << DesktopIcons::Remove(files);
 
   const QString key = UninstallRecordKey(product);
   const QString location = TRegistre::ReadString(key, QStringLiteral("InstallLocation"));

@@ -28,6 +28,7 @@ ProductInfo buildProduct() {
   p.Program = QStringLiteral(INSTALLER_PROGRAM);
   p.WelcomeNote = QStringLiteral(INSTALLER_WELCOME);
   p.Comment = QStringLiteral(INSTALLER_COMMENT);
+  p.GenericName = QStringLiteral(INSTALLER_GENERIC_NAME);
   p.Icon = QStringLiteral(INSTALLER_ICON);
   p.RegistersDocuments = INSTALLER_DOCUMENTS;
   return p;

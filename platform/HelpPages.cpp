@@ -1,4 +1,5 @@
 #include "HelpPages.h"
+#include "ShippedFiles.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -13,7 +14,7 @@ QString& helpIndexOverride() {
 
 QString helpIndexPath() {
   if (!helpIndexOverride().isEmpty()) return helpIndexOverride();
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/Aide/index.htm");
+  return shippedPath(QStringLiteral("Aide/index.htm"));
 }
 
 std::function<void(const QUrl&)>& helpViewerHook() {

@@ -1,12 +1,13 @@
 #include "IniFile.h"
 
+#include "ShippedFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 IniFile::IniFile(QString path) : path_(std::move(path)) { reload(); }
@@ -171,12 +172,8 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
 
 QString settingsFilePath(const QString& fileName) {
   const QString exeDir = QCoreApplication::applicationDirPath();
-  const QFileInfo dirInfo(exeDir);
   const QFileInfo beside(QDir(exeDir).filePath(fileName));
-  if (!exeDir.isEmpty() && dirInfo.isWritable() && (!beside.exists() || beside.isWritable()))
+  if (!exeDir.isEmpty() && programFolderTakesFiles(exeDir) && (!beside.exists() || beside.isWritable()))
     return beside.filePath();
-  QString conf = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  if (conf.isEmpty()) conf = QDir::homePath() + QLatin1String("/.config");
-  QDir().mkpath(conf);
-  return QDir(conf).filePath(fileName);
+  return QDir(userSettingsFolder()).filePath(fileName);
 }

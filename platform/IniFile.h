@@ -51,5 +51,6 @@ private:
 };
 
 // Where a program keeps the settings file `fileName`: next to the executable
-// when that folder is writable, else in the user's configuration folder.
+// when that folder takes the program's files (ShippedFiles.h), else in the
+// user's configuration folder for the program (~/.config/<program>/).
 QString settingsFilePath(const QString& fileName);

@@ -1,6 +1,7 @@
 #include "FonctionsPage.h"
 
 #include "ExampleDocuments.h"
+#include "ShippedFiles.h"
 #include "Traceurfx.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 TFonctionsPage::TFonctionsPage(QWidget* parent) : QWidget(parent) {
-  Folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+  Folder = shippedPath(QStringLiteral("help"));
   auto* h = new QHBoxLayout(this);
   Items = new QListWidget;
   Items->setFixedWidth(130);

@@ -2,6 +2,7 @@
 
 #include "PlotDocument.h"
 
+#include "ShippedFiles.h"
 #include "BranchesInfinisPage.h"
 #include "CalculatriceBox.h"
 #include "DroiteEditeurForm.h"
@@ -620,7 +621,7 @@ bool TFormCourbalis::saveTo(const QString& path) {
 }
 
 QString TFormCourbalis::ExamplesFolder() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Exemples"));
+  return shippedPath(QStringLiteral("Exemples"));
 }
 
 void TFormCourbalis::Ouvrire1Click() {

@@ -1,19 +1,41 @@
 // The plotter's program entry.
+#include "CommandLine.h"
 #include "CourbalisDialogs.h"
 #include "ExportCommandLine.h"
 #include "FormCourbalis.h"
+#include "ShippedFiles.h"
 #include "Translations.h"
 #include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QLocale>
 
+namespace {
+const ProgramCommandLine CommandLine{
+    "courbalis", "1.0",
+    "Utilisation : courbalis [DOCUMENT.cbl]\n"
+    "              courbalis --export SORTIE DOCUMENT.cbl [--size LxH]\n"
+    "Traceur de fonctions et de droites ; ouvre le document nommé.\n"
+    "\n"
+    "  --export SORTIE DOCUMENT.cbl  écrit le graphe du document dans SORTIE sans ouvrir de\n"
+    "                                fenêtre ; le format suit l'extension : png, jpg, jpeg,\n"
+    "                                bmp, gif, psd ou pdf\n"
+    "  --size LxH                    taille de l'image exportée en pixels (800x600 par défaut)\n"
+    "  -h, --help                    affiche cette aide\n"
+    "  --version                     affiche la version\n"
+    "\n"
+    "Code de retour : 0 réussite, 1 échec de l'export, 2 arguments incorrects.\n",
+    {"--export", "--size"}};
+} // namespace
+
 int main(int argc, char* argv[]) {
+  if (const auto status = handleStandardOptions(CommandLine, argc, argv)) return *status;
+  setShippedProgramName(QString::fromStdString(CommandLine.Program));
   // The export mode runs before any window system is asked for.
   if (argc > 1 && QByteArray(argv[1]) == "--export") return exportCommandMain(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Courbalis"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0"));
+  QApplication::setApplicationVersion(QString::fromStdString(CommandLine.Version));
   // Numbers are written and read with "." whatever the user's locale.
   QLocale::setDefault(QLocale::c());
   installFrenchTranslations(app);

@@ -58,6 +58,7 @@ ProductInfo plotter() {
   p.Program = QStringLiteral("courbalis");
   p.WelcomeNote = QStringLiteral("Le traceur de courbes.");
   p.Comment = QStringLiteral("Traceur de courbes pour l'enseignement");
+  p.GenericName = QStringLiteral("Traceur de courbes");
   p.Icon = QStringLiteral("courbalis.svg");
   p.RegistersDocuments = true;
   return p;
@@ -69,6 +70,16 @@ const std::vector<ZipItem> PlotterPayload = {
     {"courbalis.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
     {"Exemples/sinus.cbl", std::string(3000, 's')},
     {"Aide/index.htm", "<html><body>Aide</body></html>"},
+    // The desktop integration the build adds: the document type and the
+    // icons in the theme's layout.
+    {"mime/courbalis.xml",
+     "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+     "<mime-type type=\"application/x-courbalis\"><glob pattern=\"*.cbl\"/>"
+     "<magic><match type=\"string\" value=\"&amp; \" offset=\"0\"/></magic></mime-type>\n</mime-info>\n"},
+    {"icons/scalable/apps/courbalis.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+    {"icons/48x48/apps/courbalis.png", "png"},
+    {"icons/scalable/mimetypes/application-x-courbalis.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+    {"icons/48x48/mimetypes/application-x-courbalis.png", "png"},
 };
 
 // A fresh home folder for every test: the XDG folders follow it.
@@ -195,6 +206,7 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
     SCOPED_TRACE(file.toStdString());
     const QString text = readText(file);
     EXPECT_TRUE(text.contains("Categories=Education;Math;\n"));
+    EXPECT_TRUE(text.contains("GenericName=Traceur de courbes\n"));
     EXPECT_TRUE(text.contains("MimeType=application/x-courbalis;\n"));
     EXPECT_TRUE(text.contains("Exec=\"" + folder + "/courbalis\" %f\n"));
     EXPECT_TRUE(text.contains("Icon=" + folder + "/courbalis.svg\n"));
@@ -208,7 +220,12 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
   EXPECT_EQ(QFileInfo(at(".local/bin/courbalis")).symLinkTarget(), folder + "/courbalis");
 
   // The ".cbl" document type and its default application.
-  EXPECT_TRUE(readText(DocumentType::PackagePath()).contains("<glob pattern=\"*.cbl\"/>"));
+  // The type is the one the payload carries, magic included.
+  EXPECT_EQ(readText(DocumentType::PackagePath()).toStdString(), PlotterPayload[5].Data);
+  // The program's and its documents' icons, in the user's icon theme.
+  for (const char* icon : {"scalable/apps/courbalis.svg", "48x48/apps/courbalis.png",
+                           "scalable/mimetypes/application-x-courbalis.svg", "48x48/mimetypes/application-x-courbalis.png"})
+    EXPECT_EQ(readText(at(".local/share/icons/hicolor/") + icon), readText(folder + "/icons/" + icon)) << icon;
   EXPECT_TRUE(readText(at(".config/mimeapps.list"))
                   .contains("application/x-courbalis=Dovrane-Courbalis.desktop"));
 
@@ -239,6 +256,7 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
   EXPECT_EQ(filesUnder(home.path()), QStringList{"Apps/Dovrane/Exemples/mon-graphe.cbl"})
       << before.join(' ').toStdString();
   EXPECT_FALSE(TRegistre::KeyExists(key));
+  EXPECT_FALSE(QFileInfo::exists(at(".local/share/icons"))); // nothing but ours was there
   EXPECT_EQ(uninstaller.Kept(), QStringList{folder + "/Exemples/mon-graphe.cbl"});
 }
 

@@ -119,11 +119,7 @@ void RunFourierTransform(TForm1* w) {
   const FourierChoice choice = dialog.choice();
   const std::vector<int> parts = dialog.chosenParts();
   ++FourierTransformCounter;
-  if (m) {
-    const QFileInfo program(m->ProgramFolder);
-    GCOperUnaire::SpectrumFolder =
-        ss(program.isDir() && program.isWritable() ? m->ProgramFolder : m->TempFolder);
-  }
+  if (m) GCOperUnaire::SpectrumFolder = ss(m->writableFolder());
   double df = 0, f0 = 0;
   SpectrumFrequencies(choice, df, f0);
   for (int part : parts) {

@@ -618,8 +618,7 @@ void FillProcessItems(TForm1* w, QMenu* menu) {
 }
 
 void FillAreasMenu(TForm1* w, QMenu* menu) {
-  // Processes read their palettes beside the program.
-  PalettesFolder = ss(PaletteFolder(programFolder(w)));
+  UsePaletteFolders(programFolder(w));
   if (!GCListAires::Chooser)
     GCListAires::Chooser = [](const std::string& title, const std::vector<std::string>& lines) {
       QStringList items;

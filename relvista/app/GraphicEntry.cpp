@@ -92,7 +92,7 @@ void TForm1::chooseGraphicEntry(QAction* item) {
     m->refreshToolButtons(menuItems());
     if (entryHelp.shown[k]) {
       const QString name = QString::fromLatin1(kHelpFiles[k]);
-      QFile f(m->ProgramFolder + QLatin1Char('/') + name);
+      QFile f(m->shippedFile(name));
       if (!f.open(QIODevice::ReadOnly)) {
         showMessage(name + QStringLiteral(" : Fichier introuvable!"));
       } else {

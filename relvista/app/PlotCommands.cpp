@@ -1,5 +1,6 @@
 #include "PlotCommands.h"
 
+#include "ShippedFiles.h"
 #include "CurveDefinition.h"
 #include "CurveState.h"
 #include "Formula.h"
@@ -405,7 +406,7 @@ void LeaveFullScreen(TForm1* w) {
 }
 
 QString OpenHelpTopic(const QString& folder, int topic) {
-  const QString index = folder + QStringLiteral("/Aide/index.htm");
+  const QString index = shippedPath(QStringLiteral("Aide/index.htm"), folder);
   if (!QFileInfo::exists(index)) return index + QStringLiteral(" : Fichier introuvable!");
   QUrl url = QUrl::fromLocalFile(index);
   if (topic) url.setFragment(QString::number(topic));

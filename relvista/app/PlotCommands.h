@@ -45,7 +45,8 @@ void RemovePictureCommand(TForm1* window);
 void EnterFullScreen(TForm1* window);
 void LeaveFullScreen(TForm1* window);
 TForm1* FullScreenWindow();
-// Opens the help index of the program folder at a topic (0: the index itself).
+// Opens the help index the program in `programFolder` ships (beside it, else
+// in its data folder) at a topic (0: the index itself).
 // Returns the message to tell when the index is missing, empty otherwise.
 QString OpenHelpTopic(const QString& programFolder, int topic);
 // The help topic of the "Variations des paramètres" bar (the numbered topics

@@ -2,8 +2,10 @@
 
 #include "ColorNames.h"
 #include "IniFile.h"
+#include "ShippedFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -65,8 +67,13 @@ void RelvistaSettings::write(IniFile& ini) const {
 }
 
 QString RelvistaSettings::menuPath(const QString& programFolder) const {
-  QString rel = MenuFile;
+  return resolveMenuPath(programFolder, MenuFile);
+}
+
+QString RelvistaSettings::resolveMenuPath(const QString& programFolder, const QString& menuFile) {
+  QString rel = menuFile;
   rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (QDir::isAbsolutePath(rel)) return rel;
-  return programFolder + QLatin1Char('/') + rel;
+  const QString own = QDir(writableProgramFolder(programFolder)).filePath(rel);
+  return QFileInfo::exists(own) ? own : shippedPath(rel, programFolder);
 }

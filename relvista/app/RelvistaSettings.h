@@ -29,6 +29,10 @@ struct RelvistaSettings {
   // Keys that are missing or unreadable keep their defaults.
   void read(const IniFile& ini);
   void write(IniFile& ini) const;
-  // MenuFile as a path under the program folder, whatever separator it was written with.
+  // MenuFile as a path, whatever separator it was written with (below).
   QString menuPath(const QString& programFolder) const;
+  // A menu file named relative to the program ("Menus\\perso.txt"): the
+  // user's own copy in the folder where the program writes, else the one
+  // the program ships.
+  static QString resolveMenuPath(const QString& programFolder, const QString& menuFile);
 };

@@ -11,6 +11,7 @@
 #include "ModelMessages.h"
 #include "ParameterSet.h"
 #include "RvcFile.h"
+#include "RelvistaSettings.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "WindowImage.h"
@@ -159,7 +160,7 @@ void rvcToWindow(TMainForm* m, TForm1* w, RvcWindow& r) {
     QStringList lines;
     QString path = qs(r.MenuFile);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(path).isRelative()) path = m->ProgramFolder + QLatin1Char('/') + path;
+    path = RelvistaSettings::resolveMenuPath(m->ProgramFolder, path);
     if (readMenuConfigFile(path, lines)) applyMenuConfigLines(lines, w->menuItems());
   }
   if (r.HasWindowLine) {
@@ -301,7 +302,7 @@ int OpenListFile(TMainForm* m, const QString& path) {
 
 void OpenCurveFiles(TMainForm* m) {
   QString folder = m->LastFolder;
-  const QString examples = m->ProgramFolder + QStringLiteral("/Exemples");
+  const QString examples = m->shippedFile(QStringLiteral("Exemples"));
   if (m->property("openExamples").toBool() && QFileInfo::exists(examples)) folder = examples;
   m->setProperty("openExamples", false);
   const QStringList files = RvcDialogs.openFiles(m, folder);

@@ -146,7 +146,7 @@ void TEchant::save() {
 
 void TEchant::histogram() {
   TMainForm* m = owner_ ? owner_->mainForm() : nullptr;
-  TSaisHist dialog(Histogram, m ? m->ProgramFolder : QDir::currentPath(), this);
+  TSaisHist dialog(Histogram, m ? m->writableFolder() : QDir::currentPath(), this);
   if (!RunAnalysisDialog(dialog)) return;
   Histogram = dialog.settings();
   makeHistogram(Histogram);

@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "CurveDefinition.h"
 #include "RvcCommands.h"
+#include "ShippedFiles.h"
 #include "ToolBarDesignation.h"
 #include "CurveOperations.h"
 
@@ -132,8 +133,9 @@ TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, 
 
   setWindowTitle(QStringLiteral("Relvista v. ") + QLatin1String(Version));
   while (ProgramFolder.endsWith(QLatin1Char('/')) && ProgramFolder.size() > 1) ProgramFolder.chop(1);
-  LastFolder = ProgramFolder + QLatin1Char('/');
-  TempFolder = ProgramFolder + QStringLiteral("/temp");
+  // An installed program's folder is no place for the user's files.
+  LastFolder = (programFolderTakesFiles(ProgramFolder) ? ProgramFolder : QDir::homePath()) + QLatin1Char('/');
+  TempFolder = writableFolder() + QStringLiteral("/temp");
   QDir().mkpath(TempFolder);
 
   IniFile ini(SettingsPath);
@@ -254,7 +256,7 @@ void TMainForm::createMenus() {
   });
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("Ai&de"));
-  const QString index = ProgramFolder + QStringLiteral("/Aide/index.htm");
+  const QString index = shippedFile(QStringLiteral("Aide/index.htm"));
   const bool hasHelp = QFileInfo::exists(index);
   auto openHelp = [index](const QString& fragment) {
     QUrl url = QUrl::fromLocalFile(index);
@@ -519,7 +521,7 @@ void TMainForm::showBarOutils() {
 }
 
 void TMainForm::showOptions() {
-  TDefOptions dialog(Options, ProgramFolder + QStringLiteral("/temp"), this);
+  TDefOptions dialog(Options, writableFolder() + QStringLiteral("/temp"), this);
   if (dialog.exec() != QDialog::Accepted) return;
   Options = dialog.result();
   TempFolder = Options.TempFolder;
@@ -573,13 +575,17 @@ void TMainForm::closeWindows() {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(open[i]->parentWidget())) sub->close();
 }
 
+QString TMainForm::shippedFile(const QString& relative) const { return shippedPath(relative, ProgramFolder); }
+
+QString TMainForm::writableFolder() const { return writableProgramFolder(ProgramFolder); }
+
 void TMainForm::loadMenuConfiguration(const QList<QAction*>& menus) {
   const QString path = MenuArgument.isEmpty() ? Settings.menuPath(ProgramFolder) : MenuArgument;
   QStringList lines;
   if (!readMenuConfigFile(path, lines)) {
     showMessage(QStringLiteral("Fichier ") + QDir::toNativeSeparators(path) +
                 QStringLiteral(" introuvable, remplacé par defaut.txt"));
-    if (!readMenuConfigFile(ProgramFolder + QStringLiteral("/Menus/defaut.txt"), lines)) return;
+    if (!readMenuConfigFile(shippedFile(QStringLiteral("Menus/defaut.txt")), lines)) return;
   }
   applyMenuConfigLines(lines, menus);
   refreshToolButtons(menus);

@@ -27,6 +27,13 @@ public:
   TMainForm(const QString& programFolder, const QString& settingsPath, QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // The shipped file or folder `relative` ("Exemples", "Menus/defaut.txt"):
+  // beside the program first, then in the package's data folder.
+  QString shippedFile(const QString& relative) const;
+  // Where the program writes its own files: ProgramFolder, or the user's
+  // data folder for an installed program.
+  QString writableFolder() const;
+
   // Program-wide state.
   QString ProgramFolder;
   QString LastFolder;

@@ -1,10 +1,12 @@
 #include "TPaletteGrid.h"
 
 #include "PaletteFile.h"
+#include "ShippedFiles.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -38,7 +40,20 @@ bool WritePaletteMap(const QString& path, const PaletteColours& c, QString& erro
   return false;
 }
 
-QString PaletteFolder(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("Palettes")); }
+QString PaletteFolder(const QString& programFolder) {
+  return QDir(writableProgramFolder(programFolder)).filePath(QStringLiteral("Palettes"));
+}
+
+void UsePaletteFolders(const QString& programFolder) {
+  const QString own = PaletteFolder(programFolder);
+  relvista::PalettesFolder = own.toStdString();
+  relvista::ShippedPalettesFolders.clear();
+  for (const QString& folder : shippedFolders(programFolder, shippedProgramName())) {
+    const QFileInfo palettes(QDir(folder).filePath(QStringLiteral("Palettes")));
+    if (palettes.isDir() && palettes.canonicalFilePath() != QFileInfo(own).canonicalFilePath())
+      relvista::ShippedPalettesFolders.push_back(palettes.absoluteFilePath().toStdString());
+  }
+}
 
 // ---- the grid ----
 

@@ -25,8 +25,12 @@ bool ReadPaletteMap(const QString& path, PaletteColours& out, QString& error);
 bool WritePaletteMap(const QString& path, const PaletteColours& colours, QString& error);
 // The text of a palette file, one line per entry.
 QByteArray PaletteFileText(const PaletteColours& colours);
-// The folder where processes look for their palettes: "Palettes" under the program folder.
+// The folder where palettes are saved and looked for first: "Palettes" in
+// the folder where the program in `programFolder` writes its files.
 QString PaletteFolder(const QString& programFolder);
+// Points the areas' palette lookup at that folder, then at the "Palettes"
+// folders the program ships (beside it, then under share/relvista/).
+void UsePaletteFolders(const QString& programFolder);
 
 class TPaletteGrid : public QWidget {
   Q_OBJECT

@@ -4,6 +4,8 @@
 #include "Formula.h"
 #include "GCPoint.h"
 #include "TsaisieY.h"
+#include "PaletteFile.h"
+#include "TPaletteGrid.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -67,6 +69,7 @@ bool isSequence(DynTarget t) { return t == DynTarget::Sequence; }
 
 TsaisPrDyn::TsaisPrDyn(const DynDefinition& def, bool creation, const QString& programFolder, QWidget* parent)
     : QDialog(parent), def_(def), creation_(creation), programFolder_(programFolder) {
+  UsePaletteFolders(programFolder_);
   showMessage = [this](const QString& m) { QMessageBox::warning(this, windowTitle(), m); };
   choosePaletteSaveFile = [this] {
     QDir().mkpath(paletteFolder());
@@ -349,9 +352,7 @@ void TsaisPrDyn::setColour(TColor c) {
 void TsaisPrDyn::fillPaletteList() {
   const QSignalBlocker block(paletteFiles_);
   paletteFiles_->clear();
-  const QStringList files =
-      QDir(paletteFolder()).entryList({QStringLiteral("*.map"), QStringLiteral("*.MAP")}, QDir::Files, QDir::Name);
-  paletteFiles_->addItems(files);
+  for (const std::string& name : ListPaletteFiles()) paletteFiles_->addItem(qs(name));
   const auto found = paletteFiles_->findItems(qs(def_.PaletteFile), Qt::MatchFixedString);
   if (!found.isEmpty()) paletteFiles_->setCurrentItem(found.first());
 }
@@ -365,7 +366,7 @@ void TsaisPrDyn::showEvent(QShowEvent* e) {
 bool TsaisPrDyn::loadPalette(const QString& fileName) {
   PaletteColours p;
   QString error;
-  if (!ReadPaletteMap(QDir(paletteFolder()).filePath(fileName), p, error)) {
+  if (!ReadPaletteMap(qs(PalettePath(ss(fileName))), p, error)) {
     showMessage(error);
     return false;
   }

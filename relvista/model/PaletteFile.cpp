@@ -11,11 +11,23 @@
 namespace relvista {
 
 std::string PalettesFolder = ".";
+std::vector<std::string> ShippedPalettesFolders;
+
+namespace {
+std::vector<std::string> paletteFolders() {
+  std::vector<std::string> folders{PalettesFolder};
+  folders.insert(folders.end(), ShippedPalettesFolders.begin(), ShippedPalettesFolders.end());
+  return folders;
+}
+} // namespace
 
 std::string PalettePath(const std::string& fileName) {
   std::string name = fileName;
   const std::size_t slash = name.find_last_of("/\\");
   if (slash != std::string::npos) name = name.substr(slash + 1);
+  std::error_code ec;
+  for (const std::string& folder : paletteFolders())
+    if (std::filesystem::is_regular_file(folder + "/" + name, ec)) return folder + "/" + name;
   return PalettesFolder + "/" + name;
 }
 
@@ -145,15 +157,18 @@ bool WritePaletteFile(const std::string& path, const Palette256& palette, std::s
 
 std::vector<std::string> ListPaletteFiles() {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(PalettesFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    std::string name = it->path().filename().string();
-    std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".map") names.push_back(name);
+  for (const std::string& folder : paletteFolders()) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      std::string name = it->path().filename().string();
+      std::string ext = it->path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (ext == ".map") names.push_back(name);
+    }
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 

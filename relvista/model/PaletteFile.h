@@ -18,9 +18,14 @@ constexpr const char* DefaultPaletteFile = "GCPal0.map";
 // Largest palette file read; larger is bad input.
 constexpr std::size_t PaletteMaxFileSize = 1 << 20;
 
-// The folder where palettes live; the program sets it at start ("." until then).
+// The folder where palettes are saved and looked for first; the program sets
+// it at start ("." until then).
 extern std::string PalettesFolder;
-// PalettesFolder + "/" + file name (the file's own folder is dropped).
+// The folders of the palettes the program ships, looked for after it.
+extern std::vector<std::string> ShippedPalettesFolders;
+// The palette file of that name (the file's own folder is dropped) in the
+// first of those folders that holds it; PalettesFolder + "/" + name when
+// none does.
 std::string PalettePath(const std::string& fileName);
 
 // A palette to start from when no file is read: entry 0 black, then a colour wheel.
@@ -36,7 +41,7 @@ std::vector<std::string> PaletteLines(const Palette256& palette);
 bool ReadPaletteFile(const std::string& path, Palette256& palette, std::string& error);
 // Writes through a temporary file so that a failure keeps the previous file.
 bool WritePaletteFile(const std::string& path, const Palette256& palette, std::string& error);
-// The ".map" files of the palettes folder, sorted by name.
+// The ".map" files of the palettes folders, each name once, sorted.
 std::vector<std::string> ListPaletteFiles();
 
 // The period clamped to 3..256.
