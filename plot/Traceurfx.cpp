@@ -521,7 +521,11 @@ void TTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const {
   const double lo = alongX ? plan.Xmin() : plan.Ymin();
   const double hi = alongX ? plan.Xmax() : plan.Ymax();
   const bool inside = lo < 0 && 0 < hi;
-  const auto [sub, main, h] = GraduationOf(plan, alongX ? PasGraduX_ : PasGraduY_, alongX);
+  // Plain variables rather than a structured binding: clang 14 refuses
+  // lambdas that capture a binding.
+  const Graduation g = GraduationOf(plan, alongX ? PasGraduX_ : PasGraduY_, alongX);
+  const double sub = g.Sub, main = g.Main;
+  const int h = g.Half;
   auto tick = [&](int half, double v) { DrawTick(plan, alongX, half, v); };
   // Grid lines across their axis, as the ticks.
   auto gridLine = [&](double v) {

@@ -161,8 +161,12 @@ void TVirtualTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const 
   const double lo = alongX ? plan.Xmin() : plan.Ymin();
   const double hi = alongX ? plan.Xmax() : plan.Ymax();
   const bool inside = lo < 0 && 0 < hi;
-  const auto [sub, main, h] =
+  // Plain variables rather than a structured binding: clang 14 refuses
+  // lambdas that capture a binding.
+  const TTraceurfx::Graduation g =
       TTraceurfx::GraduationOf(plan, alongX ? PasGraduX_ : PasGraduY_, alongX);
+  const double sub = g.Sub, main = g.Main;
+  const int h = g.Half;
   auto tick = [&](int half, double v) { TTraceurfx::DrawTick(plan, alongX, half, v); };
   auto eachPosition = [&](double s, auto&& draw) {
     double k0, k1;
