@@ -1,4 +1,5 @@
 #include "CurveDefinition.h"
+#include "SteppedDomain.h"
 #include "CurveOperations.h"
 
 #include "CurveFamily.h"
@@ -257,6 +258,7 @@ bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
   if (auto* i = dynamic_cast<GCI*>(&c)) {
     TSaisieI dialog(*i, creation, w);
     dialog.showMessage = tell;
+    dialog.LogArgumentAxis = ArgumentAxisIsLog(c.Type, w->Frame());
     if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
     dialog.takeValues(*i);
     family = dialog.family();
@@ -267,6 +269,7 @@ bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
   TsaisieY dialog(*y, creation, w);
   dialog.showMessage = tell;
   dialog.WorkFolder = work;
+  dialog.LogArgumentAxis = ArgumentAxisIsLog(c.Type, w->Frame());
   if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
   dialog.takeValues(*y);
   family = dialog.family();
