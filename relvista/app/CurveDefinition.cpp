@@ -248,7 +248,8 @@ bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
   const QString work = w->mainForm() ? w->mainForm()->TempFolder : QString();
   auto tell = [w](const QString& t) { w->showMessage(t); };
   if (templateKind(c.Type)) {
-    TSaisieL dialog(c, creation, work, w);
+    // Typed point lists are working data files: this process's own folder (the window file carries them).
+    TSaisieL dialog(c, creation, w->mainForm() ? w->mainForm()->WorkFolder : QString(), w);
     dialog.showMessage = tell;
     if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
     dialog.takeValues(c);

@@ -58,6 +58,9 @@ public:
   // Points of the last computation, as written to the points file.
   std::vector<PointRecord> Points;
   bool HadFailures = false;
+  // Whether the curve stands in CurveState.AllCurves (set by the lists that
+  // put it there), so that adding many curves needs no search of that list.
+  bool Listed = false;
 
   // Slot 1: copies the persisted fields, takes a new stamp, recompiles.
   virtual void assign(const GCCourbe& other);
