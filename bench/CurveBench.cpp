@@ -3,6 +3,7 @@
 #include "CurveState.h"
 #include "GCDessin.h"
 #include "GCRepere.h"
+#include "RvcFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -109,5 +110,35 @@ void BM_ReadPointsFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadPointsFiles)->Unit(benchmark::kMillisecond);
+
+// Opening a window file of N curves (each named, each calling the previous
+// one): reading grows with the file, not with the square of its curves.
+void BM_ReadWindowFile(benchmark::State& state) {
+  ensureApp();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::string> lines;
+  {
+    RvcWindow w;
+    GCDessin d(1);
+    for (int k = 1; k <= n; ++k) {
+      auto c = std::make_unique<GCY>('Y', k, 1);
+      c->setName("c" + std::to_string(k));
+      c->setLabels(k == 1 ? "X" : "c" + std::to_string(k - 1) + "(X)+1", "");
+      w.CurvesOut.push_back(d.add(std::move(c)));
+    }
+    lines = WriteRvcWindow(w);
+  }
+  for (auto _ : state) {
+    RvcReadContext ctx;
+    RvcWindow r;
+    ReadRvcWindow(lines, r, ctx);
+    std::vector<RvcWindow*> all{&r};
+    LinkRvcMothers(all, ctx);
+    if (r.Curves.size() != static_cast<std::size_t>(n)) state.SkipWithError("not every curve was read");
+    benchmark::DoNotOptimize(r.Curves.data());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_ReadWindowFile)->Arg(2500)->Arg(5000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CurveDefinition.h"
+#include "SteppedDomain.h"
 #include "CurveOperations.h"
 
 #include "CurveFamily.h"
@@ -247,7 +248,8 @@ bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
   const QString work = w->mainForm() ? w->mainForm()->TempFolder : QString();
   auto tell = [w](const QString& t) { w->showMessage(t); };
   if (templateKind(c.Type)) {
-    TSaisieL dialog(c, creation, work, w);
+    // Typed point lists are working data files: this process's own folder (the window file carries them).
+    TSaisieL dialog(c, creation, w->mainForm() ? w->mainForm()->WorkFolder : QString(), w);
     dialog.showMessage = tell;
     if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
     dialog.takeValues(c);
@@ -257,6 +259,7 @@ bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
   if (auto* i = dynamic_cast<GCI*>(&c)) {
     TSaisieI dialog(*i, creation, w);
     dialog.showMessage = tell;
+    dialog.LogArgumentAxis = ArgumentAxisIsLog(c.Type, w->Frame());
     if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
     dialog.takeValues(*i);
     family = dialog.family();
@@ -267,6 +270,7 @@ bool runDialog(TForm1* w, GCCourbe& c, bool creation, FamilyChoice& family) {
   TsaisieY dialog(*y, creation, w);
   dialog.showMessage = tell;
   dialog.WorkFolder = work;
+  dialog.LogArgumentAxis = ArgumentAxisIsLog(c.Type, w->Frame());
   if (RunCurveDialog(dialog) != QDialog::Accepted) return false;
   dialog.takeValues(*y);
   family = dialog.family();

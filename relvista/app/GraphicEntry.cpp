@@ -121,7 +121,7 @@ void TForm1::endGraphicEntry(QAction* item) {
     invalidate();
     return;
   }
-  if (TMainForm* m = mainForm()) CurveState.WorkFolder = ss(m->TempFolder);
+  if (TMainForm* m = mainForm()) CurveState.WorkFolder = ss(m->WorkFolder);
   const int n = nextCurveNumber();
   const QString path = qs(PointsFilePath(number(), n, ".txt"));
   if (!editor.saveTo(path)) {
@@ -454,7 +454,16 @@ bool TForm1::loadBackgroundPicture(const QString& path, bool stretch) {
   reader.setAutoTransform(true);
   QImage image = reader.read();
   if (image.isNull()) {
-    showMessage(path + QStringLiteral(" : image illisible (") + reader.errorString() + QStringLiteral(") !"));
+    // Qt's reasons are English: each kind of failure gets its French words.
+    QString why;
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError: why = QStringLiteral("fichier introuvable"); break;
+    case QImageReader::DeviceError: why = QStringLiteral("lecture impossible"); break;
+    case QImageReader::UnsupportedFormatError: why = QStringLiteral("format d'image non pris en charge"); break;
+    case QImageReader::InvalidDataError: why = QStringLiteral("données d'image invalides"); break;
+    default: why = QStringLiteral("erreur inconnue"); break;
+    }
+    showMessage(path + QStringLiteral(" : image illisible (") + why + QStringLiteral(") !"));
     return false;
   }
   PictureBitmap = image.convertToFormat(QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 
 #include "ShippedFiles.h"
 #include "CurveDefinition.h"
+#include "CurveDialogFields.h"
 #include "CurveState.h"
 #include "Formula.h"
 #include "GCComputedKinds.h"
@@ -128,9 +129,16 @@ bool RenameCurve(TForm1* w, GCCourbe* c) {
   if (!c) return false;
   Tdialogtitre d(QStringLiteral("Changer le nom de la courbe"), QStringLiteral("Remplacer le nom de la courbe par :"),
                  qs(c->Nom), w);
+  // The definition dialogs' checks: a second curve of that name, or a
+  // function's name, would stop the window file's reading at this curve.
+  d.check = [c](const QString& name) { return CurveNameProblem(name, *c); };
+  d.showMessage = [w](const QString& m) { w->showMessage(m); };
   if (RunDialog(d) != QDialog::Accepted) return false;
   const QString name = d.text().trimmed();
-  if (name.isEmpty()) return false;
+  if (const QString problem = CurveNameProblem(name, *c); !problem.isEmpty()) {
+    w->showMessage(problem);
+    return false;
+  }
   c->setName(ss(name));
   w->invalidate();
   return true;

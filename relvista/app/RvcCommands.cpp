@@ -1,4 +1,5 @@
 #include "RvcCommands.h"
+#include "ProcessWorkFolder.h"
 
 #include "AreaCommands.h"
 
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -223,36 +225,48 @@ struct OpenJob {
 
 int OpenWindowFiles(TMainForm* m, const QStringList& paths, TForm1* first) {
   RvcReadContext ctx;
-  ctx.TempFolder = ss(m->TempFolder);
+  ctx.TempFolder = ss(m->WorkFolder);
   ctx.CurveCounter = &m->CurveCounter;
   ctx.TextCounter = &m->TextCounter;
-  ctx.NameInUse = [](const std::string& name) {
-    for (GCCourbe* c : CurveState.AllCurves)
-      if (qs(c->Nom).compare(qs(name), Qt::CaseInsensitive) == 0) return true;
-    return false;
-  };
+  // The windows' curves do not change while the files are read: their names are gathered once.
+  QSet<QString> inUse;
+  for (GCCourbe* c : CurveState.AllCurves) inUse.insert(qs(c->Nom).toCaseFolded());
+  ctx.NameInUse = [inUse](const std::string& name) { return inUse.contains(qs(name).toCaseFolded()); };
   QString current;
-  ctx.Message = [m, &current](const std::string& text) {
+  int told = 0;
+  ctx.Message = [m, &current, &told](const std::string& text) {
+    ++told;
     m->showMessage(QStringLiteral("Fichier ") + QDir::toNativeSeparators(current) + QStringLiteral(" :\n") + qs(text));
   };
   std::vector<std::unique_ptr<OpenJob>> jobs;
   for (const QString& path : paths) {
     current = path;
+    told = 0;
     std::vector<std::string> lines;
     std::string error;
     if (!LoadRvcLines(ss(path), lines, error)) {
       m->showMessage(qs(error));
       continue;
     }
+    auto job = std::make_unique<OpenJob>();
+    job->path = path;
+    ctx.Window = first ? first->number() : static_cast<int>(m->WindowRegistry.size()) + 1;
+    const int curves = m->CurveCounter, texts = m->TextCounter;
+    // What could be read stays, even when the reading stopped early.
+    ReadRvcWindow(lines, job->data, ctx);
+    if (!job->data.HasFrame) {
+      // Not a window file (or one cut before its frame): said, and no empty window for it.
+      if (told == 0)
+        ctx.Message("pas de rep\xC3\xA8re, ce n'est pas un fichier de fen\xC3\xAAtre Relvista.");
+      ForgetRvcWindow(job->data, ctx);
+      m->CurveCounter = curves;
+      m->TextCounter = texts;
+      continue;
+    }
     TForm1* w = first ? first : qobject_cast<TForm1*>(m->newWindow());
     first = nullptr;
     if (!w) continue;
-    auto job = std::make_unique<OpenJob>();
-    job->path = path;
     job->window = w;
-    ctx.Window = w->number();
-    // What could be read stays, even when the reading stopped early.
-    ReadRvcWindow(lines, job->data, ctx);
     jobs.push_back(std::move(job));
   }
   std::vector<RvcWindow*> all;
@@ -393,7 +407,7 @@ bool ParseExportArguments(const QStringList& args, QString& out, QString& in, QS
   return true;
 }
 
-int ExportWindowFile(const QString& out, const QString& in, QSize size, QString& error) {
+int ExportWindowFile(const QString& out, const QString& in, QSize size, QString& error, QStringList* warnings) {
   if (!error.isEmpty()) return 2;
   std::vector<std::string> lines;
   std::string err;
@@ -401,25 +415,41 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
     error = qs(err);
     return 1;
   }
+  // The export's own working folder: another export or a running window never shares it.
+  bool made = false;
+  const QString work = CreateProcessWorkFolder(QDir::tempPath(), &made);
+  if (work.isEmpty()) {
+    error = QStringLiteral("Impossible de créer le dossier de travail dans ") + QDir::tempPath() + QStringLiteral(" !");
+    return 1;
+  }
+  struct Restore {
+    std::string work = CurveState.WorkFolder;
+    std::function<void(const std::string&)> hook = ShowModelMessage;
+    QString folder;
+    ~Restore() {
+      CurveState.WorkFolder = work;
+      ShowModelMessage = hook;
+      if (!folder.isEmpty()) RemoveProcessWorkFolder(folder);
+    }
+  } restore;
+  if (made) restore.folder = work;
+  // Curves take their points files' paths when they are made: the folder is set before reading.
+  CurveState.WorkFolder = ss(work);
   QStringList told;
-  auto savedHook = ShowModelMessage;
   ShowModelMessage = [&told](const std::string& m) { told << qs(m); };
   RvcReadContext ctx;
-  ctx.TempFolder = ss(QDir::tempPath());
+  ctx.TempFolder = ss(work);
   ctx.Message = [&told](const std::string& m) { told << qs(m); };
   RvcWindow r;
   const bool complete = ReadRvcWindow(lines, r, ctx);
   std::vector<RvcWindow*> all{&r};
   LinkRvcMothers(all, ctx);
   if (!complete || !r.HasFrame) {
-    ShowModelMessage = savedHook;
     error = QStringLiteral("Fichier ") + in + QStringLiteral(" : ") +
             (told.isEmpty() ? QStringLiteral("pas de repère, ce n'est pas un fichier de fenêtre Relvista.")
                             : told.join(QLatin1Char(' ')));
     return 1;
   }
-  const std::string savedWork = CurveState.WorkFolder;
-  CurveState.WorkFolder = ss(QDir::tempPath());
   ParamValues = r.Params;
   for (int i = 0; i < 10; ++i) CompileAuxFormula(i, r.Aux[i]);
   YIsArgument = true;
@@ -440,8 +470,8 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   layer.fill(toQColor(frame.CouleurFond));
   if (ExportAreaLayer(layer, frame, r.Areas)) plot.Background = layer;
   const bool written = WritePlotFile(out, plot, error);
-  CurveState.WorkFolder = savedWork;
-  ShowModelMessage = savedHook;
+  // What the window would have shown (curves refused, files missing) is not kept quiet.
+  if (warnings) *warnings = told;
   if (!written) return 1;
   return 0;
 }

@@ -43,6 +43,7 @@ void OpenFromCommandLine(TMainForm* main, const QString& argument);
 
 // Batch export: writes the plot of a window file as a picture (by the output's
 // extension: PNG, JPEG, bitmap, SVG, PDF or PSTricks text) without any window. Returns the process exit status; `error` tells why it failed.
-int ExportWindowFile(const QString& out, const QString& in, QSize size, QString& error);
+int ExportWindowFile(const QString& out, const QString& in, QSize size, QString& error,
+                     QStringList* warnings = nullptr);
 // Reads "--export OUT FILE.rvc [--size WxH]"; false when the arguments are not an export.
 bool ParseExportArguments(const QStringList& args, QString& out, QString& in, QSize& size, QString& error);

@@ -506,7 +506,7 @@ void TForm1::paintSurface() {
   TMainForm* m = mainForm();
   if (m) {
     m->clearWarnings();
-    CurveState.WorkFolder = ss(m->TempFolder);
+    CurveState.WorkFolder = ss(m->WorkFolder);
     CurveState.Epsilon = m->Options.Epsilon;
     CurveState.OnCurveFailed = [](const std::string& name) {
       for (QWidget* top : QApplication::topLevelWidgets())

@@ -1,4 +1,5 @@
 #include "TMainForm.h"
+#include "ProcessWorkFolder.h"
 
 #include "Formula.h"
 #include "IniFile.h"
@@ -137,6 +138,10 @@ TMainForm::TMainForm(const QString& programFolder, const QString& settingsPath, 
   LastFolder = (programFolderTakesFiles(ProgramFolder) ? ProgramFolder : QDir::homePath()) + QLatin1Char('/');
   TempFolder = writableFolder() + QStringLiteral("/temp");
   QDir().mkpath(TempFolder);
+  WorkFolder = CreateProcessWorkFolder(TempFolder);
+  // A program folder that cannot be written (a system-wide installation): the system's temp folder.
+  if (WorkFolder.isEmpty()) WorkFolder = CreateProcessWorkFolder(QDir::tempPath());
+  relvista::CurveState.WorkFolder = WorkFolder.toStdString();
 
   IniFile ini(SettingsPath);
   Settings.read(ini);
@@ -662,6 +667,7 @@ void TMainForm::deleteTempPointFiles() {
   for (const QString& name :
        dir.entryList({QStringLiteral("*.pts"), QStringLiteral("*.err"), QStringLiteral("*.lgd")}, QDir::Files))
     dir.remove(name);
+  RemoveProcessWorkFolder(WorkFolder);
 }
 
 bool TMainForm::quitRequested() {

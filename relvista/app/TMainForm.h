@@ -38,6 +38,9 @@ public:
   QString ProgramFolder;
   QString LastFolder;
   QString TempFolder;
+  // This process's own folder inside the temp folder, where curves keep their
+  // points, error, legend and data files; made at start, removed at the end.
+  QString WorkFolder;
   QString SettingsPath;
   std::vector<QPointer<FrameWindow>> WindowRegistry; // by window number - 1; closed windows leave nullptr
   int WindowCounter = 2;

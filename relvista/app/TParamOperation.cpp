@@ -1,5 +1,7 @@
 #include "TParamOperation.h"
 
+#include "GCOperUnaire.h"
+
 #include "Formula.h"
 #include "GCOperations.h"
 #include "ModelMessages.h"
@@ -220,6 +222,13 @@ bool TParamOperation::take() {
   if (code_ == 9 && (num[0] < 0 || num[1] < 0)) {
     relvista::ModelMessage("Nombre de valeurs n\xC3\xA9gatif! Op\xC3\xA9ration impossible.");
     return false;
+  }
+  if (code_ == 44) {
+    if (const std::string problem = relvista::GCOperUnaire::SmoothingProblem(num[0], num[1]); !problem.empty()) {
+      relvista::ModelMessage(problem);
+      fields_[num[0] > 0 ? 1 : 0]->setFocus();
+      return false;
+    }
   }
   if (code_ == 39 && !(std::lround(num[0]) > 0)) {
     relvista::ModelMessage("n doit \xC3\xAAtre un entier strictement positif !");

@@ -456,6 +456,7 @@ bool TReperage::check() {
     if (!evaluate(b.a.max->text(), hi))
       return fail(QStringLiteral("Valeur %1max=").arg(n) + b.a.max->text() + QStringLiteral(" incorrecte."));
     if (lo >= hi) return fail(QStringLiteral("Erreur: %1min > %1max").arg(n));
+    if (const std::string problem = GCGrille::RangeProblem(lo, hi); !problem.empty()) return fail(qs(problem));
     range[k] = hi - lo;
   }
   const bool polar = polar_->isChecked();

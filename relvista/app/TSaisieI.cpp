@@ -6,6 +6,7 @@
 #include "GCComputedKinds.h"
 #include "NumberFormat.h"
 #include "NumericalCalculus.h"
+#include "SteppedDomain.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -252,6 +253,41 @@ bool TSaisieI::check() {
     showMessage(QStringLiteral("Erreur de syntaxe dans le pas du tracé"));
     step_->setFocus();
     return false;
+  }
+  // What the drawing would refuse is refused here, and no curve is made.
+  if (!(h > 0)) {
+    showMessage(QStringLiteral("Pas=") + step_->text().trimmed() + QStringLiteral(":le pas de calcul doit être >0"));
+    step_->setFocus();
+    return false;
+  }
+  const std::string shownName = name_->text().trimmed().isEmpty() ? curve_.Nom : ss(name_->text().trimmed());
+  if (coefficients_ > 0) {
+    // The coefficients as the curve's own parameters give them.
+    curve_.evaluateParams();
+    double k[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < coefficients_; ++i) evaluates(coef_[static_cast<std::size_t>(i)]->text(), &k[i]);
+    const ConicAnalysis conic = coefficients_ == 3 ? AnalyseConic(0, 0, 0, k[0], k[1], k[2])
+                                                   : AnalyseConic(k[0], k[1], k[2], k[3], k[4], k[5]);
+    if (!conic.drawable()) {
+      showMessage(qs(conic.drawMessage()));
+      return false;
+    }
+    const bool closed = conic.kind == ConicKind::Ellipse || conic.kind == ConicKind::Circle;
+    if (!((closed ? 2 * M_PI : e - s) / h < static_cast<double>(MaxCurvePoints))) {
+      showMessage(qs(TooManyPointsMessage(shownName, ss(step_->text().trimmed()), (closed ? 2 * M_PI : e - s) / h)));
+      step_->setFocus();
+      return false;
+    }
+  } else {
+    SteppedDomain domain;
+    domain.Start = s, domain.End = e, domain.Step = h;
+    domain.LogAxis = LogArgumentAxis;
+    domain.Epsilon = CurveState.Epsilon;
+    if (!domain.fits()) {
+      showMessage(qs(TooManyPointsMessage(shownName, ss(step_->text().trimmed()), domain.count())));
+      step_->setFocus();
+      return false;
+    }
   }
   if (const QString problem = CurveNameProblem(name_->text().trimmed(), curve_); !problem.isEmpty()) {
     showMessage(problem);

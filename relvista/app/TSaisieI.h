@@ -53,6 +53,8 @@ public:
   void done(int r) override;
 
   std::function<void(const QString&)> showMessage;
+  // The window's y axis is logarithmic: the ordinates are stepped by decades.
+  bool LogArgumentAxis = false;
 
   QLineEdit* label1() const { return label1_; }
   QLineEdit* coefficient(int i) const { return coef_[static_cast<std::size_t>(i)]; }

@@ -28,3 +28,15 @@ Tdialogtitre::Tdialogtitre(const QString& title, const QString& label, const QSt
 }
 
 QString Tdialogtitre::text() const { return edit_->text(); }
+
+void Tdialogtitre::accept() {
+  if (check) {
+    if (const QString problem = check(text().trimmed()); !problem.isEmpty()) {
+      if (showMessage) showMessage(problem);
+      edit_->setFocus();
+      edit_->selectAll();
+      return;
+    }
+  }
+  QDialog::accept();
+}

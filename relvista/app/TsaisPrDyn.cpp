@@ -2,6 +2,7 @@
 
 #include "CurveDialogFields.h"
 #include "Formula.h"
+#include "GCComputedKinds.h"
 #include "GCPoint.h"
 #include "TsaisieY.h"
 #include "PaletteFile.h"
@@ -480,6 +481,10 @@ bool TsaisPrDyn::check() {
   if (!startOk) fail(QStringLiteral("Erreur de syntaxe dans Début du domaine"));
   if (!endOk) fail(QStringLiteral("Erreur de syntaxe dans Fin du domaine"));
   if (!failed && std::trunc(first) > std::trunc(last)) fail(QStringLiteral("Attention : Début > Fin !"));
+  // A sequence draws one point per iteration: the drawing's limit, so that nothing accepted here is refused there.
+  if (!failed && isSequence(def_.Target) && std::trunc(last) > MaxSequenceIterations)
+    fail(QString::fromStdString(TooManyIterationsMessage(
+        name_->text().trimmed().isEmpty() ? def_.Nom : name_->text().trimmed().toStdString())));
   double value = 0;
   if (!iterationNumber(iterations_->text(), value))
     fail(QStringLiteral("Erreur de syntaxe dans ") + iterationsCaption_->text());

@@ -6,6 +6,7 @@
 #include "CurveState.h"
 #include "GCComputedKinds.h"
 #include "NumberFormat.h"
+#include "SteppedDomain.h"
 #include "Formula.h"
 #include "GCAire.h"
 #include "GCCourbe.h"
@@ -400,19 +401,40 @@ bool TsaisieY::stepAccepted() {
     step_->setFocus();
     return false;
   }
-  if (eitherWay) return true;
-  const double start = EvaluateConstantText(ss(start_->text()));
-  const double end = EvaluateConstantText(ss(end_->text()));
+  if (eitherWay) return true; // counted once the initial conditions are known
+  // The drawing's own rule, so that what is accepted here is drawn.
+  SteppedDomain domain;
+  domain.Start = EvaluateConstantText(ss(start_->text()));
+  domain.End = EvaluateConstantText(ss(end_->text()));
   EvalFailed = false;
-  const double count = (end - start) / step;
-  if (!(count < static_cast<double>(MaxCurvePoints))) {
-    showMessage(QStringLiteral("Trop de points : le pas ") + text + QStringLiteral(" donnerait ") +
-                qs(FormatReal(std::floor(count) + 1)) + QStringLiteral(" points (") +
-                QString::number(MaxCurvePoints) + QStringLiteral(" au plus). Augmentez le pas."));
+  domain.Step = step;
+  domain.LogAxis = LogArgumentAxis;
+  domain.Random = random_->isChecked() && curve_.Type != 'H';
+  domain.Epsilon = CurveState.Epsilon;
+  if (!domain.fits()) {
+    showMessage(tooManyPoints(domain.count()));
     step_->setFocus();
     return false;
   }
   return true;
+}
+
+QString TsaisieY::tooManyPoints(double count) const {
+  const std::string name = name_->text().trimmed().isEmpty() ? curve_.Nom : ss(name_->text().trimmed());
+  return qs(TooManyPointsMessage(name, ss(step_->text().trimmed()), count));
+}
+
+bool TsaisieY::integrationAccepted() {
+  const double h = EvaluateConstantText(ss(step_->text()));
+  const double start = EvaluateConstantText(ss(start_->text()));
+  const double end = EvaluateConstantText(ss(end_->text()));
+  const double x0 = EvaluateConstantText(ss(conditions_[0]));
+  EvalFailed = false;
+  const double steps = curve_.Type == 'H' ? SystemSteps(x0, start, end, h) : EquationSteps(x0, start, end, h);
+  if (IntegrationFits(steps, curve_.Type == 'H' ? 8 : 4)) return true;
+  showMessage(tooManyPoints(steps + 1));
+  step_->setFocus();
+  return false;
 }
 
 bool TsaisieY::check() {
@@ -473,6 +495,7 @@ bool TsaisieY::check() {
         return false;
       }
   }
+  if ((curve_.Type == 'E' || curve_.Type == 'H') && !integrationAccepted()) return false;
   if (const QString problem = CurveNameProblem(name_->text().trimmed(), curve_); !problem.isEmpty()) {
     showMessage(problem);
     return false;

@@ -42,6 +42,8 @@ public:
   // Shows the checks' messages; tests replace it.
   std::function<void(const QString&)> showMessage;
   QString WorkFolder; // where the imposed values are saved
+  // The window's axis of the argument is logarithmic: the step grows by decades.
+  bool LogArgumentAxis = false;
 
   QLineEdit* label1() const { return label1_; }
   QLineEdit* label2() const { return label2_; }
@@ -96,6 +98,9 @@ private:
   // so small that the domain would take more points than a curve may hold) is
   // told here rather than at every repaint.
   bool stepAccepted();
+  // Equations and systems: the steps from the initial abscissa to both bounds.
+  bool integrationAccepted();
+  QString tooManyPoints(double count) const;
   void formulaMenu(QLineEdit* edit, const QPoint& at);
   void editImposedFile();
   void chooseArrows();

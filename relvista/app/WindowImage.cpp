@@ -1,4 +1,5 @@
 #include "WindowImage.h"
+#include "FileErrorText.h"
 
 #include "TextCommands.h"
 
@@ -9,6 +10,7 @@
 #include "TForm1.h"
 #include "WindowPSTricks.h"
 
+#include <cerrno>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -92,7 +94,10 @@ bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error)
     error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + why;
     return false;
   };
-  if (!file.open(QIODevice::WriteOnly)) return cannot(file.errorString());
+  // The system's reason, in French rather than in its own English words.
+  auto reason = [](int err) { return QString::fromStdString(relvista::FrenchReasonForErrno(err, true)); };
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) return cannot(reason(errno));
   if (kind == QLatin1String("tex")) {
     QByteArray text;
     for (const std::string& l : WriteWindowPSTricks(f, *plot.Curves, *plot.Texts, WindowTextLinks()))
@@ -122,10 +127,14 @@ bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error)
     PaintPlot(&image, plot);
     QImageWriter writer(&file, kind.toLatin1());
     if (kind == QLatin1String("jpg")) writer.setQuality(90);
-    if (!writer.write(image)) return cannot(writer.errorString());
+    if (!writer.write(image))
+      return cannot(writer.error() == QImageWriter::DeviceError ? reason(errno)
+                                                                : QStringLiteral("format d'image non pris en charge"));
   }
-  if (file.error() != QFileDevice::NoError) return cannot(file.errorString());
-  if (!file.commit()) return cannot(file.errorString());
+  const int err = errno;
+  if (file.error() != QFileDevice::NoError) return cannot(reason(err));
+  errno = 0;
+  if (!file.commit()) return cannot(reason(errno));
   return true;
 }
 

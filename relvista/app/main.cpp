@@ -8,6 +8,7 @@
 #include "ShippedFiles.h"
 #include "TMainForm.h"
 #include "TPaletteGrid.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -40,13 +41,19 @@ int main(int argc, char** argv) {
   if (ParseExportArguments(raw, out, in, size, error)) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installFrenchTranslations(app);
     // Palettes come from the program's folders, whatever the current folder.
     UsePaletteFolders(QCoreApplication::applicationDirPath());
-    const int status = ExportWindowFile(out, in, size, error);
+    QStringList warnings;
+    const int status = ExportWindowFile(out, in, size, error, &warnings);
+    // Each message the window would have shown, on standard error.
+    for (const QString& w : warnings) std::fprintf(stderr, "relvista : %s\n", w.toLocal8Bit().constData());
     if (status != 0) std::fprintf(stderr, "relvista : %s\n", error.toLocal8Bit().constData());
     return status;
   }
   QApplication app(argc, argv);
+  // Qt's own dialogs and buttons (colour, files, printing, Yes/No) speak French too.
+  installFrenchTranslations(app);
   QApplication::setApplicationName(QStringLiteral("Relvista 4.29"));
   const QString folder = QCoreApplication::applicationDirPath();
   relvista::GCOperUnaire::SpectrumFolder = writableProgramFolder(folder).toStdString();

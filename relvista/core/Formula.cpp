@@ -25,18 +25,6 @@ int DisplayWidth = 10;
 int DisplayDecimals = 5;
 const char* const CallDepthMessage = "appels de fonctions imbriqués trop nombreux !";
 
-void CurveNameList::add(const std::string& name, const std::string& text,
-                        const FormulaNode* formula) {
-  names.push_back(name);
-  texts.push_back(text);
-  formulas.push_back(formula);
-}
-
-void CurveNameList::clear() {
-  names.clear();
-  texts.clear();
-  formulas.clear();
-}
 
 namespace {
 
@@ -65,6 +53,81 @@ std::string upperAscii(std::string_view s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return r;
 }
+
+} // namespace
+
+void CurveNameList::add(const std::string& name, const std::string& text, const FormulaNode* formula) {
+  names.push_back(name);
+  texts.push_back(text);
+  formulas.push_back(formula);
+  index(names.size() - 1);
+}
+
+void CurveNameList::index(std::size_t slot) {
+  const std::string& name = names[slot];
+  if (name.empty()) {
+    unnamed_.insert(slot);
+    return;
+  }
+  index_[upperAscii(name)].insert(slot);
+  if (name.find('(') != std::string::npos) ++withParenthesis_;
+}
+
+void CurveNameList::unindex(std::size_t slot) {
+  const std::string& name = names[slot];
+  if (name.empty()) {
+    unnamed_.erase(slot);
+    return;
+  }
+  const auto it = index_.find(upperAscii(name));
+  if (it != index_.end()) {
+    it->second.erase(slot);
+    if (it->second.empty()) index_.erase(it);
+  }
+  if (name.find('(') != std::string::npos) --withParenthesis_;
+}
+
+void CurveNameList::setName(std::size_t slot, const std::string& name) {
+  if (slot >= names.size()) return;
+  unindex(slot);
+  names[slot] = name;
+  index(slot);
+}
+
+void CurveNameList::release(std::size_t slot) {
+  if (slot >= names.size()) return;
+  setName(slot, std::string());
+  texts[slot].clear();
+  formulas[slot] = nullptr;
+}
+
+std::size_t CurveNameList::find(std::string_view name) const {
+  const auto it = index_.find(upperAscii(name));
+  return it == index_.end() || it->second.empty() ? std::string::npos : *it->second.begin();
+}
+
+bool CurveNameList::usedElsewhere(std::string_view name, std::size_t except) const {
+  const auto it = index_.find(upperAscii(name));
+  if (it == index_.end()) return false;
+  return it->second.size() > 1 || (it->second.size() == 1 && *it->second.begin() != except);
+}
+
+std::size_t CurveNameList::freeSlot() const {
+  for (std::size_t k : unnamed_)
+    if (formulas[k] == nullptr) return k;
+  return std::string::npos;
+}
+
+void CurveNameList::clear() {
+  names.clear();
+  texts.clear();
+  formulas.clear();
+  index_.clear();
+  unnamed_.clear();
+  withParenthesis_ = 0;
+}
+
+namespace {
 
 // ---------------------------------------------------------------- compiler
 
@@ -301,15 +364,22 @@ private:
       return unary(lo + len, hi, un.code, n, depth);
     }
 
-    for (std::size_t k = 0; k < CurveNames.names.size() && k <= 0xFFFF; ++k) {
-      const std::string name = upperAscii(CurveNames.names[k]);
-      if (name.empty() || !startsWith(lo, hi, name) || lo + name.size() >= hi ||
-          s_[lo + name.size()] != '(')
-        continue;
-      n.kind = NodeCurveCall;
-      n.curveIndex = static_cast<std::uint16_t>(k);
-      n.left = newNode();
-      return parse(lo + name.size(), hi, *n.left, depth + 1);
+    // A call NAME(...): the name is the text before a "(" (the first one,
+    // unless some name holds one); the lowest slot of that name is called.
+    {
+      std::size_t best = std::string::npos, bestEnd = 0;
+      for (std::size_t p = lo + 1; p < hi; ++p) {
+        if (s_[p] != '(') continue;
+        const std::size_t k = CurveNames.find(std::string_view(s_.data() + lo, p - lo));
+        if (k != std::string::npos && k <= 0xFFFF && (best == std::string::npos || k < best)) best = k, bestEnd = p;
+        if (!CurveNames.anyNameWithParenthesis()) break;
+      }
+      if (best != std::string::npos) {
+        n.kind = NodeCurveCall;
+        n.curveIndex = static_cast<std::uint16_t>(best);
+        n.left = newNode();
+        return parse(bestEnd, hi, *n.left, depth + 1);
+      }
     }
 
     const std::string_view text(s_.data() + lo, hi - lo);

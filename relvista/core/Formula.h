@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace relvista {
@@ -102,12 +105,33 @@ struct AuxFormulaSlot {
 extern std::array<AuxFormulaSlot, 10> AuxFormulas;
 
 // Named curves that formulas call as NAME(expression); three parallel lists.
+// A name is found through an index (upper case name -> slots), so that
+// compiling a formula or naming a curve does not grow with the number of
+// curves: names change only through the members.
 struct CurveNameList {
   std::vector<std::string> names;
   std::vector<std::string> texts;
   std::vector<const FormulaNode*> formulas; // borrowed: owned by the curves
   void add(const std::string& name, const std::string& text, const FormulaNode* formula);
+  void setName(std::size_t slot, const std::string& name);
+  // Empties a slot (name, text and formula), which a later curve may take.
+  void release(std::size_t slot);
+  // The first slot named `name` (compared in upper case), or npos.
+  std::size_t find(std::string_view name) const;
+  // Whether a slot other than `except` is named `name`.
+  bool usedElsewhere(std::string_view name, std::size_t except) const;
+  // The first slot without name nor formula, or npos.
+  std::size_t freeSlot() const;
+  // Whether some name holds "(": then a call's name is not simply the text before its first "(".
+  bool anyNameWithParenthesis() const { return withParenthesis_ > 0; }
   void clear();
+
+private:
+  void index(std::size_t slot);
+  void unindex(std::size_t slot);
+  std::unordered_map<std::string, std::set<std::size_t>> index_;
+  std::set<std::size_t> unnamed_;
+  std::size_t withParenthesis_ = 0;
 };
 extern CurveNameList CurveNames;
 

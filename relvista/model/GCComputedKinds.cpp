@@ -6,6 +6,7 @@
 #include "ModelMessages.h"
 #include "NumberFormat.h"
 #include "NumericalCalculus.h"
+#include "SteppedDomain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,10 @@ GCCourbe* curveByStamp(const std::string& stamp) {
 }
 
 } // namespace
+
+std::string TooManyIterationsMessage(const std::string& name) {
+  return "Trop d'it\xC3\xA9rations pour " + name + " : " + std::to_string(MaxSequenceIterations) + " au plus.";
+}
 
 // ---- D, G ----
 
@@ -251,11 +256,8 @@ bool GCE::draw(Canvas& canvas, GCRepere& frame) {
   const double x0 = ValeursConditions[0];
   const double forward = std::max(0.0, std::round((end - x0) / h));
   const double backward = std::max(0.0, std::round((x0 - start) / h));
-  if (!(forward + backward < static_cast<double>(MaxCurvePoints)) ||
-      !((forward + backward) * 4 < static_cast<double>(MaxCurveEvaluations)))
-    return refuse(*this, RefusalTold,
-                  "Trop de points pour " + Nom + " : le pas " + Pas + " donnerait " + FormatReal(forward + backward + 1) +
-                      " points (" + std::to_string(MaxCurvePoints) + " au plus). Augmentez le pas.");
+  if (!IntegrationFits(EquationSteps(x0, start, end, h), 4))
+    return refuse(*this, RefusalTold, TooManyPointsMessage(Nom, Pas, forward + backward + 1));
   RefusalTold.clear();
 
   using State = std::array<double, 10>;
@@ -389,11 +391,8 @@ bool GCRS::drawSystem(Canvas& canvas, GCRepere& frame) {
   h = std::fabs(h);
   const double forward = std::max(0.0, std::trunc((high - Xo) / h));
   const double backward = std::max(0.0, std::trunc((Xo - low) / h));
-  if (!(forward + backward < static_cast<double>(MaxCurvePoints)) ||
-      !((forward + backward) * 8 < static_cast<double>(MaxCurveEvaluations)))
-    return refuse(*this, RefusalTold,
-                  "Trop de points pour " + Nom + " : le pas " + Pas + " donnerait " + FormatReal(forward + backward + 1) +
-                      " points (" + std::to_string(MaxCurvePoints) + " au plus). Augmentez le pas.");
+  if (!IntegrationFits(SystemSteps(Xo, low, high, h), 8))
+    return refuse(*this, RefusalTold, TooManyPointsMessage(Nom, Pas, forward + backward + 1));
   RefusalTold.clear();
   const bool polar = Aleatoire != 0;
   // The velocity at (x, y); false when a formula fails.
@@ -587,31 +586,11 @@ bool GCI::drawGeneral(Canvas& canvas, GCRepere& frame) {
   if (!(rs.PrecisionX > 0)) return refuse(*this, RefusalTold, "La pr\xC3\xA9" "cision en x doit \xC3\xAAtre strictement positive");
   // The ordinates: stepped, by decades on a logarithmic vertical axis, the end itself last.
   std::vector<double> ys;
-  const bool logAxis = frame.GrV.Echelle == ScaleLog && start > 0;
-  if (end >= start) {
-    const double count = (end - start) / step;
-    if (!logAxis && !(count < static_cast<double>(MaxCurvePoints)))
-      return refuse(*this, RefusalTold, "Trop de points pour " + Nom + " : augmentez le pas.");
-    double y = start, s = step, decade = start;
-    for (long long k = 0;; ++k) {
-      if (ys.size() >= static_cast<std::size_t>(MaxCurvePoints))
-        return refuse(*this, RefusalTold, "Trop de points pour " + Nom + " : augmentez le pas.");
-      ys.push_back(y);
-      double next;
-      if (logAxis) {
-        next = y + s;
-        if (next >= 10 * decade) {
-          decade *= 10;
-          s *= 10;
-        }
-      } else {
-        next = start + static_cast<double>(k + 1) * step;
-      }
-      if (!(next < end)) break;
-      y = next;
-    }
-    if (end - ys.back() > CurveState.Epsilon) ys.push_back(end);
-  }
+  SteppedDomain domain;
+  domain.Start = start, domain.End = end, domain.Step = step;
+  domain.LogAxis = ArgumentAxisIsLog(Type, frame);
+  domain.Epsilon = CurveState.Epsilon;
+  if (!domain.values(ys)) return refuse(*this, RefusalTold, TooManyPointsMessage(Nom, Pas, domain.count()));
   // Each search samples every sub-interval end and bisects the brackets.
   const double bisections = std::max(1.0, std::ceil(std::log2(std::max(1.0, (frame.GrH.Xsup - frame.GrH.Xinf) / rs.SubIntervals / rs.PrecisionX))));
   if (!(static_cast<double>(ys.size()) * (rs.SubIntervals + 1) * (1 + bisections / 4) <= static_cast<double>(MaxCurveEvaluations)))
@@ -761,8 +740,7 @@ bool GCN::draw(Canvas& canvas, GCRepere& frame) {
   if (!constant(YoTexte, Yo)) return refuse(*this, RefusalTold, "Erreur de syntaxe dans Yo : " + YoTexte);
   if (NbIterations < 0) return refuse(*this, RefusalTold, "Le nombre d'it\xC3\xA9rations doit \xC3\xAAtre positif ou nul");
   if (PremiereIteration > NbIterations) return refuse(*this, RefusalTold, "Attention : D\xC3\xA9" "but > Fin !");
-  if (NbIterations >= MaxCurvePoints)
-    return refuse(*this, RefusalTold, "Trop d'it\xC3\xA9rations pour " + Nom + " : " + std::to_string(MaxCurvePoints) + " au plus.");
+  if (NbIterations > MaxSequenceIterations) return refuse(*this, RefusalTold, TooManyIterationsMessage(Nom));
   const double n0 = std::trunc(Xo);
   if (!std::isfinite(n0) || std::fabs(n0) > 1e15) return refuse(*this, RefusalTold, "Erreur de syntaxe dans Xo : " + XoTexte);
   RefusalTold.clear();

@@ -5,6 +5,7 @@
 // by an integral (J), periodic functions (R), series of functions (S),
 // implicit curves (I) and the six sequence types (N). Each computes into its
 // points file and error file and draws point by point like every curve.
+#include "CurveState.h"
 #include "GCCourbe.h"
 
 #include <array>
@@ -19,6 +20,11 @@ class GCRepere;
 // need more (a huge series, a fine Simpson count on a fine step) are refused
 // with a message instead of freezing the window.
 constexpr long long MaxCurveEvaluations = 30000000;
+// Most iterations a sequence draws: one point per iteration from 0, so that
+// they fit in a curve. The dialog, the drawing and the window file agree on it.
+constexpr int MaxSequenceIterations = static_cast<int>(MaxCurvePoints) - 1;
+// "Trop d'itérations pour NAME : 1999999 au plus."
+std::string TooManyIterationsMessage(const std::string& name);
 // Tolerance of the Romberg integration of kind J when its Simpson count is 0.
 extern double IntegralTolerance;
 

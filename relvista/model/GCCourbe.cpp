@@ -1,6 +1,8 @@
 #include "GCCourbe.h"
 
+#include "FileErrorText.h"
 #include "CurveState.h"
+#include "SteppedDomain.h"
 #include "GCL.h"
 #include "GCOperBinaire.h"
 #include "GCOperUnaire.h"
@@ -9,6 +11,7 @@
 #include "ModelMessages.h"
 #include "NumberFormat.h"
 
+#include <cerrno>
 #include <QDateTime>
 #include <QPoint>
 #include <algorithm>
@@ -34,12 +37,6 @@ std::string paramLine(int i, const std::string& text) {
 }
 
 int clampPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
-
-std::string upper(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
 
 } // namespace
 
@@ -125,14 +122,7 @@ GCCourbe::~GCCourbe() {
 std::string GCCourbe::FreeName(int number) {
   for (int k = std::max(number, 1);; ++k) {
     const std::string candidate = "fn" + std::to_string(k);
-    const std::string up = upper(candidate);
-    bool used = false;
-    for (const std::string& n : CurveNames.names)
-      if (upper(n) == up) {
-        used = true;
-        break;
-      }
-    if (!used) return candidate;
+    if (CurveNames.find(candidate) == std::string::npos) return candidate;
   }
 }
 
@@ -144,28 +134,25 @@ std::string GCCourbe::MakeStamp(int number) {
 void GCCourbe::registerName() {
   // Slots of deleted curves are reused; the other slots keep their positions,
   // which compiled formulas hold.
-  for (std::size_t k = 0; k < CurveNames.names.size(); ++k)
-    if (CurveNames.names[k].empty() && CurveNames.formulas[k] == nullptr) {
-      CurveNames.names[k] = Nom;
-      CurveNames.texts[k] = Libelle1;
-      nameSlot_ = static_cast<int>(k);
-      return;
-    }
+  if (const std::size_t k = CurveNames.freeSlot(); k != std::string::npos) {
+    CurveNames.setName(k, Nom);
+    CurveNames.texts[k] = Libelle1;
+    nameSlot_ = static_cast<int>(k);
+    return;
+  }
   CurveNames.add(Nom, Libelle1, nullptr);
   nameSlot_ = static_cast<int>(CurveNames.names.size()) - 1;
 }
 
 void GCCourbe::unregisterName() {
   if (nameSlot_ < 0 || nameSlot_ >= static_cast<int>(CurveNames.names.size())) return;
-  CurveNames.names[nameSlot_].clear();
-  CurveNames.texts[nameSlot_].clear();
-  CurveNames.formulas[nameSlot_] = nullptr;
+  CurveNames.release(static_cast<std::size_t>(nameSlot_));
   nameSlot_ = -1;
 }
 
 void GCCourbe::setName(const std::string& name) {
   Nom = name;
-  if (nameSlot_ >= 0 && nameSlot_ < static_cast<int>(CurveNames.names.size())) CurveNames.names[nameSlot_] = name;
+  if (nameSlot_ >= 0) CurveNames.setName(static_cast<std::size_t>(nameSlot_), name);
 }
 
 void GCCourbe::setWindow(int window) {
@@ -637,8 +624,8 @@ bool GCY::argumentValues(const GCRepere& frame, std::vector<double>& out) const 
   out.clear();
   if (ValeursImposees) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(FichierValeurs, lines)) {
-      ModelMessage(FichierValeurs + " : Fichier introuvable!");
+    if (std::string why; !ReadTextLines(FichierValeurs, lines, &why)) {
+      ModelMessage(why.empty() ? FichierValeurs + " : Fichier introuvable!" : why);
       return false;
     }
     for (const std::string& l : lines) {
@@ -668,45 +655,15 @@ bool GCY::argumentValues(const GCRepere& frame, std::vector<double>& out) const 
     ModelMessage("Domaine de " + Nom + " : borne non calculable (" + (f1 ? Debut : Fin) + ") !");
     return false;
   }
-  if (end < start) return true;
-  const bool logAxis = Type == 'X' ? frame.GrV.Echelle == ScaleLog : frame.GrH.Echelle == ScaleLog;
-  const double count = (end - start) / step;
-  if (!logAxis || start <= 0) {
-    if (!(count < static_cast<double>(MaxCurvePoints))) {
-      ModelMessage("Trop de points pour " + Nom + " : le pas " + Pas + " donnerait " + FormatReal(std::floor(count) + 1) +
-                   " points (" + std::to_string(MaxCurvePoints) + " au plus). Augmentez le pas.");
-      return false;
-    }
+  SteppedDomain domain;
+  domain.Start = start, domain.End = end, domain.Step = step;
+  domain.LogAxis = ArgumentAxisIsLog(Type, frame);
+  domain.Random = Aleatoire != 0;
+  domain.Epsilon = CurveState.Epsilon;
+  if (!domain.values(out)) {
+    ModelMessage(TooManyPointsMessage(Nom, Pas, domain.count()));
+    return false;
   }
-  if (Aleatoire) {
-    const long long n = std::llround(count);
-    out.reserve(static_cast<std::size_t>(std::max(0LL, n)));
-    for (long long k = 0; k < n; ++k) out.push_back(start + UniformRandom() * (end - start));
-    return true;
-  }
-  double t = start, s = step, decade = start;
-  for (long long k = 0;; ++k) {
-    if (out.size() >= static_cast<std::size_t>(MaxCurvePoints)) {
-      out.clear();
-      ModelMessage("Trop de points pour " + Nom + " : au plus " + std::to_string(MaxCurvePoints) +
-                   " points. Augmentez le pas.");
-      return false;
-    }
-    out.push_back(t);
-    double next;
-    if (logAxis && start > 0) {
-      next = t + s;
-      if (next >= 10 * decade) {
-        decade *= 10;
-        s *= 10;
-      }
-    } else {
-      next = start + static_cast<double>(k + 1) * step;
-    }
-    if (!(next < end)) break;
-    t = next;
-  }
-  if (end - out.back() > CurveState.Epsilon) out.push_back(end);
   return true;
 }
 
@@ -749,7 +706,7 @@ bool GCY::draw(Canvas& canvas, GCRepere& frame) {
   const std::string lgdPath = PointsFilePath(Fenetre, Numero, ".lgd");
   FichierPoints = PointsFilePath(Fenetre, Numero);
   if (!file.open(FichierPoints) || !errors.open(errPath) || !legendFile_.open(lgdPath)) {
-    ModelMessage("Impossible de cr\xC3\xA9" "er le fichier " + FichierPoints + " !");
+    ModelMessage(CannotCreateFileMessage(FichierPoints, errno));
     Points.clear();
     return false;
   }
@@ -887,7 +844,7 @@ bool GCA::draw(Canvas& canvas, GCRepere& frame) {
   PointsFileWriter file;
   FichierPoints = PointsFilePath(Fenetre, Numero);
   if (!file.open(FichierPoints)) {
-    ModelMessage("Impossible de cr\xC3\xA9" "er le fichier " + FichierPoints + " !");
+    ModelMessage(CannotCreateFileMessage(FichierPoints, errno));
     return false;
   }
   for (const PointRecord& r : Points) file.write(r);
@@ -953,11 +910,13 @@ bool GCC::draw(Canvas& canvas, GCRepere& frame) {
   std::vector<std::string> lines;
   if (refusal.empty()) {
     std::string path = Libelle1;
-    if (!ReadTextLines(path, lines)) {
+    if (std::string why; !ReadTextLines(path, lines, &why)) {
       // Looked up in the work folder under its file name.
       const auto slash = path.find_last_of("/\\");
       const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      if (!ReadTextLines(CurveState.WorkFolder + "/" + name, lines)) refusal = path + " : Fichier introuvable!";
+      if (!why.empty()) refusal = why;
+      else if (!ReadTextLines(CurveState.WorkFolder + "/" + name, lines, &why))
+        refusal = why.empty() ? path + " : Fichier introuvable!" : why;
     }
   }
   if (!refusal.empty()) return refuseOnce(refusal);
@@ -966,7 +925,7 @@ bool GCC::draw(Canvas& canvas, GCRepere& frame) {
   TextLinesWriter errors;
   FichierPoints = PointsFilePath(Fenetre, Numero);
   if (!file.open(FichierPoints) || !errors.open(PointsFilePath(Fenetre, Numero, ".err"))) {
-    ModelMessage("Impossible de cr\xC3\xA9" "er le fichier " + FichierPoints + " !");
+    ModelMessage(CannotCreateFileMessage(FichierPoints, errno));
     Points.clear();
     return false;
   }

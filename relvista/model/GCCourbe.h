@@ -61,6 +61,9 @@ public:
   // What the last drawing raised: told once per change of the curve, then
   // shown by its hint and its list line.
   DrawProblem Problem;
+  // Whether the curve stands in CurveState.AllCurves (set by the lists that
+  // put it there), so that adding many curves needs no search of that list.
+  bool Listed = false;
 
   // Slot 1: copies the persisted fields, takes a new stamp, recompiles.
   virtual void assign(const GCCourbe& other);

@@ -17,7 +17,10 @@ GCCourbe* GCDessin::add(std::unique_ptr<GCCourbe> curve) {
   if (c->Fenetre != Fenetre) c->setWindow(Fenetre);
   items_.push_back(std::move(curve));
   auto& all = CurveState.AllCurves;
-  if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
+  if (!c->Listed) {
+    all.push_back(c);
+    c->Listed = true;
+  }
   CurveState.PointFiles.push_back(c->Tampon + ";" + PointsFilePath(Fenetre, c->Numero));
   return c;
 }

@@ -46,11 +46,18 @@ bool GCGrille::setBounds(const std::string& inf, const std::string& sup) {
   const bool failed = fa || EvalFailed;
   EvalFailed = failed;
   if (failed || !std::isfinite(a) || !std::isfinite(b) || !(b > a) || (b - a) < 1e-300 ||
-      (Echelle == ScaleLog && a <= 0))
+      !RangeProblem(a, b).empty() || (Echelle == ScaleLog && a <= 0))
     return false;
   Xinf = a;
   Xsup = b;
   return true;
+}
+
+std::string GCGrille::RangeProblem(double lower, double upper) {
+  if (std::isfinite(lower) && std::isfinite(upper) && !std::isfinite(upper - lower))
+    return "Intervalle trop grand : de " + FormatReal(lower) + " \xC3\xA0 " + FormatReal(upper) +
+           ", sa largeur d\xC3\xA9passe les nombres calculables.";
+  return {};
 }
 
 bool GCGrille::steps(double& start, double& major, double& minor) const {

@@ -40,6 +40,9 @@ public:
   // Evaluates both texts; on failure or an unusable range the values in force
   // stay (and false is returned) so that a frame never divides by a zero range.
   bool setBounds(const std::string& inf, const std::string& sup);
+  // Why a range cannot be drawn (empty when it can): a width that overflows
+  // the reals would leave a frame without graduation or curve.
+  static std::string RangeProblem(double lower, double upper);
   // Start, major and minor steps; false when one of them does not evaluate.
   bool steps(double& start, double& major, double& minor) const;
   // The label of a major graduation; `symbol` tells that it is written for the

@@ -1,5 +1,6 @@
 #include "GCL.h"
 
+#include "FileErrorText.h"
 #include "CurveState.h"
 #include "FontText.h"
 #include "GCRepere.h"
@@ -7,6 +8,7 @@
 #include "NumberFormat.h"
 #include "PointData.h"
 
+#include <cerrno>
 #include <QFileInfo>
 #include <QPoint>
 #include <cmath>
@@ -53,7 +55,7 @@ bool GCL::draw(Canvas& canvas, GCRepere& frame) {
   std::vector<std::string> lines;
   const std::string path = dataPath();
   std::string refusal;
-  if (!ReadTextLines(path, lines)) refusal = Libelle1 + " : Fichier introuvable!";
+  if (std::string why; !ReadTextLines(path, lines, &why)) refusal = why.empty() ? Libelle1 + " : Fichier introuvable!" : why;
   std::vector<PointDataLine> parsed;
   if (refusal.empty()) {
     parsed.reserve(lines.size());
@@ -74,7 +76,7 @@ bool GCL::draw(Canvas& canvas, GCRepere& frame) {
   TextLinesWriter errors;
   FichierPoints = PointsFilePath(Fenetre, Numero);
   if (!file.open(FichierPoints) || !errors.open(PointsFilePath(Fenetre, Numero, ".err"))) {
-    ModelMessage("Impossible de cr\xC3\xA9" "er le fichier " + FichierPoints + " !");
+    ModelMessage(CannotCreateFileMessage(FichierPoints, errno));
     Points.clear();
     return false;
   }

@@ -15,8 +15,9 @@ GCAire* GCListAires::add(std::shared_ptr<GCAire> area) {
   GCAire* a = area.get();
   if (std::find(Aires.begin(), Aires.end(), area) == Aires.end()) Aires.push_back(std::move(area));
   auto& all = CurveState.AllCurves;
-  if (std::find(all.begin(), all.end(), a) == all.end()) {
+  if (!a->Listed) {
     all.push_back(a);
+    a->Listed = true;
     CurveState.PointFiles.push_back(a->Tampon + ";" + a->FichierPoints);
   }
   return a;

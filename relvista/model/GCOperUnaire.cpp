@@ -191,6 +191,12 @@ bool GCOperUnaire::drawFromMothers(Canvas& canvas, GCRepere& frame) {
   return writeAndDraw(canvas, frame, out.points, out.errors);
 }
 
+std::string GCOperUnaire::SmoothingProblem(double bandWidth, double deviation) {
+  if (!(bandWidth > Tiny)) return "La largeur de bande des x doit \xC3\xAAtre un r\xC3\xA9" "el >0";
+  if (!(deviation > Tiny)) return "L'\xC3\xA9" "cart type du noyau doit \xC3\xAAtre un r\xC3\xA9" "el >0";
+  return {};
+}
+
 bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in, const GCRepere& frame, Output& out) {
   const int code = Operation;
   const auto& p = v_;
@@ -737,8 +743,8 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
       }
     } else if (!P[5].empty() && P[5] != "0") {
       std::vector<std::string> lines;
-      if (!ReadTextLines(P[5], lines)) {
-        ModelMessage(P[5] + " : Fichier introuvable!");
+      if (std::string why; !ReadTextLines(P[5], lines, &why)) {
+        ModelMessage(why.empty() ? P[5] + " : Fichier introuvable!" : why);
         return false;
       }
       for (const std::string& l : lines) {
@@ -862,12 +868,8 @@ bool GCOperUnaire::compute(GCCourbe& mother, const std::vector<PointRecord>& in,
     return true;
   }
   case 44: {
-    if (!(p[1] > Tiny)) {
-      ModelMessage("La largeur de bande des x doit \xC3\xAAtre un r\xC3\xA9" "el >0");
-      return false;
-    }
-    if (!(p[2] > Tiny)) {
-      ModelMessage("L'\xC3\xA9" "cart type du noyau doit \xC3\xAAtre un r\xC3\xA9" "el >0");
+    if (const std::string problem = SmoothingProblem(p[1], p[2]); !problem.empty()) {
+      ModelMessage(problem);
       return false;
     }
     const auto v = validPoints(in);

@@ -34,6 +34,11 @@ public:
   std::unique_ptr<GCCourbe> clone(int number, int window) const override;
   void describe(std::vector<std::string>& out) const override;
 
+  // Why the Gaussian smoothing (operation 44) cannot be computed with that
+  // band width and deviation (empty when it can): its dialog and its
+  // computation refuse alike.
+  static std::string SmoothingProblem(double bandWidth, double deviation);
+
   // The last regression fitted (operation 10).
   const RegressionResult& regression() const { return regression_; }
 

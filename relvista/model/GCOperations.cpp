@@ -1,10 +1,12 @@
 #include "GCOperations.h"
 
+#include "FileErrorText.h"
 #include "CurveState.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
 #include "PointsFile.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 
@@ -157,7 +159,7 @@ bool GCRelNum::writeAndDraw(Canvas& canvas, GCRepere& frame, const std::vector<P
   FichierPoints = PointsFilePath(Fenetre, Numero);
   if (!file.open(FichierPoints) || !errorFile.open(PointsFilePath(Fenetre, Numero, ".err")) ||
       !legendFile_.open(PointsFilePath(Fenetre, Numero, ".lgd"))) {
-    ModelMessage("Impossible de cr\xC3\xA9" "er le fichier " + FichierPoints + " !");
+    ModelMessage(CannotCreateFileMessage(FichierPoints, errno));
     Points.clear();
     return false;
   }

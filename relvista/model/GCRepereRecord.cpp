@@ -31,6 +31,7 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 
 struct Corrupt : std::runtime_error {
   Corrupt() : std::runtime_error("File is corrupt.") {}
+  explicit Corrupt(const std::string& why) : std::runtime_error(why) {}
 };
 
 // Reads the fields of one line in order, failing on anything missing or unreadable.
@@ -161,7 +162,13 @@ bool GCRepere::readRecord(const std::vector<std::string>& lines, std::size_t& po
       g->Graduation = a.boolean();
       g->FonteGrad = a.font();
       g->Unite = a.more() ? a.text() : std::string();
-      if (!g->setBounds(inf, sup)) throw Corrupt();
+      if (!g->setBounds(inf, sup)) {
+        EvalFailed = false;
+        const std::string problem = GCGrille::RangeProblem(EvaluateConstantText(inf), EvaluateConstantText(sup));
+        EvalFailed = false;
+        if (!problem.empty()) throw Corrupt(problem);
+        throw Corrupt();
+      }
       g->Decalage = g == &f.GrH ? offH : offV;
       if (!withNames) continue;
       Fields b(next());

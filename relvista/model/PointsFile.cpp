@@ -93,14 +93,22 @@ void TextLinesWriter::close() {
   f_ = nullptr;
 }
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& out) {
+bool ReadTextLines(const std::string& path, std::vector<std::string>& out, std::string* why) {
   out.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (why) why->clear();
   if (!f) return false;
   std::string cur;
   int c;
   while ((c = std::fgetc(f)) != EOF) {
     if (c == '\n') {
+      if (out.size() >= MaxTextFileLines) {
+        std::fclose(f);
+        out.clear();
+        out.shrink_to_fit();
+        if (why) *why = path + " : plus de " + std::to_string(MaxTextFileLines) + " lignes, fichier trop long !";
+        return false;
+      }
       if (!cur.empty() && cur.back() == '\r') cur.pop_back();
       out.push_back(cur);
       cur.clear();

@@ -56,6 +56,13 @@ private:
   std::FILE* f_ = nullptr;
 };
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& out);
+// Most lines a text file of the curve tool (data, imposed values) may have:
+// beyond, it holds more than a curve may draw and is refused rather than
+// read into memory many times its size.
+constexpr std::size_t MaxTextFileLines = 4000000;
+
+// The file's lines (CR LF or LF). False when it cannot be opened (`why`
+// empty) or holds more than MaxTextFileLines lines (`why` says so in French).
+bool ReadTextLines(const std::string& path, std::vector<std::string>& out, std::string* why = nullptr);
 
 } // namespace relvista

@@ -3,6 +3,7 @@
 
 #include "ColorNames.h"
 #include "CurveState.h"
+#include "FileErrorText.h"
 #include "FontText.h"
 #include "GCAire.h"
 #include "Formula.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -82,6 +84,7 @@ std::string Utf8ToCp1252(const std::string& s) {
 
 std::vector<std::string> DecodeRvcLines(const std::string& bytes) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::string cur;
   for (char c : bytes) {
     if (c == '\n') {
@@ -99,24 +102,38 @@ std::vector<std::string> DecodeRvcLines(const std::string& bytes) {
   return lines;
 }
 
-std::string EncodeRvcLines(const std::vector<std::string>& lines) {
+namespace {
+std::string encodeLines(const std::string* first, const std::string* last) {
   std::string out;
-  for (const std::string& l : lines) {
-    out += Utf8ToCp1252(l);
+  for (const std::string* l = first; l != last; ++l) {
+    out += Utf8ToCp1252(*l);
     out += "\r\n";
   }
   return out;
 }
+} // namespace
+
+std::string EncodeRvcLines(const std::vector<std::string>& lines) {
+  return encodeLines(lines.data(), lines.data() + lines.size());
+}
 
 bool SaveRvcLines(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  return SaveRvcLines(path, lines.data(), lines.data() + lines.size(), error);
+}
+
+bool SaveRvcLines(const std::string& path, const std::string* first, const std::string* last, std::string& error) {
   QSaveFile f(QString::fromStdString(path));
+  errno = 0;
   if (!f.open(QIODevice::WriteOnly)) {
-    error = "Impossible de cr\xC3\xA9" "er le fichier " + path + " !";
+    error = CannotCreateFileMessage(path, errno);
     return false;
   }
-  const std::string bytes = EncodeRvcLines(lines);
-  if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !f.commit()) {
-    error = "Erreur d'\xC3\xA9" "criture du fichier " + path + " : l'ancien fichier est conserv\xC3\xA9.";
+  const std::string bytes = encodeLines(first, last);
+  errno = 0;
+  if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !f.flush() ||
+      !f.commit()) {
+    error = "Erreur d'\xC3\xA9" "criture du fichier " + path + " (" + FrenchReasonForErrno(errno, true) +
+            ") : l'ancien fichier est conserv\xC3\xA9.";
     return false;
   }
   return true;
@@ -133,6 +150,10 @@ bool LoadRvcLines(const std::string& path, std::vector<std::string>& lines, std:
     return false;
   }
   const QByteArray bytes = f.readAll();
+  if (static_cast<std::size_t>(bytes.count('\n')) >= RvcMaxLines) {
+    error = "Fichier " + path + " : plus de " + std::to_string(RvcMaxLines) + " lignes, trop pour un fichier Relvista.";
+    return false;
+  }
   lines = DecodeRvcLines(bytes.toStdString());
   return true;
 }
@@ -179,6 +200,37 @@ struct Corrupt : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A piece of the file quoted in a message: control characters (what binary
+// bytes become) show as "?", and a long field is cut.
+std::string printable(const std::string& utf8, std::size_t most = std::string::npos) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    bool ok = n > 0 && i + n <= utf8.size();
+    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    if (shown == most) {
+      out += "\xE2\x80\xA6";
+      break;
+    }
+    if (!ok) {
+      out += '?';
+      ++i;
+    } else if (b < 0x20 || b == 0x7F || (n == 2 && b == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)) {
+      out += '?'; // C0 and C1 controls
+      i += n;
+    } else {
+      out.append(utf8, i, n);
+      i += n;
+    }
+    ++shown;
+  }
+  return out;
+}
+
+std::string quoted(const std::string& field) { return "\"" + printable(field, 32) + "\""; }
+
 class Fields {
 public:
   explicit Fields(const std::string& line) : line_(line), f_(fieldsOf(line)) {}
@@ -191,7 +243,7 @@ public:
     const std::string t = text(what);
     if (t == "v" || t == "V") return true;
     if (t == "f" || t == "F") return false;
-    throw Corrupt(std::string("bool\xC3\xA9" "en attendu pour ") + what + " (\"" + t + "\")");
+    throw Corrupt(std::string("bool\xC3\xA9" "en attendu pour ") + what + " (" + quoted(t) + ")");
   }
   long long integer(const char* what, long long lo, long long hi) {
     const std::string t = text(what);
@@ -203,7 +255,7 @@ public:
       used = 0;
     }
     if (t.empty() || used != t.size() || v < lo || v > hi)
-      throw Corrupt(std::string("entier attendu pour ") + what + " (\"" + t + "\")");
+      throw Corrupt(std::string("entier attendu pour ") + what + " (" + quoted(t) + ")");
     return v;
   }
   double real(const char* what) {
@@ -212,13 +264,13 @@ public:
     const double v = EvaluateConstantText(t);
     const bool failed = EvalFailed || !std::isfinite(v);
     EvalFailed = false;
-    if (failed) throw Corrupt(std::string("valeur incalculable pour ") + what + " (\"" + t + "\")");
+    if (failed) throw Corrupt(std::string("valeur incalculable pour ") + what + " (" + quoted(t) + ")");
     return v;
   }
   TColor color(const char* what) {
     const std::string t = text(what);
     TColor c;
-    if (!TextToColor(t, c)) throw Corrupt(std::string("couleur illisible pour ") + what + " (\"" + t + "\")");
+    if (!TextToColor(t, c)) throw Corrupt(std::string("couleur illisible pour ") + what + " (" + quoted(t) + ")");
     return c;
   }
   Font font(const char* what) {
@@ -441,7 +493,7 @@ public:
         }
       }
     } catch (const Corrupt& e) {
-      tell("Fichier illisible \xC3\xA0 la ligne " + std::to_string(lineNo_ + 1) + " : " + e.what() + ".");
+      tell("Fichier illisible \xC3\xA0 la ligne " + std::to_string(lineNo_ + 1) + " : " + printable(e.what(), 400) + ".");
       return false;
     }
     return true;
@@ -523,7 +575,11 @@ private:
     std::size_t pos = at_;
     std::string error;
     lineNo_ = at_;
-    if (!w_.Frame.readRecord(l_, pos, w_.Params, error, current_)) throw Corrupt("rep\xC3\xA8re illisible");
+    if (!w_.Frame.readRecord(l_, pos, w_.Params, error, current_)) {
+      // The frame reader's own words when it has some in French.
+      const bool told = !error.empty() && error != "File is corrupt.";
+      throw Corrupt("rep\xC3\xA8re illisible" + (told ? " (" + error + ")" : std::string()));
+    }
     at_ = pos;
     w_.HasFrame = true;
   }
@@ -545,7 +601,7 @@ private:
   bool curve() {
     Fields h(next().substr(1));
     const std::string kindText = h.text("type de courbe");
-    if (kindText.size() != 1 || !IsCurveKind(kindText[0])) throw Corrupt("type de courbe inconnu \"" + kindText + "\"");
+    if (kindText.size() != 1 || !IsCurveKind(kindText[0])) throw Corrupt("type de courbe inconnu " + quoted(kindText));
     const char kind = kindText[0];
     std::string stamp = h.text("tampon");
     std::vector<std::string> kindFields;
@@ -628,9 +684,17 @@ private:
       l.Fonte = g.font("police de la l\xC3\xA9gende");
       conditions(l, g);
     }
-    const std::string l1 = stripSemicolon(next());
-    const std::string l2 = stripSemicolon(next());
-    std::string name = trim(stripSemicolon(next()));
+    std::string l1, l2, name;
+    if (labelsOnOneLine()) {
+      Fields n(next());
+      l1 = n.text("libell\xC3\xA9 1");
+      l2 = n.text("libell\xC3\xA9 2");
+      name = trim(n.text("nom de la courbe"));
+    } else {
+      l1 = stripSemicolon(next());
+      l2 = stripSemicolon(next());
+      name = trim(stripSemicolon(next()));
+    }
     Fields p(next());
     for (int i = 0; i < 10; ++i) cv->Params[i] = p.text("param\xC3\xA8tre");
     if (oneOf(kind, MotherKinds) || (kind == 'N' && kindFields[3] == "0")) {
@@ -707,16 +771,25 @@ private:
       cv->Libelle1 = it->second;
     lastCurve_ = cv.get();
     ctx_.ByStamp[stamp] = cv.get();
+    ctx_.NamesRead.insert(upper(cv->Nom));
     w_.Curves.push_back(std::move(cv));
     return true;
+  }
+
+  // The labels and the name may stand on one line "label1;label2;name;" or
+  // on three; the one-line form is a line of three fields followed at once by
+  // the line of the ten parameters.
+  bool labelsOnOneLine() const {
+    if (at_ + 1 >= l_.size()) return false;
+    const std::string& line = l_[at_];
+    const std::string& params = l_[at_ + 1];
+    return !line.empty() && line.back() == ';' && fieldsOf(line).size() == 3 && fieldsOf(params).size() == 10;
   }
 
   bool nameUsed(const std::string& name) const {
     const std::string up = upper(name);
     if (ctx_.NameInUse && ctx_.NameInUse(name)) return true;
-    for (const auto& [stamp, c] : ctx_.ByStamp)
-      if (upper(c->Nom) == up) return true;
-    return false;
+    return ctx_.NamesRead.count(up) > 0;
   }
 
   void conditions(GCTexte& t, Fields& f) {
@@ -737,7 +810,9 @@ private:
     const long long n = f.integer("nombre de lignes des donn\xC3\xA9" "es", 0, 100000000);
     if (static_cast<long long>(l_.size() - at_) < n)
       throw Corrupt("le bloc de donn\xC3\xA9" "es annonce " + std::to_string(n) + " lignes, le fichier en a moins");
-    std::vector<std::string> block(l_.begin() + static_cast<long>(at_), l_.begin() + static_cast<long>(at_ + n));
+    // The block's lines are written from where they stand, not copied.
+    const std::string* first = l_.data() + at_;
+    const std::string* last = first + n;
     at_ += static_cast<std::size_t>(n);
     if (lastLabel1_.empty()) return;
     std::string file = lastLabel1_;
@@ -746,7 +821,7 @@ private:
     if (file.empty()) return;
     const std::string target = ctx_.TempFolder + "/" + file;
     std::string error;
-    if (!SaveRvcLines(target, block, error)) {
+    if (!SaveRvcLines(target, first, last, error)) {
       tell(error);
       return;
     }
@@ -799,7 +874,7 @@ private:
 void Reader::ReadAreaRecord() {
   const std::string head = next().substr(1);
   if (head.empty() || std::string("AJMNPT").find(head[0]) == std::string::npos)
-    throw Corrupt("type d'aire inconnu \"" + head.substr(0, 1) + "\"");
+    throw Corrupt("type d'aire inconnu " + quoted(head.substr(0, 1)));
   const char kind = head[0];
   const bool process = kind == 'J' || kind == 'M' || kind == 'N';
   const bool transformed = kind == 'P' || kind == 'T';
@@ -985,6 +1060,20 @@ void LinkRvcAreas(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
 bool ReadRvcWindow(const std::vector<std::string>& lines, RvcWindow& w, RvcReadContext& ctx) {
   Reader r(lines, w, ctx);
   return r.run();
+}
+
+void ForgetRvcWindow(RvcWindow& w, RvcReadContext& ctx) {
+  std::set<const void*> gone;
+  for (const auto& c : w.Curves) {
+    gone.insert(c.get());
+    ctx.NamesRead.erase(upper(c->Nom));
+  }
+  for (const auto& a : w.Areas) gone.insert(a.get());
+  for (auto it = ctx.ByStamp.begin(); it != ctx.ByStamp.end();)
+    it = gone.count(it->second) ? ctx.ByStamp.erase(it) : std::next(it);
+  for (auto it = ctx.AreasByStamp.begin(); it != ctx.AreasByStamp.end();)
+    it = gone.count(it->second) ? ctx.AreasByStamp.erase(it) : std::next(it);
+  w = RvcWindow{};
 }
 
 void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ constexpr const char* RvcHeader = "Relvista 4.29";
 // Longest line and largest file a window file may have; longer is bad input.
 constexpr std::size_t RvcMaxLineLength = 1 << 20;
 constexpr std::size_t RvcMaxFileSize = 64u << 20;
+// Most lines a window file may have: each line costs its text and a string,
+// so a file of empty lines would otherwise take many times its size. The
+// data blocks it carries hold at most a curve's worth of points.
+constexpr std::size_t RvcMaxLines = 4000000;
 
 // UTF-8 to Windows-1252 (characters outside it become "?") and back.
 std::string Utf8ToCp1252(const std::string& utf8);
@@ -34,6 +39,7 @@ std::string EncodeRvcLines(const std::vector<std::string>& lines);
 // Writes through a temporary file in the same folder, renamed over the target
 // once complete, so that a failure never destroys the previous file.
 bool SaveRvcLines(const std::string& path, const std::vector<std::string>& lines, std::string& error);
+bool SaveRvcLines(const std::string& path, const std::string* first, const std::string* last, std::string& error);
 bool LoadRvcLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
 struct RvcPersonalParam {
@@ -92,6 +98,8 @@ struct RvcReadContext {
   std::map<std::string, GCCourbe*> ByStamp;
   // Names of the curves already in the windows (compared in upper case).
   std::function<bool(const std::string& name)> NameInUse;
+  // Names (in upper case) of the curves read so far in this open.
+  std::set<std::string> NamesRead;
   // Told once per message (the reader goes on unless the message says it stops).
   std::function<void(const std::string&)> Message;
   int localCurves = 0, localTexts = 0;
@@ -113,6 +121,10 @@ void WriteAreaRecord(const GCAire& a, std::vector<std::string>& out);
 // context and stops the reading; what was read so far stays in `w`. Returns
 // false when the reading stopped early.
 bool ReadRvcWindow(const std::vector<std::string>& lines, RvcWindow& w, RvcReadContext& ctx);
+
+// Drops what a reading made (a file that turned out not to be a window file):
+// the context no longer knows its curves and areas.
+void ForgetRvcWindow(RvcWindow& w, RvcReadContext& ctx);
 
 // After every file of an open was read: each derived curve finds its mother by
 // stamp among the curves read and those already in windows; a curve without

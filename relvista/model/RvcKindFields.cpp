@@ -1,5 +1,6 @@
 #include "RvcKindFields.h"
 
+#include "GCComputedKinds.h"
 #include "GCCourbe.h"
 #include "NumberFormat.h"
 
@@ -109,8 +110,8 @@ bool ReadComputedKindFields(GCCourbe& c, const std::vector<std::string>& f, std:
     n->SousType = static_cast<std::uint8_t>(v);
     if (n->SousType != 0 && f.size() >= 6) {
       long long first = 0, count = 0;
-      if (!integer(f[4], 0, 100000000, first)) return what = "premi\xC3\xA8re it\xC3\xA9ration", false;
-      if (!integer(f[5], 0, 100000000, count)) return what = "nombre d'it\xC3\xA9rations", false;
+      if (!integer(f[4], 0, MaxSequenceIterations, first)) return what = "premi\xC3\xA8re it\xC3\xA9ration", false;
+      if (!integer(f[5], 0, MaxSequenceIterations, count)) return what = "nombre d'it\xC3\xA9rations", false;
       n->PremiereIteration = static_cast<int>(first);
       n->NbIterations = static_cast<int>(count);
     }

@@ -4,6 +4,7 @@
 // together, closed and reopened from their files, list files with a missing
 // file, damaged files, and the batch export.
 #include "CurveDefinition.h"
+#include "ProcessWorkFolder.h"
 #include "CurveState.h"
 #include "Formula.h"
 #include "RvcCommands.h"
@@ -391,6 +392,118 @@ TEST_F(CurveDefinitionTest, DamagedFileKeepsWhatWasReadAndTheOtherWindows) {
   EXPECT_EQ(window(1)->Curves.at(0).Nom, "bonne");
 }
 
+// The definition dialog refuses, by the drawing's own count, what the drawing
+// would refuse: nothing is created and the counter is taken back.
+TEST_F(CurveDefinitionTest, DialogRefusesWhatCannotBeDrawn) {
+  hook(w);
+  w->Frame().GrH.Echelle = ScaleLog;
+  ASSERT_TRUE(w->Frame().setRanges("1", "1E6", "-5", "5"));
+  struct Case {
+    char kind;
+    const char *start, *end, *step;
+    bool random;
+    bool accepted;
+  } cases[] = {
+      {'Y', "1", "1E6", "1E-6", true, false},  // 10^12 values drawn at random
+      {'Y', "1", "1E6", "1E-6", false, false}, // 54 million by decades
+      {'Y', "1", "1E6", "0.5", false, true},   // 109 by decades
+      {'Y', "1", "3E6", "1", true, false},     // 3 million drawn at random
+      {'T', "0", "1", "1E-7", false, false},
+      {'E', "-5", "5", "1E-6", false, false},  // ten million Runge-Kutta steps
+      {'E', "-5", "5", "0.01", false, true},
+      {'H', "-5", "5", "1E-6", false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(1, k.kind) + " " + k.step + (k.random ? " random" : ""));
+    messages.clear();
+    fill = [&](TsaisieY& d) {
+      d.label1()->setText(k.kind == 'E' ? "-Y" : k.kind == 'H' ? "-Y" : "X");
+      if (k.kind == 'T' || k.kind == 'H') d.label2()->setText("X");
+      d.start()->setText(k.start);
+      d.end()->setText(k.end);
+      d.step()->setText(k.step);
+      d.random()->setChecked(k.random);
+    };
+    const int before = main->CurveCounter;
+    const std::size_t curves = w->Curves.size();
+    EXPECT_EQ(DefineCurve(w, k.kind), k.accepted);
+    if (k.accepted) {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+      continue;
+    }
+    EXPECT_EQ(main->CurveCounter, before);
+    EXPECT_EQ(w->Curves.size(), curves);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Trop de points pour ")) << messages[0].toStdString();
+  }
+}
+
+// What is not a window file opens no window and says so, from the open
+// command as from the command line, never reprinting its raw bytes.
+TEST_F(CurveDefinitionTest, FilesThatAreNotWindowFilesOpenNoWindow) {
+  closeAll();
+  // Bytes as they stand, NUL bytes included.
+  auto bytes = [](const auto& text) { return QByteArray(text, static_cast<qsizetype>(sizeof(text) - 1)); };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"vide.rvc", QByteArray()},
+      {"utf16.rvc", bytes("\xFF\xFER\0e\0l\0v\0i\0s\0t\0a\0 \0" "4\0.\0" "2\0" "9\0\r\0\n\0$\0" "1\0;\0")},
+      {"octets.rvc", bytes("Relvista 4.29\r\n#\x01\x02\x1B\x7F\x81;\x90\x8D;\xFF\r\n&\x02\x03;1;\r\n")},
+      {"cr.rvc", bytes("Relvista 4.29\r#Titre;0;0;300;300;f;clWhite;\r$0;0;508;508;0;0;0;0;0;0;0;0;0;0;0;0;\r")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QFile f(dir.filePath(QString::fromLatin1(k.name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(k.bytes);
+    f.close();
+    for (bool commandLine : {false, true}) {
+      messages.clear();
+      const int curves = main->CurveCounter;
+      if (commandLine) OpenFromCommandLine(main.get(), f.fileName());
+      else EXPECT_EQ(OpenWindowFiles(main.get(), {f.fileName()}), 0);
+      EXPECT_TRUE(main->openWindows().isEmpty());
+      EXPECT_EQ(main->CurveCounter, curves);
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_TRUE(messages[0].contains(QString::fromLatin1(k.name))) << messages[0].toStdString();
+      for (QChar c : messages[0]) EXPECT_FALSE(c.category() == QChar::Other_Control && c != '\n') << messages[0].toStdString();
+    }
+  }
+  messages.clear();
+  EXPECT_EQ(OpenWindowFiles(main.get(), {dir.filePath("vide.rvc")}), 0);
+  EXPECT_EQ(messages, QStringList{"Fichier " + QDir::toNativeSeparators(dir.filePath("vide.rvc")) +
+                                  " :\npas de repère, ce n'est pas un fichier de fenêtre Relvista."});
+}
+
+// The curves of a process live in its own folder inside the temp folder;
+// leftovers of processes that no longer run are removed at start.
+TEST_F(CurveDefinitionTest, EachProcessHasItsOwnWorkingFolder) {
+  const QString own = main->TempFolder + "/relvista-" + QString::number(QCoreApplication::applicationPid());
+  EXPECT_EQ(QDir(main->WorkFolder).absolutePath(), QDir(own).absolutePath());
+  EXPECT_EQ(QString::fromStdString(CurveState.WorkFolder), main->WorkFolder);
+  hook(w);
+  ASSERT_TRUE(DefineCurve(w, 'Y'));
+  w->surfaceImage();
+  EXPECT_TRUE(QFile::exists(main->WorkFolder + "/f1crb1.pts"));
+  EXPECT_FALSE(QFile::exists(main->TempFolder + "/f1crb1.pts"));
+  // A process id that no process has: the largest the system allows, plus one.
+  const qint64 dead = 4194304 + 1;
+  QDir(main->TempFolder).mkpath("relvista-" + QString::number(dead));
+  QDir(main->TempFolder).mkpath("relvista-1"); // init always runs
+  QDir(main->TempFolder).mkpath("relvista-notes");
+  RemoveStaleWorkFolders(main->TempFolder);
+  EXPECT_FALSE(QFileInfo::exists(main->TempFolder + "/relvista-" + QString::number(dead)));
+  EXPECT_TRUE(QFileInfo::exists(main->TempFolder + "/relvista-1"));
+  EXPECT_TRUE(QFileInfo::exists(main->TempFolder + "/relvista-notes"));
+  EXPECT_TRUE(QFileInfo::exists(main->WorkFolder));
+  // Quitting removes the folder with its files.
+  main->askYesNoCancel = [](const QString&) { return QMessageBox::No; };
+  main->close();
+  EXPECT_FALSE(QFileInfo::exists(own));
+}
+
 TEST_F(CurveDefinitionTest, ShippedExamplesOpenAndDrawWithoutAMessage) {
   const QDir examples(QCoreApplication::applicationDirPath() + QStringLiteral("/Exemples"));
   QStringList paths;
@@ -473,6 +586,27 @@ TEST_F(CurveDefinitionTest, BatchExportWritesAPictureOrFailsClearly) {
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("o.png")));
   EXPECT_FALSE(ParseExportArguments({"x.rvc"}, out, in, size, error));
+}
+
+// A curve the export cannot draw is told (the program prints it on standard
+// error), not left out of the picture without a word.
+TEST_F(CurveDefinitionTest, BatchExportTellsWhatItLeftOut) {
+  hook(w);
+  fill = [](TsaisieY& d) { d.label1()->setText("X^2"); d.name()->setText("fine"); };
+  ASSERT_TRUE(DefineCurve(w, 'Y'));
+  auto* y = dynamic_cast<GCY*>(&w->Curves.at(0));
+  ASSERT_TRUE(y);
+  y->Pas = "1E-9";
+  ASSERT_TRUE(SaveWindowsTo(main.get(), {w}, dir.filePath("fine.rvc")));
+  closeAll();
+  QString error;
+  QStringList warnings;
+  EXPECT_EQ(ExportWindowFile(dir.filePath("fine.png"), dir.filePath("fine.rvc"), QSize(200, 200), error, &warnings), 0)
+      << error.toStdString();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].startsWith("Trop de points pour fine")) << warnings[0].toStdString();
+  // The export's own working folder is gone with it.
+  EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/relvista-" + QString::number(QCoreApplication::applicationPid())));
 }
 
 } // namespace

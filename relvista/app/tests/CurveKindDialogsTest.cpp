@@ -267,6 +267,13 @@ TEST_F(CurveKindDialogsTest, ChecksKeepTheDialogOpenWithTheirMessage) {
        "Erreur de syntaxe dans le pas du tracé"},
       {'I', 1, {}, {}, [](TSaisieI& d) { d.coefficient(0)->setText("1"), d.coefficient(1)->setText("2+"); },
        "Erreur de syntaxe dans le coefficient B"},
+      // What the drawing would refuse: no conic to draw, too many points, no step.
+      {'I', 2, {}, {}, [](TSaisieI& d) { for (int k = 0; k < 6; ++k) d.coefficient(k)->setText("0"); },
+       QString::fromStdString(AnalyseConic(0, 0, 0, 0, 0, 0).drawMessage())},
+      {'I', 0, {}, {}, [](TSaisieI& d) { d.label1()->setText("X+Y"), d.step()->setText("1E-9"), d.name()->setText("imp"); },
+       "Trop de points pour imp : le pas 1E-9 donnerait 10000000001 points (2000000 au plus). Augmentez le pas."},
+      {'I', 0, {}, {}, [](TSaisieI& d) { d.label1()->setText("X+Y"), d.step()->setText("0"); },
+       "Pas=0:le pas de calcul doit être >0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());

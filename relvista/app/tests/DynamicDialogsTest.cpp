@@ -324,6 +324,22 @@ TEST_F(DialogTest, ChecksShowEveryFailureAndKeepTheDialogOpen) {
     EXPECT_EQ(d->isVisible(), !c.expected.empty()); // open while a check failed
     d->close();
   }
+  // The drawing's limit on iterations: what is accepted here is drawn, and reads back from the window file.
+  for (const char* end : {"1999999", "2000000", "1E9"}) {
+    SCOPED_TRACE(end);
+    auto d = make(sequence(2));
+    d->formula1()->setText("x/2");
+    d->start()->setText("0");
+    d->end()->setText(end);
+    messages.clear();
+    const bool accepted = d->check();
+    EXPECT_EQ(accepted, std::string(end) == "1999999");
+    if (!accepted) {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Trop d'itérations pour "))) << messages[0].toStdString();
+      EXPECT_TRUE(messages[0].endsWith(QStringLiteral(" : 1999999 au plus."))) << messages[0].toStdString();
+    }
+  }
   // The process's iteration count is checked with its label's caption.
   DynDefinition julia;
   julia.Target = DynTarget::Julia;

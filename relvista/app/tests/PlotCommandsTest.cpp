@@ -627,6 +627,49 @@ TEST_F(PlotCommandsTest, RenameAndTitleUseTheTitleDialog) {
   EXPECT_EQ(w->windowTitle(), "Mesures");
 }
 
+// A name the definition dialogs refuse would stop the window file's reading
+// at that curve: rename refuses it too, the dialog staying open on its message.
+TEST_F(PlotCommandsTest, RenameRefusesWhatTheDefinitionDialogsRefuse) {
+  addY(w, "X")->setName("parab");
+  GCCourbe* c = addY(w, "X+1");
+  const std::string before = c->Nom;
+  struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"parab", "Il y a déjà une courbe appelée parab"},
+      {"PARAB", "Il y a déjà une courbe appelée PARAB"},
+      {"sin", "sin: Nom interdit ! Réservé aux fonctions prédéfinies."},
+      {"  ", "Vous n'avez pas donné de nom à la courbe."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    messages.clear();
+    bool stayedOpen = false;
+    DialogRunner = [&](QDialog& d) {
+      auto* t = qobject_cast<Tdialogtitre*>(&d);
+      if (!t) return int(QDialog::Rejected);
+      t->edit()->setText(QString::fromUtf8(k.typed));
+      t->accept();
+      stayedOpen = t->result() != QDialog::Accepted;
+      return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(RenameCurve(w, c));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(k.message)});
+    EXPECT_EQ(c->Nom, before);
+  }
+  // A runner that closes the dialog without its own check still gets the refusal.
+  messages.clear();
+  DialogRunner = [](QDialog& d) {
+    if (auto* t = qobject_cast<Tdialogtitre*>(&d)) t->edit()->setText("Parab");
+    return int(QDialog::Accepted);
+  };
+  EXPECT_FALSE(RenameCurve(w, c));
+  EXPECT_EQ(c->Nom, before);
+  EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(PlotCommandsTest, HideShowSaysWhenNothingIsListed) {
   struct {
     int which;

@@ -70,6 +70,9 @@ TEST_F(TParamOperationTest, ChecksKeepTheDialogOpen) {
       {25, {"1", "1/0"}, "Erreur dans coefficient n\xC2\xB0" "2"},
       {16, {"X+", "Y"}, "Erreur dans Transformation quelconque !"},
       {40, {"Z*("}, "Erreur dans Transformation complexe !"},
+      // The smoothing's own refusals, before a curve that could not be drawn is made.
+      {44, {"0", "1"}, "La largeur de bande des x doit \xC3\xAAtre un r\xC3\xA9" "el >0"},
+      {44, {"1", "-2"}, "L'\xC3\xA9" "cart type du noyau doit \xC3\xAAtre un r\xC3\xA9" "el >0"},
   };
   for (const Case& k : cases) {
     TParamOperation d(k.code);

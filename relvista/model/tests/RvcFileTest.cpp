@@ -8,6 +8,8 @@
 #include "RvcFile.h"
 
 #include <QDir>
+#include <QString>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -416,6 +418,113 @@ TEST_F(RvcFileTest, DamagedFilesStopCleanlyAndKeepWhatWasRead) {
     EXPECT_NE(messages[0].find("ligne"), std::string::npos) << k.name;
     EXPECT_EQ(r.Curves.size(), k.curvesKept) << k.name;
   }
+}
+
+// The labels and name of a curve record stand on three lines as written, or
+// on one "label1;label2;name;" line: a file laid out either way opens whole.
+TEST_F(RvcFileTest, LabelsAndNameOnOneLineOrOnThree) {
+  RvcWindow w;
+  auto curves = std::make_unique<GCDessin>(1);
+  const char* names[] = {"f", "g", "h"};
+  const char* labels[] = {"X^2", "a*X+b", "sin(X)"};
+  for (int i = 0; i < 3; ++i) {
+    auto y = std::make_unique<GCY>(i == 1 ? 'T' : 'Y', 40 + i, 1);
+    y->setLabels(labels[i], i == 1 ? "T" : "");
+    y->setName(names[i]);
+    w.CurvesOut.push_back(curves->add(std::move(y)));
+  }
+  std::vector<std::string> lines = WriteRvcWindow(w);
+  w.CurvesOut.clear();
+  curves.reset();
+  // The second curve's three lines joined into one.
+  const auto name = std::find(lines.begin(), lines.end(), "g;");
+  ASSERT_NE(name, lines.end());
+  ASSERT_EQ(*(name - 2), "a*X+b;");
+  ASSERT_EQ(*(name - 1), "T;");
+  *(name - 2) = "a*X+b;T;g;";
+  lines.erase(name - 1, name + 1);
+  RvcWindow r;
+  ASSERT_TRUE(ReadRvcWindow(lines, r, ctx)) << (messages.empty() ? "" : messages[0]);
+  ASSERT_EQ(r.Curves.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.Curves[i]->Nom, names[i]);
+    EXPECT_EQ(r.Curves[i]->Libelle1, labels[i]);
+  }
+  EXPECT_EQ(r.Curves[1]->Libelle2, "T");
+  EXPECT_EQ(r.Curves[2]->Params[0], "0");
+  EXPECT_TRUE(messages.empty());
+}
+
+// A message about a damaged file quotes a little of it, never its raw bytes.
+TEST_F(RvcFileTest, MessagesNeverReprintRawBytes) {
+  const std::string head = "Relvista 4.29\r\n[10;5;1e-11;1;1;\r\n";
+  const std::string binary("\x01\x02\x1B[2J\x7F\x81\x8D", 9);
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"control bytes in a number", head + "#Titre;1" + binary + ";0;400;500;f;clWhite;\r\n"},
+      {"a long field", head + "#Titre;" + std::string(5000, '7') + "x;0;400;500;f;clWhite;\r\n"},
+      {"a curve kind of binary", head + "&" + binary + ";1;0;\r\n"},
+      {"an area kind cut in a character", head + "@\xE9;1;\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    messages.clear();
+    RvcWindow r;
+    RvcReadContext c = ctx;
+    EXPECT_FALSE(ReadRvcWindow(DecodeRvcLines(k.text), r, c));
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& m = messages[0];
+    EXPECT_LT(m.size(), 300u) << m;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(m[i]);
+      EXPECT_FALSE(b < 0x20 || b == 0x7F) << "byte " << int(b) << " in " << m;
+      // No C1 control (U+0080..U+009F, what stray bytes 0x81 and 0x8D become).
+      if (b == 0xC2 && i + 1 < m.size()) {
+        EXPECT_GE(static_cast<unsigned char>(m[i + 1]), 0xA0) << m;
+      }
+    }
+    EXPECT_TRUE(QString::fromUtf8(m.data(), static_cast<int>(m.size())).toUtf8().toStdString() == m) << m;
+  }
+}
+
+// Bounds of ±1e308 give a width past the reals: such a frame is refused in French.
+TEST_F(RvcFileTest, AFrameWhoseWidthOverflowsIsRefused) {
+  GCRepere f(1, 508, 508);
+  EXPECT_FALSE(f.GrH.setBounds("-1e308", "1e308"));
+  EXPECT_NE(GCGrille::RangeProblem(-1e308, 1e308).find("Intervalle trop grand"), std::string::npos);
+  EXPECT_EQ(GCGrille::RangeProblem(-1e307, 1e307), "");
+  RvcWindow w;
+  std::vector<std::string> lines = WriteRvcWindow(w);
+  // The written frame's bounds replaced by ones whose width overflows.
+  bool replaced = false;
+  for (std::string& l : lines)
+    if (!replaced && l.rfind("arith;-5;5;", 0) == 0) {
+      l.replace(0, 11, "arith;-1E308;1E308;");
+      replaced = true;
+    }
+  ASSERT_TRUE(replaced);
+  messages.clear();
+  RvcWindow r;
+  EXPECT_FALSE(ReadRvcWindow(lines, r, ctx));
+  EXPECT_FALSE(r.HasFrame);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Intervalle trop grand"), std::string::npos) << messages[0];
+}
+
+// A window file of empty lines once took 4 GB: past the line limit it is refused before it is split.
+TEST_F(RvcFileTest, TooManyLinesAreRefusedBeforeReading) {
+  const std::string p = path("vide.rvc");
+  writeFile(p, "Relvista 4.29\r\n" + std::string(2 * RvcMaxLines, '\n'));
+  std::vector<std::string> lines;
+  std::string error;
+  EXPECT_FALSE(LoadRvcLines(p, lines, error));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_NE(error.find("lignes"), std::string::npos) << error;
+  writeFile(p, "Relvista 4.29\r\n" + std::string(1000, '\n'));
+  EXPECT_TRUE(LoadRvcLines(p, lines, error));
+  EXPECT_EQ(lines.size(), 1001u);
 }
 
 TEST_F(RvcFileTest, SaveGoesThroughATemporaryFile) {

@@ -5,6 +5,7 @@
 // file damaged in every way a disk or a hand edit can damage it, which must
 // stop with a clear message, keep what was read, never crash and never hang.
 #include "CurveState.h"
+#include "GCComputedKinds.h"
 #include "GCDessin.h"
 #include "GCL.h"
 #include "GCOperBinaire.h"
@@ -327,6 +328,63 @@ TEST_F(RvcWholeWindowTest, EveryKindTextsAndPictureSurviveSaveAndOpen) {
   ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
   ASSERT_TRUE(fb.open(QIODevice::ReadOnly));
   EXPECT_EQ(fa.readAll().toStdString(), fb.readAll().toStdString());
+}
+
+// What the dialogs accept at the very edges of their limits is written and
+// read back whole, with every record after it.
+TEST_F(RvcWholeWindowTest, CurvesAtTheEdgesOfTheirLimitsReadBackWhole) {
+  RvcWindow w;
+  auto d = std::make_unique<GCDessin>(1);
+  int n = 0;
+  auto seq = std::make_unique<GCN>('N', ++n, 1);
+  seq->SousType = 2;
+  seq->setLabels("n", "X/2");
+  seq->XoTexte = "0", seq->YoTexte = "1";
+  seq->PremiereIteration = MaxSequenceIterations, seq->NbIterations = MaxSequenceIterations;
+  seq->setName("longue");
+  d->add(std::move(seq));
+  auto y = std::make_unique<GCY>('Y', ++n, 1);
+  y->setLabels("X", "");
+  y->Epaisseur = 10, y->Temporisation = 65500, y->Point.Epaisseur = 9, y->Point.Forme = 7;
+  y->Debut = "0", y->Fin = "1999999", y->Pas = "1"; // the most points a curve may have
+  y->Aleatoire = 1;
+  y->setName("dense");
+  d->add(std::move(y));
+  auto e = std::make_unique<GCE>('E', ++n, 1);
+  e->Ordre = 5;
+  e->setLabels("-Y", "");
+  e->setName("ordre5");
+  d->add(std::move(e));
+  auto last = std::make_unique<GCY>('Y', ++n, 1);
+  last->setLabels("X^2", "");
+  last->setName("apres");
+  d->add(std::move(last));
+  for (std::size_t i = 0; i < d->size(); ++i) w.CurvesOut.push_back(&d->at(i));
+  const std::vector<std::string> lines = WriteRvcWindow(w);
+  w.CurvesOut.clear();
+  d.reset();
+
+  messages.clear();
+  RvcReadContext ctx = freshContext();
+  RvcWindow r;
+  ASSERT_TRUE(ReadRvcWindow(lines, r, ctx)) << (messages.empty() ? "" : messages.back());
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(r.Curves.size(), 4u);
+  const auto& s = dynamic_cast<const GCN&>(*r.Curves[0]);
+  EXPECT_EQ(s.NbIterations, MaxSequenceIterations);
+  EXPECT_EQ(s.PremiereIteration, MaxSequenceIterations);
+  EXPECT_EQ(r.Curves[1]->Epaisseur, 10);
+  EXPECT_EQ(r.Curves[1]->Temporisation, 65500);
+  EXPECT_EQ(r.Curves[1]->Point.Epaisseur, 9);
+  EXPECT_EQ(dynamic_cast<const GCE&>(*r.Curves[2]).Ordre, 5);
+  EXPECT_EQ(r.Curves[3]->Nom, "apres");
+  // The sequence at its limit is drawn, not refused.
+  GCDessin drawn(1);
+  GCCourbe* c = drawn.add(std::move(r.Curves[0]));
+  dynamic_cast<GCN&>(*c).PremiereIteration = MaxSequenceIterations - 2;
+  EXPECT_TRUE(draw(*c));
+  EXPECT_EQ(c->Points.size(), 3u);
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // Cut after every line and in the middle of every line: the reading ends with
