@@ -128,6 +128,20 @@ bool GCAire::colourAt(double x, double y, const RelationProbe& probe, TColor& co
   return true;
 }
 
+long long GCAire::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
+                            TColor* colours, std::uint8_t* painted) const {
+  long long count = 0;
+  for (int k = 0; k < n; ++k) {
+    TColor colour;
+    if (colourAt(xs[k], ys[k], probe, colour)) {
+      colours[k] = colour;
+      painted[k] = 1;
+      ++count;
+    }
+  }
+  return count;
+}
+
 namespace {
 std::atomic<bool> paintingNow{false};
 }
@@ -182,6 +196,7 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
       StateValues = state;
       EvalFailed = false;
       long long count = 0;
+      std::vector<double> xs(static_cast<std::size_t>(width)), ys(static_cast<std::size_t>(width));
       for (;;) {
         if (stopped.load(std::memory_order_relaxed) || cancelled()) {
           stopped = true;
@@ -190,16 +205,11 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
         const int row = nextRow.fetch_add(1);
         if (row >= height) break;
         const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int col = 0; col < width; ++col) {
-          double x, y;
-          frame.pixelToWorld(picture.Left + col, picture.Top + row, x, y);
-          TColor colour;
-          if (colourAt(x, y, probe, colour)) {
-            picture.Pixels[base + static_cast<std::size_t>(col)] = colour;
-            picture.Painted[base + static_cast<std::size_t>(col)] = 1;
-            ++count;
-          }
-        }
+        for (int col = 0; col < width; ++col)
+          frame.pixelToWorld(picture.Left + col, picture.Top + row, xs[static_cast<std::size_t>(col)],
+                             ys[static_cast<std::size_t>(col)]);
+        count += colourRow(width, xs.data(), ys.data(), probe, picture.Pixels.data() + base,
+                           picture.Painted.data() + base);
         // A row cut short by a cancellation is not counted as done.
         if (cancelled()) {
           stopped = true;
@@ -400,6 +410,7 @@ bool GCProcDyn::prepare() {
     ModelMessage("Erreur de syntaxe dans le libell\xC3\xA9 n\xC2\xB0" "2");
     return false;
   }
+  if (Type == 'N' || Complexe || !Lanes.compile(F1, F2)) Lanes.clear();
   return true;
 }
 
@@ -504,6 +515,44 @@ bool GCProcDyn::colourAt(double x, double y, const RelationProbe& probe, TColor&
   }
   colour = Couleurs[static_cast<std::size_t>(PaletteIndex(index, Periode))];
   return true;
+}
+
+long long GCProcDyn::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
+                               TColor* colours, std::uint8_t* painted) const {
+  if (!Lanes.compiled()) return GCAire::colourRow(n, xs, ys, probe, colours, painted);
+  const bool mandelbrot = Type == 'M';
+  double startX[EscapeLanes::Lanes], startY[EscapeLanes::Lanes];
+  long long counts[EscapeLanes::Lanes];
+  EscapeLanes::Block block;
+  block.Threshold = SeuilValeur;
+  block.Limit = NbIterations;
+  block.Cancel = workerCancel;
+  if (mandelbrot) {
+    std::fill(std::begin(startX), std::end(startX), XoValeur);
+    std::fill(std::begin(startY), std::end(startY), YoValeur);
+  }
+  block.StartX = startX;
+  block.StartY = startY;
+  long long count = 0;
+  for (int first = 0; first < n; first += EscapeLanes::Lanes) {
+    block.Count = std::min(n - first, EscapeLanes::Lanes);
+    if (mandelbrot) {
+      block.ParamA = xs + first;
+      block.ParamB = ys + first;
+    } else {
+      block.StartX = xs + first;
+      block.StartY = ys + first;
+    }
+    if (!Lanes.counts(block, counts)) return count;
+    for (int k = 0; k < block.Count; ++k) {
+      if (counts[k] < 0) continue;
+      const long long index = counts[k] >= NbIterations ? 0 : counts[k];
+      colours[first + k] = Couleurs[static_cast<std::size_t>(PaletteIndex(index, Periode))];
+      painted[first + k] = 1;
+      ++count;
+    }
+  }
+  return count;
 }
 
 void GCProcDyn::describe(std::vector<std::string>& out) const {

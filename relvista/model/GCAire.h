@@ -6,6 +6,7 @@
 // inequality systems, P for processes). Painting splits the rows between
 // worker threads, each with its own evaluator state; the caller may follow the
 // progress and cancel.
+#include "EscapeLanes.h"
 #include "GCCourbe.h"
 #include "GCIneq.h"
 #include "PaletteFile.h"
@@ -122,6 +123,12 @@ public:
   // Runs on worker threads: reads only the definition and the calling
   // thread's evaluator state.
   virtual bool colourAt(double x, double y, const RelationProbe& probe, TColor& colour) const;
+  // colourAt over the n points (xs[k], ys[k]) of a row: sets colours[k] and
+  // painted[k] where the area covers the point and returns how many it
+  // covers. Stops early (leaving the row unfinished) when the painting is
+  // cancelled.
+  virtual long long colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
+                              TColor* colours, std::uint8_t* painted) const;
 
 protected:
   GCAire(char kind, int number, int window);
@@ -144,6 +151,8 @@ public:
   std::int32_t Periode = 256;
 
   FormulaNode F1, F2;
+  // F1 and F2 for many points at once, when they allow it (see prepare()).
+  EscapeLanes Lanes;
   double SeuilValeur = 100.0, XoValeur = 0.0, YoValeur = 0.0;
 
   void assign(const GCCourbe& other) override;
@@ -151,6 +160,8 @@ public:
   bool prepare() override;
   void describe(std::vector<std::string>& out) const override;
   bool colourAt(double x, double y, const RelationProbe& probe, TColor& colour) const override;
+  long long colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe, TColor* colours,
+                      std::uint8_t* painted) const override;
 
   // Loads the palette file from the palettes folder; false (palette kept) when it cannot be read.
   bool loadPalette(std::string* error = nullptr);

@@ -335,6 +335,65 @@ TEST(AreaProcess, PeriodRepeatsThePaletteForHighCounts) {
   EXPECT_EQ(c, clLime);
 }
 
+// Escape-time pictures iterate whole blocks of points in lock step where the
+// formulas allow it: every pixel must come out as the one-point walk
+// (colourAt) gives it, over views, iteration counts, thresholds, palettes,
+// failures (division by almost zero, overflow) and the formulas left to the walk.
+TEST(AreaProcess, BlocksOfPointsPaintEveryPixelAsTheWalkDoes) {
+  struct Case {
+    char kind;
+    const char *fx, *fy, *seuil;
+    int iterations;
+    const char *inf, *sup;
+    int period;
+    bool lanes; // whether the formulas are iterated by blocks
+  } cases[] = {
+      {'M', "X^2-Y^2+A", "2*X*Y+B", "4", 100, "-2", "2", 256, true},
+      {'M', "X^2-Y^2+A", "2*X*Y+B", "4", 1, "-2", "2", 256, true},
+      {'M', "X^2-Y^2+A", "2*X*Y+B", "4", 300, "-0.76", "-0.73", 7, true},
+      {'M', "X*X-Y*Y+A", "(X+X)*Y+B", "1E6", 57, "-1.6", "0.6", 256, true},
+      {'J', "X^2-Y^2-0.75", "2*X*Y+0.1", "100", 100, "-2", "2", 256, true},
+      {'J', "X^3-3*X*Y^2+C", "3*X^2*Y-Y^3+D", "16", 80, "-1.5", "1.5", 30, true},
+      {'J', "X^4-Y\xC2\xB2+N/50", "-(X*Y)+Y''+0.2", "9", 64, "-1.2", "1.2", 256, true},
+      {'M', "X/(Y-0.5)+A", "Y^4-X+B", "1E8", 90, "-2", "2", 256, true},       // divisions by almost 0
+      {'M', "X^4*1E100+A", "Y*X*1E200+B", "1E308", 40, "-3", "3", 256, true}, // overflows
+      {'M', "SIN(X)*X-Y^2+A", "2*X*Y+B", "4", 50, "-2", "2", 256, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " " + c.fx + " ; " + c.fy + " " + c.inf + ".." + c.sup);
+    GCRepere f = bareFrame(133, 71, c.inf, c.sup);
+    auto m = std::make_unique<GCProcDyn>(c.kind, 1, 1);
+    m->FormuleX = c.fx;
+    m->FormuleY = c.fy;
+    m->Seuil = c.seuil;
+    m->NbIterations = c.iterations;
+    m->Periode = c.period;
+    m->Xo = "0.01";
+    m->Params[2] = "0.3";
+    m->Params[3] = "-0.4";
+    for (int i = 0; i < 256; ++i) m->Couleurs[static_cast<std::size_t>(i)] = static_cast<TColor>(i * 0x010203 + 5);
+    AreaPaintControl control;
+    control.Threads = 2;
+    ASSERT_EQ(m->paint(f, control), AreaPaintResult::Painted);
+    EXPECT_EQ(m->Lanes.compiled(), c.lanes);
+    ASSERT_TRUE(m->evaluateDefinition());
+    RelationProbe probe;
+    long long painted = 0, unpainted = 0;
+    for (int row = 0; row < m->Bitmap.Height; ++row)
+      for (int col = 0; col < m->Bitmap.Width; ++col) {
+        double x, y;
+        f.pixelToWorld(m->Bitmap.Left + col, m->Bitmap.Top + row, x, y);
+        TColor colour = m->Bitmap.Background;
+        const bool covered = m->colourAt(x, y, probe, colour);
+        ASSERT_EQ(m->Bitmap.paintedAt(col, row), covered) << col << "," << row;
+        ASSERT_EQ(m->Bitmap.at(col, row), colour) << col << "," << row;
+        ++(covered ? painted : unpainted);
+      }
+    EXPECT_EQ(m->NbPixels, painted);
+    EXPECT_GT(painted, 0);
+  }
+}
+
 TEST(AreaProcess, LevelZonesOfTheSquaredRadius) {
   struct Case {
     double x, y;
