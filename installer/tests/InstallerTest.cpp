@@ -456,9 +456,7 @@ TEST_F(InstallerTest, TheUninstallerKeepsWhatTheUserChangedOrOwned) {
   edited.close();
   QFile settings(folder + "/courbalis.ini");
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[Options]
-Upgrade=1
-");
+  settings.write("[Options]\nUpgrade=1\n");
   settings.close();
 
   TUninstaller u(folder);
