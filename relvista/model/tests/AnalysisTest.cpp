@@ -614,7 +614,7 @@ TEST_F(AnalysisTest, FailureRaisedWhileDrawingIsToldOnceAndMarked) {
       marked = line.find("(probl\xC3\xA8me : erreur 4 : Calculs impossibles)") != std::string::npos;
   EXPECT_TRUE(marked);
   // A change of the curve tells it again, once.
-  e->Nom = "autre";
+  e->Params[0] = "2";
   for (int paint = 0; paint < 3; ++paint) window.drawAll(canvas, frame, false);
   EXPECT_EQ(messages.size(), 2u);
 }
