@@ -118,19 +118,22 @@ bool GCOperBinaire::compute(GCCourbe& m1, GCCourbe& m2, const std::vector<PointR
   const int code = Operation;
   std::size_t n = std::min(a.size(), b.size());
   // Point-to-point operations on two curves of the harmonised kinds pair the
-  // records of equal abscissae. A mother changed since the harmonisation
-  // (another first value or step) no longer pairs: nothing is drawn from
-  // mismatched records. Only the last pair may differ, where one domain ends
-  // on its end value between two steps: that pair is left out.
+  // records of equal domain values: the variable of the curve (for a curve
+  // derived by an operation, its mother's), the abscissa of a chronicle. A
+  // mother changed since the harmonisation (another first value or step) no
+  // longer pairs: nothing is drawn from mismatched records. Only the last pair
+  // may differ, where one domain ends on its end value between two steps:
+  // that pair is left out.
   static constexpr const char* harmonised = "CDEGJOQRSY";
   const bool pointwise = (code <= 3 && !(m1.Type == 'L' && m2.Type == 'L')) || code == 6 || code == 7 ||
                          code == 8 || (code >= 12 && code <= 14);
   if (pointwise && std::strchr(harmonised, m1.Type) && std::strchr(harmonised, m2.Type)) {
+    auto domainValue = [](const GCCourbe& m, const PointRecord& r) { return m.Type == 'C' ? r.x : r.t; };
     std::size_t mismatched = 0, last = 0;
     for (std::size_t i = 0; i < n; ++i) {
       if (a[i].pen == PenFailed || b[i].pen == PenFailed) continue;
-      const double scale = std::max({1.0, std::fabs(a[i].x), std::fabs(b[i].x)});
-      if (std::fabs(a[i].x - b[i].x) > 1e-9 * scale) ++mismatched, last = i;
+      const double u = domainValue(m1, a[i]), v = domainValue(m2, b[i]);
+      if (std::fabs(u - v) > 1e-9 * std::max({1.0, std::fabs(u), std::fabs(v)})) ++mismatched, last = i;
     }
     if (mismatched > 1 || (mismatched == 1 && last + 1 != n)) {
       ModelMessage("Abscisses des courbes m\xC3\xA8res diff\xC3\xA9rentes : harmoniser leurs domaines (premi\xC3\xA8res "

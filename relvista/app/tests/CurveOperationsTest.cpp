@@ -471,6 +471,7 @@ TEST_F(CurveOperationsTest, TwoCurveDialogChecks) {
     int added;
     QStringList settings = {};
     std::string kept = "";
+    const char* drawing = ""; // told when the result is drawn
   };
   const Case cases[] = {
       {"fusion with a negative count", 10, 'Y', 'Y', QMessageBox::Yes,
@@ -485,8 +486,10 @@ TEST_F(CurveOperationsTest, TwoCurveDialogChecks) {
       {"two point lists added", 1, 'L', 'L', QMessageBox::Yes, "", "", 1},
       {"different steps, cancelled", 2, 'Y', 'Z', QMessageBox::Cancel, "",
        "Premières valeurs et/ou Pas différents ! Voulez-vous modifier ces paramètres ?", 0},
+      // Kept as they are, the records do not pair: the result says so instead of drawing.
       {"different steps, kept", 3, 'Y', 'Z', QMessageBox::No, "",
-       "Premières valeurs et/ou Pas différents ! Voulez-vous modifier ces paramètres ?", 1},
+       "Premières valeurs et/ou Pas différents ! Voulez-vous modifier ces paramètres ?", 1, {}, "",
+       "Abscisses des courbes mères différentes : harmoniser leurs domaines (premières valeurs et pas) !"},
       {"kinds outside the harmonised ones", 7, 'X', 'Y', QMessageBox::Yes, "",
        "Types non admis ! Voulez-vous continuer quand même ?", 1},
       {"union asks nothing", 17, 'X', 'Y', QMessageBox::Cancel, "", "", 1},
@@ -525,7 +528,14 @@ TEST_F(CurveOperationsTest, TwoCurveDialogChecks) {
       if (c.first == 'L') {
         EXPECT_EQ(r->Debut + " " + r->Fin + " " + r->Pas, "0 1 1");
       }
+      if (*c.drawing) {
+        messages.clear();
+        w->surfaceImage();
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.drawing)}) << c.what;
+        EXPECT_TRUE(r->Points.empty()) << c.what;
+      }
     }
+    w->surfaceImage(); // what a result tells when drawn belongs to its own case
   }
 }
 

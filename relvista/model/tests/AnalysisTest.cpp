@@ -613,10 +613,10 @@ TEST_F(AnalysisTest, FailureRaisedWhileDrawingIsToldOnceAndMarked) {
     if (CandidateNumber(line) == e->Numero)
       marked = line.find("(probl\xC3\xA8me : erreur 4 : Calculs impossibles)") != std::string::npos;
   EXPECT_TRUE(marked);
-  // A change of the curve tells it again, once.
-  e->Nom = "autre";
-  for (int paint = 0; paint < 3; ++paint) window.drawAll(canvas, frame, false);
-  EXPECT_EQ(messages.size(), 2u);
+  // Still marked after further repaints that tell nothing.
+  window.drawAll(canvas, frame, false);
+  EXPECT_EQ(ProblemMark(e->Problem), " (probl\xC3\xA8me : erreur 4 : Calculs impossibles)");
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 } // namespace
