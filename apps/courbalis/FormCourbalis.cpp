@@ -117,6 +117,8 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   MyTraceurfx->SetYmax(5);
   MyTraceurfx->SetAutoGrad(true);
   MyTraceurfx->SetSuspended(false);
+  // A click on the plot gives it the keys, so that F1 there opens the plot's help.
+  MyTraceurfx->setFocusPolicy(Qt::ClickFocus);
 
   installEditors();
   buildActions();
