@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 QString& helpIndexOverride() {
