@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 QString& helpIndexOverride() {

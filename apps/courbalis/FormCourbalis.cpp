@@ -74,6 +74,25 @@ QAction* makeAction(QObject* owner, const QString& text, const QString& hint,
   return a;
 }
 
+// The sections of Aide/index.htm, by what the user is looking at.
+const QString TopicSommaire = QStringLiteral("sommaire");
+const QString TopicFonction = QStringLiteral("fonction");
+const QString TopicDroite = QStringLiteral("droite");
+const QString TopicRepere = QStringLiteral("repere");
+const QString TopicCommentaire = QStringLiteral("commentaire");
+const QString TopicMiseAJour = QStringLiteral("mise-a-jour");
+const QString TopicImprimer = QStringLiteral("imprimer");
+const QString TopicDocuments = QStringLiteral("documents");
+const QString TopicExporter = QStringLiteral("exporter");
+const QString TopicDerivee = QStringLiteral("derivee");
+const QString TopicTrace = QStringLiteral("trace");
+const QString TopicPages = QStringLiteral("pages");
+const QString TopicFormules = QStringLiteral("formules");
+const QString TopicClavier = QStringLiteral("clavier");
+// The side panel's boxes, in their order.
+const QString SidePanelTopics[] = {QStringLiteral("panneau-axes"), QStringLiteral("courbes"),
+                                   QStringLiteral("calculatrice"), TopicCommentaire};
+
 } // namespace
 
 TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& arguments,
@@ -102,6 +121,8 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   MyTraceurfx->SetYmax(5);
   MyTraceurfx->SetAutoGrad(true);
   MyTraceurfx->SetSuspended(false);
+  // A click on the plot gives it the keys, so that F1 there opens the plot's help.
+  MyTraceurfx->setFocusPolicy(Qt::ClickFocus);
 
   installEditors();
   buildActions();
@@ -267,11 +288,11 @@ void TFormCourbalis::buildActions() {
   // The help items point at nothing without the pages: they are offered only
   // when the pages are there.
   const bool hasHelp = QFileInfo(helpIndexPath()).isFile();
-  const std::pair<QAction*, const char*> helpItems[] = {
-      {Aide2, ""}, {AideFormules, "formules"}, {AideClavier, "clavier"}};
+  const std::pair<QAction*, QString> helpItems[] = {
+      {Aide2, QString()}, {AideFormules, TopicFormules}, {AideClavier, TopicClavier}};
   for (const auto& [item, topic] : helpItems) {
     item->setEnabled(hasHelp);
-    connect(item, &QAction::triggered, this, [topic] { openHelpTopic(QString::fromLatin1(topic)); });
+    connect(item, &QAction::triggered, this, [topic] { openHelpTopic(topic); });
   }
   installHelpKey(
       this, [this](QObject* target) { return HelpTopicFor(target); },
@@ -708,31 +729,12 @@ void TFormCourbalis::closeEvent(QCloseEvent* event) {
 // Help
 // ---------------------------------------------------------------------------
 
-namespace {
-// The sections of Aide/index.htm, by what the user is looking at.
-const QString TopicSommaire = QStringLiteral("sommaire");
-const QString TopicFonction = QStringLiteral("fonction");
-const QString TopicDroite = QStringLiteral("droite");
-const QString TopicRepere = QStringLiteral("repere");
-const QString TopicCommentaire = QStringLiteral("commentaire");
-const QString TopicMiseAJour = QStringLiteral("mise-a-jour");
-const QString TopicImprimer = QStringLiteral("imprimer");
-const QString TopicDocuments = QStringLiteral("documents");
-const QString TopicExporter = QStringLiteral("exporter");
-const QString TopicDerivee = QStringLiteral("derivee");
-const QString TopicTrace = QStringLiteral("trace");
-const QString TopicPages = QStringLiteral("pages");
-// The side panel's boxes, in their order.
-const QString SidePanelTopics[] = {QStringLiteral("panneau-axes"), QStringLiteral("courbes"),
-                                   QStringLiteral("calculatrice"), TopicCommentaire};
-} // namespace
-
 const QStringList& TFormCourbalis::HelpTopics() {
   static const QStringList topics = [] {
     QStringList t{TopicSommaire,  TopicFonction, TopicDroite,    TopicRepere,
                   TopicMiseAJour, TopicImprimer, TopicDocuments, TopicExporter,
-                  TopicDerivee,   TopicTrace,    TopicPages,     QStringLiteral("formules"),
-                  QStringLiteral("clavier")};
+                  TopicDerivee,   TopicTrace,    TopicPages,     TopicFormules,
+                  TopicClavier};
     for (const QString& s : SidePanelTopics)
       if (!t.contains(s)) t << s;
     return t;

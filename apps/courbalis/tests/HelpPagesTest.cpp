@@ -7,7 +7,9 @@
 #include "FonctionEditeurForm.h"
 #include "FormComentaire.h"
 #include "FormCourbalis.h"
+#include "FonctionsPage.h"
 #include "FormOptions.h"
+#include "MyText.h"
 #include "HelpPageTesting.h"
 #include "InfosFonction.h"
 #include "MCalc.h"
@@ -142,6 +144,11 @@ TEST_F(HelpTest, F1OpensTheSectionOfWhatHasTheKey) {
   f.TreeView->setFocus();
   QTest::keyClick(f.TreeView, Qt::Key_F1);
   EXPECT_EQ(lastTopic(), QStringLiteral("courbes"));
+  // A click on the plot gives it the keys.
+  QTest::mouseClick(f.MyTraceurfx, Qt::LeftButton, {}, QPoint(50, 50));
+  ASSERT_EQ(QApplication::focusWidget(), f.MyTraceurfx);
+  QTest::keyClick(f.MyTraceurfx, Qt::Key_F1);
+  EXPECT_EQ(lastTopic(), QStringLiteral("trace"));
 
   TFonction function;
   function.SetFormula("x^2");

@@ -255,7 +255,9 @@ TEST_F(UpdateTest, StartingUpMakesNoConnectionUnlessTheUserTurnedTheCheckOn) {
     answers = {QMessageBox::No};
     EXPECT_EQ(startup->StartupCheck(), c.connects) << c.name;
     if (c.connects) {
-      if (done.isEmpty()) EXPECT_TRUE(done.wait(15000)) << c.name;
+      if (done.isEmpty()) {
+        EXPECT_TRUE(done.wait(15000)) << c.name;
+      }
     } else {
       QTest::qWait(300);
     }
