@@ -3,6 +3,7 @@
 // form, embedded data blocks, shared curves and mothers across files, the code
 // page and line ends, and damaged files that must stop cleanly.
 #include "CurveState.h"
+#include "FileErrorText.h"
 #include "GCDessin.h"
 #include "ModelMessages.h"
 #include "RvcFile.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -540,10 +542,29 @@ TEST_F(RvcFileTest, SaveGoesThroughATemporaryFile) {
     ASSERT_TRUE(LoadRvcLines(p, lines, error));
     EXPECT_EQ(lines, (std::vector<std::string>{"Relvista 4.29", "ancien"}));
   }
+  // A write that fails says why in French, not in the system's English.
+  EXPECT_FALSE(SaveRvcLines(path("absent/x.rvc"), {"Relvista 4.29"}, error));
+  EXPECT_NE(error.find("(dossier introuvable)"), std::string::npos) << error;
   EXPECT_EQ(NumberedSavePath("/d/x.rvc", 0), "/d/x.rvc");
   EXPECT_EQ(NumberedSavePath("/d/x.rvc", 2), "/d/x2.rvc");
   EXPECT_EQ(NumberedSavePath("/d/x.RVC", 1), "/d/x1.RVC");
   EXPECT_EQ(ListPathFor("/d/x.rvc"), "/d/x.rvl");
+}
+
+TEST(FileErrorText, SystemErrorsInFrench) {
+  struct {
+    int err;
+    bool writing;
+    const char* reason;
+  } cases[] = {
+      {ENOENT, true, "dossier introuvable"},
+      {ENOENT, false, "fichier introuvable"},
+      {EACCES, true, "permission refus\xC3\xA9" "e"},
+      {ENOSPC, true, "disque plein"},
+      {EROFS, true, "support en lecture seule"},
+      {12345, true, "erreur syst\xC3\xA8me n\xC2\xB0 12345"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(FrenchReasonForErrno(k.err, k.writing), k.reason) << k.err;
 }
 
 TEST(RvcCodePage, Cp1252BothWays) {
