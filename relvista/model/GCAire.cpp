@@ -458,17 +458,12 @@ long long GCProcDyn::escapeCount(double x, double y) const {
   const long long limit = NbIterations;
   long long i = 0;
   if (Complexe) {
-    ComplexValue z = MakeComplex(zx, zy), next;
     do {
       if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
       StateValues[1] = static_cast<double>(i);
-      EvaluateComplex(F1, z, next);
-      if (EvalFailed) return -1;
-      z = next;
+      if (!EvaluateComplexParts(F1, zx, zy, zx, zy)) return -1;
       ++i;
-    } while (z.re * z.re + z.im * z.im <= SeuilValeur && i < limit);
-    zx = z.re;
-    zy = z.im;
+    } while (zx * zx + zy * zy <= SeuilValeur && i < limit);
   } else {
     do {
       if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
