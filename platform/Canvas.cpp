@@ -518,7 +518,8 @@ void Canvas::lineTo(int x, int y) {
       if (styled || !stampSegments(segment, 2)) painter_->drawLine(pos_, to);
     } else {
       QRgb colour = 0;
-      thinSegment(styled ? nullptr : stampTarget(colour), colour, pos_, to, styled, run);
+      QImage* image = styled ? nullptr : stampTarget(colour);
+      thinSegment(image, colour, pos_, to, styled, run);
     }
   }
   pos_ = to;
