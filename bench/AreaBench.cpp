@@ -47,6 +47,16 @@ void mandelbrot(benchmark::State& state, int width, int height, int iterations) 
 
 void BM_Mandelbrot600x400(benchmark::State& state) { mandelbrot(state, 600, 400, 100); }
 void BM_Mandelbrot1000x1000(benchmark::State& state) { mandelbrot(state, 1000, 1000, 256); }
+void BM_Mandelbrot1000x1000At100(benchmark::State& state) { mandelbrot(state, 1000, 1000, 100); }
+
+// The shipped Julia set (c = -0.75 + 0.1i) over the same view.
+void BM_Julia1000x1000At100(benchmark::State& state) {
+  GCRepere frame = frameOf(1000, 1000);
+  GCProcDyn j('J', 1, 1);
+  j.Seuil = "4";
+  j.NbIterations = 100;
+  paintLoop(state, j, frame);
+}
 
 void BM_MandelbrotComplex600x400(benchmark::State& state) {
   GCRepere frame = frameOf(600, 400);
@@ -73,5 +83,7 @@ void BM_Inequalities1000x1000(benchmark::State& state) { inequalities(state, 100
 BENCHMARK(BM_Mandelbrot600x400)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MandelbrotComplex600x400)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mandelbrot1000x1000)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mandelbrot1000x1000At100)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Julia1000x1000At100)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inequalities600x400)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inequalities1000x1000)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -337,6 +337,8 @@ struct StampSpan {
 using Stamp = std::vector<StampSpan>;
 
 constexpr int kMinStampWidth = 2;
+// One-pixel pens (widths 0 and 1 draw alike) keep their segments under width 1.
+constexpr int kThinStampWidth = 1;
 constexpr int kMaxStampWidth = 12;
 // Bigger segments go to the painter: their scratch picture would cost more
 // than it saves.
@@ -375,7 +377,8 @@ private:
   static constexpr int kNearY = 1100;
   static constexpr size_t kMaxFar = 20000;
 
-  // The painter's own pixels for the segment from (0, 0) to (dx, dy).
+  // The painter's own pixels for the segment from (0, 0) to (dx, dy); a
+  // one-pixel pen's segment includes its end, and (0, 0) is its single point.
   Stamp make(int w, int dx, int dy) {
     const int pad = w + 4;
     const int width = std::abs(dx) + 2 * pad, height = std::abs(dy) + 2 * pad;
@@ -388,12 +391,11 @@ private:
     {
       QPainter p(&scratch_);
       p.setRenderHint(QPainter::Antialiasing, false);
-      QPen pen(Qt::black);
-      pen.setWidth(w);
-      pen.setCapStyle(Qt::RoundCap);
-      pen.setJoinStyle(Qt::RoundJoin);
-      p.setPen(pen);
-      p.drawLine(QPoint(ox, oy), QPoint(ox + dx, oy + dy));
+      p.setPen(cachedQPen(Pen{clBlack, w, PenStyle::Solid}));
+      if (w == 1 && dx == 0 && dy == 0)
+        p.drawPoint(ox, oy);
+      else
+        p.drawLine(QPoint(ox, oy), QPoint(ox + dx, oy + dy));
     }
     Stamp stamp;
     for (int y = 0; y < height; ++y) {
@@ -423,25 +425,53 @@ StampCache& stampCache() {
 
 } // namespace
 
-bool Canvas::stampSegments(const QPoint* points, int count) {
-  const int w = pen_.Width;
-  if (pen_.Style != PenStyle::Solid || pen_.Color == clNone || w < kMinStampWidth ||
-      w > kMaxStampWidth || (count > 2 && !joinsAsCapsules(w)))
-    return false;
+QImage* Canvas::stampTarget(QRgb& colour) const {
+  if (pen_.Style != PenStyle::Solid || pen_.Color == clNone) return nullptr;
   QPaintDevice* device = painter_->device();
-  if (!device || device->devType() != QInternal::Image) return false;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
   const QImage::Format format = image->format();
   if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
        format != QImage::Format_ARGB32_Premultiplied) ||
       !image->isDetached())
-    return false;
+    return nullptr;
   if (painter_->hasClipping() || painter_->testRenderHint(QPainter::Antialiasing) ||
       painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter_->opacity() != 1.0 || painter_->deviceTransform().type() != QTransform::TxNone)
+    return nullptr;
+  colour = toQColor(pen_.Color).rgba();
+  if (qAlpha(colour) != 255) return nullptr;
+  return image;
+}
+
+bool Canvas::stampThinSegment(QImage& image, QRgb colour, QPoint from, QPoint last) {
+  const int width = image.width(), height = image.height();
+  const int dx = last.x() - from.x(), dy = last.y() - from.y();
+  // Where the painter would clip, or build a big scratch picture, it draws itself.
+  if (from.x() < 0 || from.y() < 0 || from.x() >= width || from.y() >= height || last.x() < 0 ||
+      last.y() < 0 || last.x() >= width || last.y() >= height ||
+      int64_t(std::abs(dx) + 8) * (std::abs(dy) + 8) > kMaxStampArea)
     return false;
-  const QRgb colour = toQColor(pen_.Color).rgba();
-  if (qAlpha(colour) != 255) return false;
+  const Stamp& stamp = stampCache().get(kThinStampWidth, dx, dy);
+  for (const StampSpan& s : stamp) {
+    const int y = from.y() + s.Dy;
+    if (y < 0 || y >= height || from.x() + s.X0 < 0 || from.x() + s.X1 > width) return false;
+  }
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (const StampSpan& s : stamp) {
+    auto* row = reinterpret_cast<QRgb*>(bits + (from.y() + s.Dy) * stride);
+    std::fill(row + from.x() + s.X0, row + from.x() + s.X1, colour);
+  }
+  return true;
+}
+
+bool Canvas::stampSegments(const QPoint* points, int count) {
+  const int w = pen_.Width;
+  if (w < kMinStampWidth || w > kMaxStampWidth || (count > 2 && !joinsAsCapsules(w))) return false;
+  QRgb colour;
+  QImage* image = stampTarget(colour);
+  if (!image) return false;
   bool moves = false;
   for (int i = 0; i < count; ++i) {
     const QPoint& p = points[i];
@@ -501,22 +531,30 @@ void Canvas::lineTo(int x, int y) {
       const QPoint segment[2] = {pos_, to};
       if (styled || !stampSegments(segment, 2)) painter_->drawLine(pos_, to);
     } else {
-      // GDI leaves out the end pixel: stop at the pixel before it on the
-      // line's major axis, so that joined segments never paint a pixel twice.
-      const int dx = x - pos_.x(), dy = y - pos_.y();
-      const int n = std::max(std::abs(dx), std::abs(dy));
-      const QPoint last(pos_.x() + static_cast<int>(std::lround(double(dx) * (n - 1) / n)),
-                        pos_.y() + static_cast<int>(std::lround(double(dy) * (n - 1) / n)));
-      // A single pixel knows no pattern: it is drawn only where the
-      // pattern is on.
-      if (last == pos_) {
-        if (!styled || patternOn(pen_.Style, run / patternScale(painter_->device()))) painter_->drawPoint(pos_);
-      } else {
-        painter_->drawLine(pos_, last);
-      }
+      QRgb colour = 0;
+      QImage* image = styled ? nullptr : stampTarget(colour);
+      thinSegment(image, colour, pos_, to, styled, run);
     }
   }
   pos_ = to;
+}
+
+void Canvas::thinSegment(QImage* image, QRgb colour, QPoint from, QPoint to, bool styled, int run) {
+  // GDI leaves out the end pixel: stop at the pixel before it on the line's
+  // major axis, so that joined segments never paint a pixel twice.
+  const int dx = to.x() - from.x(), dy = to.y() - from.y();
+  const int n = std::max(std::abs(dx), std::abs(dy));
+  const QPoint last(from.x() + static_cast<int>(std::lround(double(dx) * (n - 1) / n)),
+                    from.y() + static_cast<int>(std::lround(double(dy) * (n - 1) / n)));
+  // A plotted curve is thousands of such segments, each a costly call of the
+  // painter: where it can, the canvas lays down the painter's own pixels.
+  if (image && stampThinSegment(*image, colour, from, last)) return;
+  // A single pixel knows no pattern: it is drawn only where the pattern is on.
+  if (last == from) {
+    if (!styled || patternOn(pen_.Style, run / patternScale(painter_->device()))) painter_->drawPoint(from);
+  } else {
+    painter_->drawLine(from, last);
+  }
 }
 
 void Canvas::polyline(const QPoint* points, int count) {
@@ -528,6 +566,19 @@ void Canvas::polyline(const QPoint* points, int count) {
     applyPen();
     if (pen_.Style != PenStyle::Clear && pen_.Color != clNone && !stampSegments(points, count))
       painter_->drawPolyline(points, count);
+    return;
+  }
+  QRgb colour = 0;
+  QImage* image = nullptr;
+  if (pen_.Style == PenStyle::Solid && pen_.Color != clNone) {
+    // Solid one-pixel runs: the painter's state is looked at once for the run.
+    applyPen();
+    image = stampTarget(colour);
+  }
+  if (image) {
+    dashRun_ = 0; // as the moveTo of the general way leaves it
+    for (int i = 1; i < count; ++i)
+      if (points[i] != points[i - 1]) thinSegment(image, colour, points[i - 1], points[i], false, 0);
     return;
   }
   const QPoint saved = pos_;

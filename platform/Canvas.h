@@ -5,6 +5,7 @@
 // plot and the typesetting rely on hold exactly.
 #include "Colors.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -122,6 +123,17 @@ private:
   // the painter's state lets it give the painter's own pixels; false leaves
   // the drawing to the painter.
   bool stampSegments(const QPoint* points, int count);
+  // The picture a solid pen may be laid straight into, with the pen's colour,
+  // when the painter's state lets the canvas give the painter's own pixels;
+  // nullptr otherwise.
+  QImage* stampTarget(QRgb& colour) const;
+  // One-pixel pens: the segment from `from` to `last`, end pixel included (a
+  // single point when they coincide), laid into the picture when it lies
+  // wholly inside; false leaves it to the painter.
+  static bool stampThinSegment(QImage& image, QRgb colour, QPoint from, QPoint last);
+  // One-pixel segment of lineTo, end pixel left out: laid into `image` when
+  // it is given and the segment fits, else drawn by the painter.
+  void thinSegment(QImage* image, QRgb colour, QPoint from, QPoint to, bool styled, int run);
   QFont currentQFont();
 
   std::unique_ptr<QPainter> owned_;

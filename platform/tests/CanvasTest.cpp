@@ -279,7 +279,7 @@ std::vector<QPoint> randomRun(std::mt19937& rng, int kind) {
 
 TEST(Canvas, WidePensDrawThePaintersOwnPixels) {
   std::mt19937 rng(20261212);
-  for (int width = 1; width <= 12; ++width) {
+  for (int width = 0; width <= 12; ++width) {
     for (int k = 0; k < 250; ++k) {
       const int kind = k % 5;
       const std::vector<QPoint> points = randomRun(rng, kind);
@@ -298,8 +298,8 @@ TEST(Canvas, WidePensDrawThePaintersOwnPixels) {
       if (width > 1) {
         painterPolyline(theirs, points, colour, width);
       } else {
-        // One-pixel pens never left the painter: a clip turns the canvas's
-        // own drawing off.
+        // One-pixel pens go through lineTo's own end-pixel rule: a clip turns
+        // the canvas's laying down of the painter's pixels off.
         Canvas cv(&theirs);
         cv.setClipRect(theirs.rect());
         cv.setPen(Pen{colour, width, PenStyle::Solid});

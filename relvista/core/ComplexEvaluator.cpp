@@ -1,6 +1,8 @@
 #include "ComplexEvaluator.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace relvista {
 
@@ -28,6 +30,48 @@ ComplexValue MakeComplex(double re, double im) {
 
 namespace {
 
+// A value of the evaluation: its parts, and its polar form computed when it is
+// first asked for. The polar form of every value is that of its parts (a
+// result built from a polar form is put back into parts and its polar form
+// taken again, as SetCartesianForm does), so computing it late gives the very
+// bits MakeComplex gives at once, and sums, differences and their operands,
+// most of the values, never pay for an arc tangent.
+class Value {
+public:
+  double re = 0.0;
+  double im = 0.0;
+  double modulus() const {
+    polar();
+    return modulus_;
+  }
+  double argument() const {
+    polar();
+    return argument_;
+  }
+
+private:
+  void polar() const {
+    if (known_) return;
+    modulus_ = std::hypot(re, im);
+    argument_ = PolarAngle(re, im);
+    known_ = true;
+  }
+  mutable double modulus_ = 0.0, argument_ = 0.0;
+  mutable bool known_ = false;
+};
+
+Value parts(double re, double im) {
+  Value v;
+  v.re = re;
+  v.im = im;
+  return v;
+}
+
+// SetCartesianForm's parts.
+Value fromPolar(double modulus, double argument) {
+  return parts(modulus * std::cos(argument), modulus * std::sin(argument));
+}
+
 // Depth of nested evaluations of auxiliary slots, bounded as in the real evaluator.
 int callDepth = 0;
 
@@ -43,83 +87,80 @@ bool fault() {
   return false;
 }
 
-bool finite(const ComplexValue& v) {
-  return std::isfinite(v.re) && std::isfinite(v.im) && std::isfinite(v.modulus);
+bool finite(const Value& v) {
+  if (!std::isfinite(v.re) || !std::isfinite(v.im)) return false;
+  // Below this the modulus cannot overflow; above it, it is asked for.
+  constexpr double Safe = 1e300;
+  return (std::fabs(v.re) < Safe && std::fabs(v.im) < Safe) || std::isfinite(v.modulus());
 }
 
 // Stores a cartesian result, or reports an overflow or invalid operation.
-bool give(double re, double im, ComplexValue& out) {
-  out = MakeComplex(re, im);
+bool give(double re, double im, Value& out) {
+  out = parts(re, im);
   return finite(out) || fault();
 }
 
-bool givePolar(double modulus, double argument, ComplexValue& out) {
-  out.modulus = modulus;
-  out.argument = argument;
-  SetCartesianForm(out);
+bool givePolar(double modulus, double argument, Value& out) {
+  out = fromPolar(modulus, argument);
   return finite(out) || fault();
 }
 
-bool product(const ComplexValue& a, const ComplexValue& b, ComplexValue& out) {
-  return givePolar(a.modulus * b.modulus, a.argument + b.argument, out);
+bool product(const Value& a, const Value& b, Value& out) {
+  return givePolar(a.modulus() * b.modulus(), a.argument() + b.argument(), out);
 }
 
 // Quotient in polar form; a divisor below the zero threshold fails with `message`.
-bool quotient(const ComplexValue& a, const ComplexValue& b, ComplexValue& out,
+bool quotient(const Value& a, const Value& b, Value& out,
               const char* message) {
-  if (b.modulus < ZeroThreshold) return fail(message);
-  return givePolar(a.modulus / b.modulus, a.argument - b.argument, out);
+  if (b.modulus() < ZeroThreshold) return fail(message);
+  return givePolar(a.modulus() / b.modulus(), a.argument() - b.argument(), out);
 }
 
 // Natural logarithm: false (no message) for 0.
-bool logarithm(const ComplexValue& z, ComplexValue& out) {
-  if (z.modulus == 0.0) return false;
-  return give(std::log(z.modulus), z.argument, out);
+bool logarithm(const Value& z, Value& out) {
+  if (z.modulus() == 0.0) return false;
+  return give(std::log(z.modulus()), z.argument(), out);
 }
 
-ComplexValue squareRoot(const ComplexValue& z) {
-  ComplexValue r;
-  r.modulus = std::sqrt(z.modulus);
-  r.argument = z.argument / 2.0;
-  SetCartesianForm(r);
-  return r;
+Value squareRoot(const Value& z) {
+  return fromPolar(std::sqrt(z.modulus()), z.argument() / 2.0);
 }
 
-ComplexValue square(const ComplexValue& z) {
-  return MakeComplex(z.re * z.re - z.im * z.im, 2.0 * z.re * z.im);
+Value square(const Value& z) {
+  return parts(z.re * z.re - z.im * z.im, 2.0 * z.re * z.im);
 }
 
-ComplexValue sine(const ComplexValue& z) {
-  return MakeComplex(std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im));
+Value sine(const Value& z) {
+  return parts(std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im));
 }
 
-ComplexValue cosine(const ComplexValue& z) {
-  return MakeComplex(std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im));
+Value cosine(const Value& z) {
+  return parts(std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im));
 }
 
-ComplexValue hyperbolicSine(const ComplexValue& z) {
-  return MakeComplex(std::sinh(z.re) * std::cos(z.im), std::cosh(z.re) * std::sin(z.im));
+Value hyperbolicSine(const Value& z) {
+  return parts(std::sinh(z.re) * std::cos(z.im), std::cosh(z.re) * std::sin(z.im));
 }
 
-ComplexValue hyperbolicCosine(const ComplexValue& z) {
-  return MakeComplex(std::cosh(z.re) * std::cos(z.im), std::sinh(z.re) * std::sin(z.im));
+Value hyperbolicCosine(const Value& z) {
+  return parts(std::cosh(z.re) * std::cos(z.im), std::sinh(z.re) * std::sin(z.im));
 }
 
 // ln(w) of an inverse function, failing with the function's own message.
-bool inverseLog(const ComplexValue& w, ComplexValue& out, const char* message) {
+bool inverseLog(const Value& w, Value& out, const char* message) {
   if (!finite(w)) return fault();
   if (!logarithm(w, out)) return EvalFailed ? false : fail(message);
   return true;
 }
 
 // -i ln(w)
-bool timesMinusI(const ComplexValue& l, ComplexValue& out) {
+bool timesMinusI(const Value& l, Value& out) {
   return give(l.im, -l.re, out);
 }
 
-bool evaluate(const FormulaNode& n, const ComplexValue& z, ComplexValue& out);
+bool evaluate(const FormulaNode& n, const Value& z, Value& out);
 
-bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
+bool unary(std::uint8_t op, const Value& a, Value& out) {
   switch (op) {
   case 0:
     return give(-a.re, -a.im, out);
@@ -157,7 +198,7 @@ bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
     out = cosine(a);
     return finite(out) || fault();
   case 17: {
-    const ComplexValue s = sine(a), c = cosine(a);
+    const Value s = sine(a), c = cosine(a);
     if (!finite(s) || !finite(c)) return fault();
     return quotient(s, c, out, "tangente d'un multiple impair de pi/2");
   }
@@ -165,27 +206,27 @@ bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
     // Above the real axis iz + sqrt(1 - z^2) cancels to nothing far out (ARCSIN(1E10*I)
     // would fail); arcsin is odd, so the value below the axis serves.
     if (a.im > 0.0) {
-      ComplexValue r;
-      if (!unary(21, MakeComplex(-a.re, -a.im), r)) return false;
+      Value r;
+      if (!unary(21, parts(-a.re, -a.im), r)) return false;
       return give(-r.re, -r.im, out);
     }
-    const ComplexValue z2 = square(a);
-    const ComplexValue r = squareRoot(MakeComplex(1.0 - z2.re, -z2.im));
-    ComplexValue l;
-    if (!inverseLog(MakeComplex(r.re - a.im, r.im + a.re), l, "arcsin non défini")) return false;
+    const Value z2 = square(a);
+    const Value r = squareRoot(parts(1.0 - z2.re, -z2.im));
+    Value l;
+    if (!inverseLog(parts(r.re - a.im, r.im + a.re), l, "arcsin non défini")) return false;
     return timesMinusI(l, out);
   }
   case 22: { // -i ln(z + i sqrt(1 - z^2))
-    const ComplexValue z2 = square(a);
-    const ComplexValue r = squareRoot(MakeComplex(1.0 - z2.re, -z2.im));
-    ComplexValue l;
-    if (!inverseLog(MakeComplex(a.re - r.im, a.im + r.re), l, "arccos non défini")) return false;
+    const Value z2 = square(a);
+    const Value r = squareRoot(parts(1.0 - z2.re, -z2.im));
+    Value l;
+    if (!inverseLog(parts(a.re - r.im, a.im + r.re), l, "arccos non défini")) return false;
     return timesMinusI(l, out);
   }
   case 23: { // (i/2) ln((i + z) / (i - z))
     const char* const message = "arctan non définie";
-    ComplexValue q, l;
-    if (!quotient(MakeComplex(a.re, 1.0 + a.im), MakeComplex(-a.re, 1.0 - a.im), q, message))
+    Value q, l;
+    if (!quotient(parts(a.re, 1.0 + a.im), parts(-a.re, 1.0 - a.im), q, message))
       return false;
     if (!inverseLog(q, l, message)) return false;
     return give(-l.im / 2.0, l.re / 2.0, out);
@@ -197,7 +238,7 @@ bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
     out = hyperbolicCosine(a);
     return finite(out) || fault();
   case 27: {
-    const ComplexValue s = hyperbolicSine(a), c = hyperbolicCosine(a);
+    const Value s = hyperbolicSine(a), c = hyperbolicCosine(a);
     if (!finite(s) || !finite(c)) return fault();
     return quotient(s, c, out, "division par 0 !");
   }
@@ -205,29 +246,29 @@ bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
     // Left of the imaginary axis z + sqrt(z^2 + 1) cancels (ARGSH(-1E10) would
     // fail); argsh is odd, so the value on the right serves.
     if (a.re < 0.0) {
-      ComplexValue r;
-      if (!unary(29, MakeComplex(-a.re, -a.im), r)) return false;
+      Value r;
+      if (!unary(29, parts(-a.re, -a.im), r)) return false;
       return give(-r.re, -r.im, out);
     }
-    const ComplexValue z2 = square(a);
-    const ComplexValue r = squareRoot(MakeComplex(z2.re + 1.0, z2.im));
-    return inverseLog(MakeComplex(a.re + r.re, a.im + r.im), out, "argsh non défini");
+    const Value z2 = square(a);
+    const Value r = squareRoot(parts(z2.re + 1.0, z2.im));
+    return inverseLog(parts(a.re + r.re, a.im + r.im), out, "argsh non défini");
   }
   case 30: { // ln(z + sqrt(z^2 - 1))
-    const ComplexValue z2 = square(a);
-    const ComplexValue r = squareRoot(MakeComplex(z2.re - 1.0, z2.im));
-    return inverseLog(MakeComplex(a.re + r.re, a.im + r.im), out, "argch non défini");
+    const Value z2 = square(a);
+    const Value r = squareRoot(parts(z2.re - 1.0, z2.im));
+    return inverseLog(parts(a.re + r.re, a.im + r.im), out, "argch non défini");
   }
   case 31: { // ln((1 + z) / (1 - z)) / 2
     const char* const message = "argth non défini";
-    ComplexValue q, l;
-    if (!quotient(MakeComplex(1.0 + a.re, a.im), MakeComplex(1.0 - a.re, -a.im), q, message))
+    Value q, l;
+    if (!quotient(parts(1.0 + a.re, a.im), parts(1.0 - a.re, -a.im), q, message))
       return false;
     if (!inverseLog(q, l, message)) return false;
     return give(l.re / 2.0, l.im / 2.0, out);
   }
   case 33:
-    return give(a.modulus, 0.0, out);
+    return give(a.modulus(), 0.0, out);
   case 34:
     return give(std::trunc(a.re), std::trunc(a.im), out);
   case 35:
@@ -245,12 +286,12 @@ bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
     return give(m * std::cos(a.im), m * std::sin(a.im), out);
   }
   case 42:
-    if (a.modulus == 0.0) return fail("logarithme d'un complexe nul!");
-    return give(std::log(a.modulus), a.argument, out);
+    if (a.modulus() == 0.0) return fail("logarithme d'un complexe nul!");
+    return give(std::log(a.modulus()), a.argument(), out);
   case 43:
     // The base-10 logarithm of the modulus, exact on powers of ten as in the real LOG.
-    if (a.modulus == 0.0) return fail("logarithme d'un complexe nul!");
-    return give(std::log10(a.modulus), a.argument / std::log(10.0), out);
+    if (a.modulus() == 0.0) return fail("logarithme d'un complexe nul!");
+    return give(std::log10(a.modulus()), a.argument() / std::log(10.0), out);
   case 45:
   case 46:
   case 47:
@@ -263,17 +304,17 @@ bool unary(std::uint8_t op, const ComplexValue& a, ComplexValue& out) {
   }
 }
 
-bool power(const ComplexValue& z, const ComplexValue& w, ComplexValue& out) {
+bool power(const Value& z, const Value& w, Value& out) {
   const char* const message = "puissance non calculable !";
   const bool integral = w.im == 0.0 && w.re == std::floor(w.re);
   if (integral && std::fabs(w.re) < 32765.0) {
-    if (z.modulus == 0.0 && w.re == 0.0) return fail(message);
+    if (z.modulus() == 0.0 && w.re == 0.0) return fail(message);
     // The base multiplied by itself |n| times in polar form.
     const long count = static_cast<long>(std::fabs(w.re));
     double m = 1.0, arg = 0.0;
     for (long k = 0; k < count; ++k) {
-      m *= z.modulus;
-      arg += z.argument;
+      m *= z.modulus();
+      arg += z.argument();
       if (m == 0.0) break;
       if (!std::isfinite(m)) return fault();
     }
@@ -285,14 +326,14 @@ bool power(const ComplexValue& z, const ComplexValue& w, ComplexValue& out) {
     return givePolar(m, arg, out);
   }
   // e^(w ln z)
-  if (z.modulus == 0.0) return fail(message);
-  const double lr = std::log(z.modulus), li = z.argument;
+  if (z.modulus() == 0.0) return fail(message);
+  const double lr = std::log(z.modulus()), li = z.argument();
   const double er = w.re * lr - w.im * li, ei = w.re * li + w.im * lr;
   const double m = std::exp(er);
   return give(m * std::cos(ei), m * std::sin(ei), out);
 }
 
-bool binary(std::uint8_t op, const ComplexValue& a, const ComplexValue& b, ComplexValue& out) {
+bool binary(std::uint8_t op, const Value& a, const Value& b, Value& out) {
   switch (op) {
   case OpAdd:
     return give(a.re + b.re, a.im + b.im, out);
@@ -309,31 +350,68 @@ bool binary(std::uint8_t op, const ComplexValue& a, const ComplexValue& b, Compl
   }
 }
 
-bool evaluate(const FormulaNode& n, const ComplexValue& z, ComplexValue& out) {
+// Products, quotients and powers cost sines, cosines and arc tangents, and an
+// escape-time iteration computes the same ones again and again (B*I, the
+// constants of a formula): the last successful result of each such node is
+// kept with its operands' parts, per thread, and given back while they recur.
+// Each of these operations reads nothing but its operands' parts.
+struct Remembered {
+  const FormulaNode* node = nullptr;
+  std::uint8_t op = 0; // a later node at the same address may be another operation
+  double a[2], b[2];
+  Value result;
+};
+constexpr std::size_t RememberedSlots = 16;
+thread_local Remembered remembered[RememberedSlots];
+
+bool sameParts(const double kept[2], const Value& v) {
+  // Bits, not values: -0 and 0 give different arguments.
+  return std::memcmp(&kept[0], &v.re, sizeof(double)) == 0 && std::memcmp(&kept[1], &v.im, sizeof(double)) == 0;
+}
+
+bool costlyBinary(const FormulaNode& n, const Value& a, const Value& b, Value& out) {
+  Remembered& r = remembered[(reinterpret_cast<std::uintptr_t>(&n) / alignof(FormulaNode)) % RememberedSlots];
+  if (r.node == &n && r.op == n.op && sameParts(r.a, a) && sameParts(r.b, b)) {
+    out = r.result;
+    return true;
+  }
+  if (!binary(n.op, a, b, out)) return false;
+  r.node = &n;
+  r.op = n.op;
+  r.a[0] = a.re;
+  r.a[1] = a.im;
+  r.b[0] = b.re;
+  r.b[1] = b.im;
+  r.result = out;
+  return true;
+}
+
+bool evaluate(const FormulaNode& n, const Value& z, Value& out) {
   EvalFailed = false;
   switch (n.kind) {
   case NodeConstant:
-    out = MakeComplex(n.re, n.im);
+    out = parts(n.re, n.im);
     return true;
   case NodeVariable:
     if (n.varIndex < 0) {
       out = z;
       return true;
     }
-    out = MakeComplex(
+    out = parts(
         (n.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(n.varIndex)],
         0.0);
     return true;
   case NodeUnary: {
-    ComplexValue a;
+    Value a;
     if (!n.left) return fault();
     if (!evaluate(*n.left, z, a)) return false;
     return unary(n.op, a, out);
   }
   case NodeBinary: {
-    ComplexValue a, b;
+    Value a, b;
     if (!n.left || !n.right) return fault();
     if (!evaluate(*n.left, z, a) || !evaluate(*n.right, z, b)) return false;
+    if (n.op == OpMul || n.op == OpDiv || n.op == OpPow) return costlyBinary(n, a, b, out);
     return binary(n.op, a, b, out);
   }
   default: // named curves and personal parameters have no complex form
@@ -343,14 +421,27 @@ bool evaluate(const FormulaNode& n, const ComplexValue& z, ComplexValue& out) {
 
 } // namespace
 
-void EvaluateComplex(const FormulaNode& root, const ComplexValue& z, ComplexValue& result) {
+bool EvaluateComplexParts(const FormulaNode& root, double re, double im, double& resultRe, double& resultIm) {
   EvalFailed = false;
-  ComplexValue zz = z;
-  SetPolarForm(zz); // callers may fill only the cartesian parts
-  if (!evaluate(root, zz, result)) {
+  Value r;
+  if (!evaluate(root, parts(re, im), r)) {
     EvalFailed = true;
-    result = ComplexValue{};
+    resultRe = resultIm = 0.0;
+    return false;
   }
+  resultRe = r.re;
+  resultIm = r.im;
+  return true;
+}
+
+void EvaluateComplex(const FormulaNode& root, const ComplexValue& z, ComplexValue& result) {
+  // Callers may fill only the cartesian parts: the polar form is taken from them.
+  double re, im;
+  if (!EvaluateComplexParts(root, z.re, z.im, re, im)) {
+    result = ComplexValue{};
+    return;
+  }
+  result = MakeComplex(re, im);
 }
 
 } // namespace relvista

@@ -31,5 +31,8 @@ extern const char* const ComplexUnavailableMessage;
 // Evaluates a compiled formula at the complex argument z. EvalFailed is cleared
 // on entry and set at the first failure; the result is meaningless then.
 void EvaluateComplex(const FormulaNode& root, const ComplexValue& z, ComplexValue& result);
+// The same evaluation for callers that need only the parts of the result (an
+// iteration feeding it back): false, with EvalFailed set, on a failure.
+bool EvaluateComplexParts(const FormulaNode& root, double re, double im, double& resultRe, double& resultIm);
 
 } // namespace relvista

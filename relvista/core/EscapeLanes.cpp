@@ -11,6 +11,7 @@ void EscapeLanes::clear() {
   constants_.clear();
   outX_ = outY_ = 0;
   registers_ = RegFirstFree;
+  divisions_ = false;
   ready_ = false;
 }
 
@@ -32,13 +33,15 @@ void EscapeLanes::collectConstants(const FormulaNode& n, bool& ok) {
 // leaf; the right operand of a binary node goes one register higher, so the
 // left one's value survives it. Constants were given their registers in the
 // same order of the walk by collectConstants.
-int EscapeLanes::emit(const FormulaNode& n, int temp, bool& ok) {
+int EscapeLanes::emit(const FormulaNode& n, int temp, bool& ok, bool& computed) {
+  computed = false;
   if (!ok) return 0;
   if (temp >= MaxRegisters) {
     ok = false;
     return 0;
   }
   if (temp + 1 > registers_) registers_ = temp + 1;
+  const auto reg = [](int r) { return static_cast<std::uint16_t>(r); };
   switch (n.kind) {
   case NodeConstant:
     return constants_[nextConstant_++].first;
@@ -48,31 +51,40 @@ int EscapeLanes::emit(const FormulaNode& n, int temp, bool& ok) {
     return (n.bank == BankState ? RegState : RegParam) + n.varIndex;
   case NodeUnary: {
     if (!n.left) break;
-    const int a = emit(*n.left, temp, ok);
+    const int a = emit(*n.left, temp, ok, computed);
     if (n.op == OpPlus) return a;
-    if (n.op != OpNeg && n.op != OpSquare) break;
-    code_.push_back({n.op == OpNeg ? Neg : Square, static_cast<std::uint16_t>(temp), static_cast<std::uint16_t>(a), 0});
+    if (n.op == OpNeg) {
+      // Not checked by the walk, but the negation of a checked value is as finite as it.
+      code_.push_back({Neg, 0, reg(temp), reg(a), 0});
+      return temp;
+    }
+    if (n.op != OpSquare) break;
+    code_.push_back({Square, 0, reg(temp), reg(a), 0});
+    computed = true;
     return temp;
   }
   case NodeBinary: {
     if (!n.left || !n.right) break;
+    bool unused;
     if (n.op == OpPow) {
       // Only the exponents the walk turns into products of the base.
       if (n.right->kind != NodeConstant) break;
       const double e = n.right->re;
       if (!(e == 2.0 || e == 3.0 || e == 4.0)) break;
-      const int a = emit(*n.left, temp, ok);
+      const int a = emit(*n.left, temp, ok, unused);
       ++nextConstant_; // the exponent's register is not read
-      code_.push_back({e == 2.0 ? Square : e == 3.0 ? Cube : Fourth, static_cast<std::uint16_t>(temp),
-                       static_cast<std::uint16_t>(a), 0});
+      code_.push_back({e == 2.0 ? Square : e == 3.0 ? Cube : Fourth, 0, reg(temp), reg(a), 0});
+      computed = true;
       return temp;
     }
     if (n.op > OpDiv) break;
-    const int a = emit(*n.left, temp, ok);
-    const int b = emit(*n.right, temp + 1, ok);
+    const int a = emit(*n.left, temp, ok, unused);
+    bool divisorComputed = false;
+    const int b = emit(*n.right, temp + 1, ok, divisorComputed);
     static constexpr std::uint8_t codes[] = {Add, Sub, Mul, Div};
-    code_.push_back({codes[n.op], static_cast<std::uint16_t>(temp), static_cast<std::uint16_t>(a),
-                     static_cast<std::uint16_t>(b)});
+    code_.push_back({codes[n.op], static_cast<std::uint8_t>(n.op == OpDiv && divisorComputed), reg(temp), reg(a), reg(b)});
+    if (n.op == OpDiv) divisions_ = true;
+    computed = true;
     return temp;
   }
   default:
@@ -88,9 +100,10 @@ bool EscapeLanes::compile(const FormulaNode& fx, const FormulaNode& fy) {
   collectConstants(fx, ok);
   collectConstants(fy, ok);
   nextConstant_ = 0;
-  const int rx = ok ? emit(fx, registers_, ok) : 0;
+  bool computed;
+  const int rx = ok ? emit(fx, registers_, ok, computed) : 0;
   // g's temporaries lie above every register f used, so f's value survives g.
-  const int ry = ok ? emit(fy, registers_, ok) : 0;
+  const int ry = ok ? emit(fy, registers_, ok, computed) : 0;
   if (!ok) {
     clear();
     return false;
@@ -112,45 +125,74 @@ struct Reg {
   V v[Groups];
 };
 
-[[gnu::always_inline]] inline V broadcast(double d) { return V{d, d, d, d}; }
-[[gnu::always_inline]] inline M select(M mask, M a, M b) { return (a & mask) | (b & ~mask); }
-[[gnu::always_inline]] inline V select(M mask, V a, V b) { return (V)select(mask, (M)a, (M)b); }
+// Each operation over the 16 groups, written out: the loop's own counting
+// would otherwise cost as much as the arithmetic.
+#define UNROLL _Pragma("GCC unroll 16")
 
-// One block in lock step. Lanes that escaped or failed keep their last values
-// and their count; their further arithmetic is computed and thrown away.
-// Compiled for AVX2 beside the baseline; without fused multiply-adds (neither
-// target contracts) both round every operation as the walk does.
-[[gnu::target_clones("avx2", "default")]] bool runBlock(const EscapeLanes::Op* code, std::size_t size, Reg* R,
-                                                         int outX, int outY, const EscapeLanes::Block& b,
-                                                         long long* out) {
-  V zx[Groups], zy[Groups];
-  M active[Groups], count[Groups];
-  double* px = reinterpret_cast<double*>(zx);
-  double* py = reinterpret_cast<double*>(zy);
-  long long* pa = reinterpret_cast<long long*>(active);
-  for (int k = 0; k < EscapeLanes::Lanes; ++k) {
-    const bool used = k < b.Count;
-    px[k] = used ? b.StartX[k] : 0.0;
-    py[k] = used ? b.StartY[k] : 0.0;
-    pa[k] = used ? -1 : 0;
-  }
-  for (int g = 0; g < Groups; ++g) count[g] = M{0, 0, 0, 0};
-  const V threshold = broadcast(b.Threshold);
-  const V zeroThreshold = broadcast(ZeroThreshold);
-  const M magnitude = M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
-  const M nanBits = (M)broadcast(std::numeric_limits<double>::quiet_NaN());
-  for (long long i = 0;;) {
-    // As the walk does: one look at the flag every so many iterations.
-    if (i % 4096 == 4095 && b.Cancel && b.Cancel->load(std::memory_order_relaxed)) return false;
-    const V rank = broadcast(static_cast<double>(i));
-    for (int g = 0; g < Groups; ++g) {
-      R[EscapeLanes::RegX].v[g] = zx[g];
-      R[EscapeLanes::RegState].v[g] = zy[g];
-      R[EscapeLanes::RegState + 1].v[g] = rank;
+[[gnu::always_inline]] inline V broadcast(double d) { return V{d, d, d, d}; }
+[[gnu::always_inline]] inline V magnitude(V v) {
+  const M bits = M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
+  return (V)((M)v & bits);
+}
+
+// Every orbit of a row, 64 at a time. Compiled for AVX2 beside the baseline;
+// without fused multiply-adds (neither target contracts) both round every
+// operation as the walk does.
+//
+// The walk fails at the first checked operation whose value is not finite, or
+// at a divisor within the zero threshold. Here only the two results and the
+// computed divisors are looked at: an overflow or an invalid operation stays
+// non-finite through sums, differences, products, powers and negations, and
+// through a quotient as its numerator, so it reaches one of them.
+[[gnu::target_clones("avx2", "default")]] bool runPoints(const EscapeLanes::Op* code, std::size_t size,
+                                                          bool divisions, Reg* R, int outX, int outY,
+                                                          const EscapeLanes::Points& p, long long* out) {
+  constexpr int Lanes = EscapeLanes::Lanes;
+  // The rank N of each orbit is read by formulas: it lives in its register.
+  V* rank = R[EscapeLanes::RegState + 1].v;
+  M live[Groups];
+  int pixel[Lanes];
+  double* zx = reinterpret_cast<double*>(R[EscapeLanes::RegX].v);
+  double* zy = reinterpret_cast<double*>(R[EscapeLanes::RegState].v);
+  double* pa = reinterpret_cast<double*>(R[EscapeLanes::RegParam].v);
+  double* pb = reinterpret_cast<double*>(R[EscapeLanes::RegParam + 1].v);
+  double* rk = reinterpret_cast<double*>(rank);
+  long long* lv = reinterpret_cast<long long*>(live);
+  int next = 0, running = 0;
+  // Lane k takes the next point of the row, or rests when none is left.
+  auto start = [&](int k) {
+    rk[k] = 0.0;
+    if (next >= p.Count) {
+      lv[k] = 0;
+      zx[k] = zy[k] = 0.0;
+      return;
     }
-    // Sums of `v - v` over every checked result: 0 while all are finite, NaN
-    // from the first overflow or invalid operation on.
-    V check[Groups] = {};
+    const int q = next++;
+    pixel[k] = q;
+    lv[k] = -1;
+    ++running;
+    if (p.AreParameters) {
+      pa[k] = p.X[q];
+      pb[k] = p.Y[q];
+      zx[k] = p.StartX;
+      zy[k] = p.StartY;
+    } else {
+      zx[k] = p.X[q];
+      zy[k] = p.Y[q];
+    }
+  };
+  for (int k = 0; k < Lanes; ++k) start(k);
+
+  const V threshold = broadcast(p.Threshold);
+  const V limit = broadcast(static_cast<double>(p.Limit));
+  const V zeroThreshold = broadcast(ZeroThreshold);
+  const V largest = broadcast(std::numeric_limits<double>::max());
+  M refused[Groups] = {}; // divisors the walk would refuse, this iteration
+  for (long long step = 1; running > 0; ++step) {
+    // As the walk does: one look at the flag every so many iterations.
+    if (step % 4096 == 0 && p.Cancel && p.Cancel->load(std::memory_order_relaxed)) return false;
+    if (divisions)
+      for (M& r : refused) r = M{0, 0, 0, 0};
     for (std::size_t c = 0; c < size; ++c) {
       const EscapeLanes::Op op = code[c];
       V* d = R[op.dst].v;
@@ -158,71 +200,74 @@ struct Reg {
       const V* y = R[op.b].v;
       switch (op.code) {
       case EscapeLanes::Add:
-        for (int g = 0; g < Groups; ++g) d[g] = x[g] + y[g], check[g] += d[g] - d[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = x[g] + y[g];
         break;
       case EscapeLanes::Sub:
-        for (int g = 0; g < Groups; ++g) d[g] = x[g] - y[g], check[g] += d[g] - d[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = x[g] - y[g];
         break;
       case EscapeLanes::Mul:
-        for (int g = 0; g < Groups; ++g) d[g] = x[g] * y[g], check[g] += d[g] - d[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = x[g] * y[g];
         break;
       case EscapeLanes::Div:
-        for (int g = 0; g < Groups; ++g) {
-          // A divisor within the zero threshold fails the point.
-          const M small = ~((V)((M)y[g] & magnitude) > zeroThreshold);
+        UNROLL for (int g = 0; g < Groups; ++g) {
+          const V m = magnitude(y[g]);
+          M good = m > zeroThreshold;
+          if (op.computedDivisor) good &= m <= largest;
+          refused[g] |= ~good;
           d[g] = x[g] / y[g];
-          check[g] += (d[g] - d[g]) + (V)(small & nanBits);
         }
         break;
       case EscapeLanes::Neg:
-        for (int g = 0; g < Groups; ++g) d[g] = -x[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = -x[g];
         break;
       case EscapeLanes::Square:
-        for (int g = 0; g < Groups; ++g) d[g] = x[g] * x[g], check[g] += d[g] - d[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = x[g] * x[g];
         break;
       case EscapeLanes::Cube:
-        for (int g = 0; g < Groups; ++g) d[g] = x[g] * x[g] * x[g], check[g] += d[g] - d[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = x[g] * x[g] * x[g];
         break;
       default: // Fourth
-        for (int g = 0; g < Groups; ++g) d[g] = x[g] * x[g] * x[g] * x[g], check[g] += d[g] - d[g];
+        UNROLL for (int g = 0; g < Groups; ++g) d[g] = x[g] * x[g] * x[g] * x[g];
         break;
       }
     }
-    ++i;
-    const M done = M{i, i, i, i};
-    M any = M{0, 0, 0, 0};
-    for (int g = 0; g < Groups; ++g) {
-      // The results of both formulas are checked as the walk checks them.
+    M failedAt[Groups], endedAt[Groups];
+    M anyEnded = M{0, 0, 0, 0};
+    UNROLL for (int g = 0; g < Groups; ++g) {
       const V nx = R[outX].v[g], ny = R[outY].v[g];
-      const V c = check[g] + (nx - nx) + (ny - ny);
-      const M failed = active[g] & (c != c);
-      count[g] = select(failed, M{-1, -1, -1, -1}, count[g]);
-      M going = active[g] & ~failed;
-      zx[g] = select(going, nx, zx[g]);
-      zy[g] = select(going, ny, zy[g]);
-      const V m = zx[g] * zx[g] + zy[g] * zy[g];
-      const M escaped = going & ~(m <= threshold);
-      count[g] = select(escaped, done, count[g]);
-      going &= ~escaped;
-      active[g] = going;
-      any |= going;
+      const V c = (nx - nx) + (ny - ny); // NaN unless both are finite
+      const M failed = (c != c) | refused[g];
+      R[EscapeLanes::RegX].v[g] = nx;
+      R[EscapeLanes::RegState].v[g] = ny;
+      rank[g] += broadcast(1.0);
+      const V m = nx * nx + ny * ny;
+      const M ended = live[g] & (failed | ~(m <= threshold) | (rank[g] >= limit));
+      failedAt[g] = failed;
+      endedAt[g] = ended;
+      anyEnded |= ended;
     }
-    if (!(any[0] | any[1] | any[2] | any[3])) break;
-    if (i >= b.Limit) {
-      const M limit = M{b.Limit, b.Limit, b.Limit, b.Limit};
-      for (int g = 0; g < Groups; ++g) count[g] = select(active[g], limit, count[g]);
-      break;
+    if (!(anyEnded[0] | anyEnded[1] | anyEnded[2] | anyEnded[3])) continue;
+    for (int g = 0; g < Groups; ++g) {
+      const M ended = endedAt[g];
+      if (!(ended[0] | ended[1] | ended[2] | ended[3])) continue;
+      for (int j = 0; j < Width; ++j) {
+        if (!ended[j]) continue;
+        const int k = g * Width + j;
+        // Past the threshold or at the limit, the count is the rank reached.
+        out[pixel[k]] = failedAt[g][j] ? -1 : static_cast<long long>(rk[k]);
+        --running;
+        start(k);
+      }
     }
   }
-  const long long* counts = reinterpret_cast<const long long*>(count);
-  for (int k = 0; k < b.Count; ++k) out[k] = counts[k];
   return true;
 }
 
 } // namespace
 
-bool EscapeLanes::counts(const Block& block, long long* out) const {
-  if (!ready_ || block.Count < 1 || block.Count > Lanes) return false;
+bool EscapeLanes::counts(const Points& points, long long* out) const {
+  if (!ready_) return false;
+  if (points.Count <= 0) return true;
   Reg R[MaxRegisters];
   auto fill = [&](int r, double v) {
     for (V& g : R[r].v) g = broadcast(v);
@@ -231,16 +276,8 @@ bool EscapeLanes::counts(const Block& block, long long* out) const {
     fill(RegState + s, StateValues[static_cast<std::size_t>(s)]);
     fill(RegParam + s, ParamValues[static_cast<std::size_t>(s)]);
   }
-  if (block.ParamA && block.ParamB) {
-    double* a = reinterpret_cast<double*>(R[RegParam].v);
-    double* b = reinterpret_cast<double*>(R[RegParam + 1].v);
-    for (int k = 0; k < Lanes; ++k) {
-      a[k] = k < block.Count ? block.ParamA[k] : 0.0;
-      b[k] = k < block.Count ? block.ParamB[k] : 0.0;
-    }
-  }
   for (const auto& [r, v] : constants_) fill(r, v);
-  return runBlock(code_.data(), code_.size(), R, outX_, outY_, block, out);
+  return runPoints(code_.data(), code_.size(), divisions_, R, outX_, outY_, points, out);
 }
 
 } // namespace relvista

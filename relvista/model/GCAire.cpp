@@ -458,17 +458,12 @@ long long GCProcDyn::escapeCount(double x, double y) const {
   const long long limit = NbIterations;
   long long i = 0;
   if (Complexe) {
-    ComplexValue z = MakeComplex(zx, zy), next;
     do {
       if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
       StateValues[1] = static_cast<double>(i);
-      EvaluateComplex(F1, z, next);
-      if (EvalFailed) return -1;
-      z = next;
+      if (!EvaluateComplexParts(F1, zx, zy, zx, zy)) return -1;
       ++i;
-    } while (z.re * z.re + z.im * z.im <= SeuilValeur && i < limit);
-    zx = z.re;
-    zy = z.im;
+    } while (zx * zx + zy * zy <= SeuilValeur && i < limit);
   } else {
     do {
       if (i % CancelCheckPeriod == CancelCheckPeriod - 1 && workerCancelled()) return -1;
@@ -520,37 +515,27 @@ bool GCProcDyn::colourAt(double x, double y, const RelationProbe& probe, TColor&
 long long GCProcDyn::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
                                TColor* colours, std::uint8_t* painted) const {
   if (!Lanes.compiled()) return GCAire::colourRow(n, xs, ys, probe, colours, painted);
-  const bool mandelbrot = Type == 'M';
-  double startX[EscapeLanes::Lanes], startY[EscapeLanes::Lanes];
-  long long counts[EscapeLanes::Lanes];
-  EscapeLanes::Block block;
-  block.Threshold = SeuilValeur;
-  block.Limit = NbIterations;
-  block.Cancel = workerCancel;
-  if (mandelbrot) {
-    std::fill(std::begin(startX), std::end(startX), XoValeur);
-    std::fill(std::begin(startY), std::end(startY), YoValeur);
-  }
-  block.StartX = startX;
-  block.StartY = startY;
+  EscapeLanes::Points points;
+  points.Count = n;
+  points.X = xs;
+  points.Y = ys;
+  points.AreParameters = Type == 'M';
+  points.StartX = XoValeur;
+  points.StartY = YoValeur;
+  points.Threshold = SeuilValeur;
+  points.Limit = NbIterations;
+  points.Cancel = workerCancel;
+  // Per worker thread, kept from row to row.
+  thread_local std::vector<long long> counts;
+  counts.resize(static_cast<std::size_t>(n));
+  if (!Lanes.counts(points, counts.data())) return 0;
   long long count = 0;
-  for (int first = 0; first < n; first += EscapeLanes::Lanes) {
-    block.Count = std::min(n - first, EscapeLanes::Lanes);
-    if (mandelbrot) {
-      block.ParamA = xs + first;
-      block.ParamB = ys + first;
-    } else {
-      block.StartX = xs + first;
-      block.StartY = ys + first;
-    }
-    if (!Lanes.counts(block, counts)) return count;
-    for (int k = 0; k < block.Count; ++k) {
-      if (counts[k] < 0) continue;
-      const long long index = counts[k] >= NbIterations ? 0 : counts[k];
-      colours[first + k] = Couleurs[static_cast<std::size_t>(PaletteIndex(index, Periode))];
-      painted[first + k] = 1;
-      ++count;
-    }
+  for (int k = 0; k < n; ++k) {
+    const long long c = counts[static_cast<std::size_t>(k)];
+    if (c < 0) continue;
+    colours[k] = Couleurs[static_cast<std::size_t>(PaletteIndex(c >= NbIterations ? 0 : c, Periode))];
+    painted[k] = 1;
+    ++count;
   }
   return count;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -238,6 +239,51 @@ TEST_F(ComplexEvaluatorTest, EscapeTimeIterationOfTheMandelbrotMap) {
       z = next;
     }
     EXPECT_EQ(n == 50, c == -1.0) << c;
+  }
+}
+
+// Costly products, quotients and powers are kept from one evaluation to the
+// next while their operands recur: a changed parameter, another formula, or a
+// node of another operation at the same place must never get a kept value.
+TEST_F(ComplexEvaluatorTest, KeptProductsFollowTheirOperands) {
+  YIsArgument = false;
+  auto bits = [](const ComplexValue& v) {
+    return std::array<double, 4>{v.re, v.im, v.modulus, v.argument};
+  };
+  auto fresh = [&](const char* text, C z) { return bits(eval(text, z)); };
+  const char* const texts[] = {"Z^2+A+B*I", "(Z-B*I)/(A+I)", "Z^3*B+A/Z", "(A+B*I)^(Z/2)"};
+  for (const char* text : texts) {
+    FormulaNode root;
+    ASSERT_TRUE(CompileFormula(text, root)) << text;
+    for (double b : {0.3, 0.3, -0.7, 0.0, -0.0, 0.3}) {
+      ParamValues[0] = -0.4;
+      ParamValues[1] = b;
+      for (C z : {C{0.2, 0.1}, C{0.2, 0.1}, C{-1.5, 0.25}, C{0.2, 0.1}}) {
+        ComplexValue r;
+        EvaluateComplex(root, MakeComplex(z.real(), z.imag()), r);
+        ASSERT_FALSE(EvalFailed) << text;
+        const auto kept = bits(r);
+        // The same formula compiled anew: its nodes have never been seen.
+        EXPECT_EQ(kept, fresh(text, z)) << text << " b=" << b << " z=" << z;
+        double re, im;
+        ASSERT_TRUE(EvaluateComplexParts(root, z.real(), z.imag(), re, im));
+        EXPECT_EQ(re, r.re);
+        EXPECT_EQ(im, r.im);
+      }
+    }
+  }
+  // One node after another at the same place, with the same operands.
+  for (int round = 0; round < 4; ++round) {
+    for (const char* text : {"Z*I", "Z/I", "Z^I"}) {
+      FormulaNode root;
+      ASSERT_TRUE(CompileFormula(text, root));
+      ComplexValue r;
+      EvaluateComplex(root, MakeComplex(0.5, 0.5), r);
+      const C expected = std::string(text) == "Z*I" ? C{-0.5, 0.5} : std::string(text) == "Z/I" ? C{0.5, -0.5}
+                                                                                              : std::pow(C{0.5, 0.5}, C{0, 1});
+      EXPECT_NEAR(r.re, expected.real(), 1e-12) << text;
+      EXPECT_NEAR(r.im, expected.imag(), 1e-12) << text;
+    }
   }
 }
 
