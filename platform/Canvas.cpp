@@ -391,7 +391,7 @@ private:
     {
       QPainter p(&scratch_);
       p.setRenderHint(QPainter::Antialiasing, false);
-      p.setPen(cachedQPen(Pen{clBlack, w, PenStyle::Solid}));
+      p.setPen(cachedQPen(Pen{clBlack, w, PenStyle::Solid}, 1));
       if (w == 1 && dx == 0 && dy == 0)
         p.drawPoint(ox, oy);
       else
