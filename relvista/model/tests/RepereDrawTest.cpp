@@ -207,7 +207,7 @@ TEST(RepereDraw, BoundLabelsStayWholeInsideTheWindow) {
     }
     return rows;
   };
-  ASSERT_GT(f.YToPixel(0, -5), f.plotBottom()); // the case at hand
+  ASSERT_GT(f.YToPixel(0, -5), f.OrigineY + f.Hauteur); // the case at hand: past the plot area
   EXPECT_GT(labelRows(-4), 5);
   EXPECT_EQ(labelRows(-5), labelRows(-4));
 }
