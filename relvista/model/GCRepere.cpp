@@ -769,9 +769,14 @@ void GCRepere::drawGraduations(Canvas& c) {
       int lx = col - gap - ext.width();
       // On the right of the axis the tick would run into a minus sign: the label clears it.
       if (lx < 2) lx = col + gap + bigHalf;
-      // The labels of the end ticks are kept whole inside the window.
+      // The labels of the end ticks are kept whole inside the window. The
+      // scale is a whole number of pixels per unit, so the tick of a bound may
+      // fall a pixel or two past the plot area: its label is kept all the same.
       int ly = y - ext.height() / 2;
-      if (y >= plotTop() && y <= plotBottom()) ly = std::clamp(ly, 0, std::max(0, HauteurClient - ext.height()));
+      const double slack = 1e-9 * std::max(1.0, std::fabs(GrV.Xsup - GrV.Xinf));
+      const bool inRange = t.value >= GrV.Xinf - slack && t.value <= GrV.Xsup + slack;
+      if ((y >= plotTop() && y <= plotBottom()) || inRange)
+        ly = std::clamp(ly, 0, std::max(0, HauteurClient - ext.height()));
       c.textOut(lx, ly, text);
     }
   }

@@ -187,3 +187,27 @@ TEST(RepereDraw, GridTooDenseForThePixelsIsThinned) {
     EXPECT_GE(columns, c.least) << c.major << " " << c.minor;
   }
 }
+
+// A whole number of pixels per unit puts the tick of the lower bound a pixel
+// or two past the bottom of a 508-pixel window: its label is still shown whole,
+// as tall as the label above it.
+TEST(RepereDraw, BoundLabelsStayWholeInsideTheWindow) {
+  GCRepere f = bareFrame(508, 508);
+  f.GrV.Graduation = 1;
+  f.resize(508, 508);
+  const QImage img = render(f);
+  const int col = f.ColonneAxeY;
+  auto labelRows = [&](double value) {
+    const int y = f.YToPixel(0, value);
+    int rows = 0;
+    for (int r = std::max(0, y - 14); r <= std::min(img.height() - 1, y + 14); ++r) {
+      bool grey = false;
+      for (int x = std::max(0, col - 30); x < col - 4; ++x) grey = grey || img.pixel(x, r) == kGrey;
+      rows += grey;
+    }
+    return rows;
+  };
+  ASSERT_GT(f.YToPixel(0, -5), f.OrigineY + f.Hauteur); // the case at hand: past the plot area
+  EXPECT_GT(labelRows(-4), 5);
+  EXPECT_EQ(labelRows(-5), labelRows(-4));
+}
