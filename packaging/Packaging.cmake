@@ -128,17 +128,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Dovrane)
 set(CPACK_PACKAGE_CONTACT "Dovrane <paquets@courbalis.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mathematics programs for secondary-school teaching")
+# The synopsis is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "mathematics programs for secondary-school teaching
-Three programs with a French user interface:
- * courbalis, a function plotter: functions y = f(x) on their domains and
-   straight lines, typeset formulas and derivatives, .cbl documents, picture
-   and PDF export, printing;
- * numeralis, a scientific calculator showing expressions in mathematical
-   notation with their value in radians, degrees or gradians;
- * relvista, a multi-window curve tool: explicit, parametric, polar,
-   implicit and differential curves, sequences, areas, regressions and the
-   Fourier transform, .rvc window files.")
+    "Three programs with a French user interface. Courbalis plots functions
+y = f(x) on their domains and straight lines, with typeset formulas and
+derivatives, .cbl documents, picture and PDF export and printing. Numeralis
+is a scientific calculator showing expressions in mathematical notation with
+their value in radians, degrees or gradians. Relvista draws explicit,
+parametric, polar, implicit and differential curves, sequences and areas in
+several windows, with regressions and the Fourier transform, and keeps them
+in .rvc window files.")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.courbalis.com/)

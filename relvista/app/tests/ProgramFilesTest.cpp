@@ -129,8 +129,8 @@ TEST(CommandLineExport, FractalsArePaintedWithTheShippedPaletteWhateverTheCurren
       fromFallback += fallback.contains(c);
     }
   EXPECT_GT(fromShipped, picture.width() * picture.height() / 4);
-  // The frame's own pens may share a colour with the fallback wheel; the
-  // painted set does not.
-  EXPECT_LT(fromFallback, picture.width() * picture.height() / 100);
+  // The grid's cyan is also a colour of the fallback wheel; the painted set
+  // is not in it.
+  EXPECT_GT(fromShipped, 10 * fromFallback) << fromShipped << " " << fromFallback;
 }
 #endif
