@@ -11,8 +11,6 @@ RootSearchSettings RootSearch;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-
 double failWith(const char* message) {
   EvalFailed = true;
   EvalMessage = message;
