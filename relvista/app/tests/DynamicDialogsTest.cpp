@@ -331,6 +331,8 @@ TEST_F(DialogTest, ChecksShowEveryFailureAndKeepTheDialogOpen) {
     d->formula1()->setText("x/2");
     d->start()->setText("0");
     d->end()->setText(end);
+    d->initial1()->setText("0");
+    d->initial2()->setText("1");
     messages.clear();
     const bool accepted = d->check();
     EXPECT_EQ(accepted, std::string(end) == "1999999");
