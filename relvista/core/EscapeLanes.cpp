@@ -33,7 +33,7 @@ void EscapeLanes::collectConstants(const FormulaNode& n, bool& ok) {
 // leaf; the right operand of a binary node goes one register higher, so the
 // left one's value survives it. Constants were given their registers in the
 // same order of the walk by collectConstants.
-int EscapeLanes::emit(const FormulaNode& n, int temp, bool& ok, bool& computed) {
+int EscapeLanes::compileNode(const FormulaNode& n, int temp, bool& ok, bool& computed) {
   computed = false;
   if (!ok) return 0;
   if (temp >= MaxRegisters) {
@@ -51,7 +51,7 @@ int EscapeLanes::emit(const FormulaNode& n, int temp, bool& ok, bool& computed) 
     return (n.bank == BankState ? RegState : RegParam) + n.varIndex;
   case NodeUnary: {
     if (!n.left) break;
-    const int a = emit(*n.left, temp, ok, computed);
+    const int a = compileNode(*n.left, temp, ok, computed);
     if (n.op == OpPlus) return a;
     if (n.op == OpNeg) {
       // Not checked by the walk, but the negation of a checked value is as finite as it.
@@ -71,16 +71,16 @@ int EscapeLanes::emit(const FormulaNode& n, int temp, bool& ok, bool& computed) 
       if (n.right->kind != NodeConstant) break;
       const double e = n.right->re;
       if (!(e == 2.0 || e == 3.0 || e == 4.0)) break;
-      const int a = emit(*n.left, temp, ok, unused);
+      const int a = compileNode(*n.left, temp, ok, unused);
       ++nextConstant_; // the exponent's register is not read
       code_.push_back({e == 2.0 ? Square : e == 3.0 ? Cube : Fourth, 0, reg(temp), reg(a), 0});
       computed = true;
       return temp;
     }
     if (n.op > OpDiv) break;
-    const int a = emit(*n.left, temp, ok, unused);
+    const int a = compileNode(*n.left, temp, ok, unused);
     bool divisorComputed = false;
-    const int b = emit(*n.right, temp + 1, ok, divisorComputed);
+    const int b = compileNode(*n.right, temp + 1, ok, divisorComputed);
     static constexpr std::uint8_t codes[] = {Add, Sub, Mul, Div};
     code_.push_back({codes[n.op], static_cast<std::uint8_t>(n.op == OpDiv && divisorComputed), reg(temp), reg(a), reg(b)});
     if (n.op == OpDiv) divisions_ = true;
@@ -101,9 +101,9 @@ bool EscapeLanes::compile(const FormulaNode& fx, const FormulaNode& fy) {
   collectConstants(fy, ok);
   nextConstant_ = 0;
   bool computed;
-  const int rx = ok ? emit(fx, registers_, ok, computed) : 0;
+  const int rx = ok ? compileNode(fx, registers_, ok, computed) : 0;
   // g's temporaries lie above every register f used, so f's value survives g.
-  const int ry = ok ? emit(fy, registers_, ok, computed) : 0;
+  const int ry = ok ? compileNode(fy, registers_, ok, computed) : 0;
   if (!ok) {
     clear();
     return false;

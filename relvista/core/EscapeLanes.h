@@ -66,7 +66,7 @@ public:
 private:
   // The register of the node's value; `computed` tells whether that value
   // went through a check of the walk (or is the negation of one that did).
-  int emit(const FormulaNode& n, int temp, bool& ok, bool& computed);
+  int compileNode(const FormulaNode& n, int temp, bool& ok, bool& computed);
   void collectConstants(const FormulaNode& n, bool& ok);
 
   std::vector<Op> code_;

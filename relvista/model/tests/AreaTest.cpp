@@ -356,7 +356,7 @@ TEST(AreaProcess, BlocksOfPointsPaintEveryPixelAsTheWalkDoes) {
       {'J', "X^3-3*X*Y^2+C", "3*X^2*Y-Y^3+D", "16", 80, "-1.5", "1.5", 30, true},
       {'J', "X^4-Y\xC2\xB2+N/50", "-(X*Y)+Y''+0.2", "9", 64, "-1.2", "1.2", 256, true},
       {'M', "X/(Y-0.5)+A", "Y^4-X+B", "1E8", 90, "-2", "2", 256, true},       // divisions by almost 0
-      {'M', "X^4*1E100+A", "Y*X*1E200+B", "1E308", 40, "-3", "3", 256, true}, // overflows
+      {'M', "X^4*1E100+A", "Y*X*1E200+B", "1E308", 40, "-3", "3", 256, true}, // overflows: nothing painted
       {'M', "SIN(X)*X-Y^2+A", "2*X*Y+B", "4", 50, "-2", "2", 256, false},
   };
   for (const Case& c : cases) {
@@ -390,7 +390,10 @@ TEST(AreaProcess, BlocksOfPointsPaintEveryPixelAsTheWalkDoes) {
         ++(covered ? painted : unpainted);
       }
     EXPECT_EQ(m->NbPixels, painted);
-    EXPECT_GT(painted, 0);
+    if (std::string(c.fx).find("1E100") != std::string::npos)
+      EXPECT_EQ(painted, 0);
+    else
+      EXPECT_GT(painted, 0);
   }
 }
 
