@@ -1,6 +1,7 @@
 #include "PrintPlot.h"
 
 #include "Canvas.h"
+#include "DashPatternScale.h"
 #include "Graph_Unit.h"
 #include "MathDirect.h"
 #include "Traceurfx.h"
@@ -114,6 +115,8 @@ bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinte
   // Below 3 dots per millimetre the unit would be 0 and the pens would
   // vanish (and the scaled widths could not be divided back).
   const int q = std::max(1, plan.DotsPerMmX / 3);
+  // The objects' pens are widened q times below: their dashes too.
+  const DashPatternScale dashes(painter.device(), q);
 
   TGraphes copy(&plan);
   copy.AssignFrom(plot.Graphes(), options.Monochrome);

@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "DashPatternScale.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -145,16 +146,11 @@ QPen makeQPen(const Pen& pen, int patternScale) {
   return p;
 }
 
-// The styled pens' patterns are counted in pixels of a screen (96 dots per
-// inch, 4 dots per millimetre); on a finer device such as a printer, whose
-// pens the plot widens by the same factor (its dots per millimetre over 3),
-// they grow with the pens, so that dashes and gaps keep the screen's
-// proportions instead of being filled by the widened pens' round caps.
-int patternScale(const QPaintDevice* device) {
-  if (!device) return 1;
-  const int dotsPerMm = static_cast<int>(std::lround(device->logicalDpiX() / 25.4));
-  return std::max(1, dotsPerMm / 3);
-}
+// The devices whose drawings widen their pens, with the factor (few at a
+// time: one print job).
+thread_local std::vector<std::pair<const QPaintDevice*, int>> scaledDevices;
+
+int patternScale(const QPaintDevice* device) { return dashPatternScale(device); }
 
 // The painter's pens and brushes each hold data of their own on the heap; a
 // redraw uses the same few again and again, so they are made once.
@@ -707,4 +703,22 @@ int Canvas::dpiX() const {
 int Canvas::dpiY() const {
   QPaintDevice* d = painter_->device();
   return d ? d->logicalDpiY() : 96;
+}
+
+DashPatternScale::DashPatternScale(const QPaintDevice* device, int scale) : device_(device) {
+  scaledDevices.emplace_back(device, std::max(1, scale));
+}
+
+DashPatternScale::~DashPatternScale() {
+  for (auto it = scaledDevices.rbegin(); it != scaledDevices.rend(); ++it)
+    if (it->first == device_) {
+      scaledDevices.erase(std::next(it).base());
+      break;
+    }
+}
+
+int dashPatternScale(const QPaintDevice* device) {
+  for (auto it = scaledDevices.rbegin(); it != scaledDevices.rend(); ++it)
+    if (it->first == device) return it->second;
+  return 1;
 }

@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "DashPatternScale.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -62,16 +63,14 @@ TEST(Canvas, StyledPensCarryTheirPatternOverJoinedSegments) {
   }
 }
 
-// On a device of 600 dots per inch (24 per millimetre, eight times a
-// screen's 3), a pen eight times wider keeps the screen's dashes and gaps
-// eight times longer: the round caps do not close the gaps.
-TEST(Canvas, DashPatternsGrowWithTheDevicesDotsPerMillimetre) {
-  for (const int dpi : {96, 600}) {
-    const int scale = dpi == 96 ? 1 : 8;
+// A drawing that widens its pens eight times (a print at 600 dots per inch)
+// keeps the screen's dashes and gaps eight times longer: the round caps do
+// not close the gaps. Other drawings keep the screen's pattern.
+TEST(Canvas, DashPatternsGrowWithTheirDrawingsPens) {
+  for (const int scale : {1, 8}) {
     QImage img = whiteImage(240 * scale, 40 * scale);
-    img.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
-    img.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
     {
+      const DashPatternScale dashes(&img, scale);
       Canvas cv(&img);
       cv.setPen(Pen{clBlack, 2 * scale, PenStyle::Dash});
       cv.moveTo(0, 20 * scale);
@@ -89,8 +88,8 @@ TEST(Canvas, DashPatternsGrowWithTheDevicesDotsPerMillimetre) {
         ++run;
       }
     }
-    EXPECT_GE(gaps, 9) << dpi << " dpi: one gap every 24 screen pixels";
-    EXPECT_NEAR(widest, 4 * scale, scale) << dpi << " dpi";
+    EXPECT_GE(gaps, 9) << scale << ": one gap every 24 screen pixels";
+    EXPECT_NEAR(widest, 4 * scale, scale) << scale;
   }
 }
 
