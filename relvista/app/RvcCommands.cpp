@@ -254,8 +254,10 @@ int OpenWindowFiles(TMainForm* m, const QStringList& paths, TForm1* first) {
     const int curves = m->CurveCounter, texts = m->TextCounter;
     // What could be read stays, even when the reading stopped early.
     ReadRvcWindow(lines, job->data, ctx);
-    if (!job->data.HasFrame) {
-      // Not a window file (or one cut before its frame): said, and no empty window for it.
+    const RvcWindow& d = job->data;
+    if (!d.HasFrame && !d.HasWindowLine && d.Curves.empty() && d.Texts.empty() && d.Areas.empty() &&
+        d.SharedStamps.empty() && d.SharedAreaStamps.empty()) {
+      // Nothing of a window file was read: said, and no empty window for it.
       if (told == 0)
         ctx.Message("pas de rep\xC3\xA8re, ce n'est pas un fichier de fen\xC3\xAAtre Relvista.");
       ForgetRvcWindow(job->data, ctx);

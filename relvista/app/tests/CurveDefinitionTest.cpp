@@ -187,7 +187,7 @@ TEST_F(CurveDefinitionTest, ChecksKeepTheDialogOpen) {
       {"X", "", "-5", "5", "0", "a1", 'Y', "Pas=0:le pas de calcul doit être >0"},
       {"COS(T)", "SIN(T)", "0", "1", "-0.1", "a1", 'T', "Pas=-0.1:le pas de calcul doit être >0"},
       {"X", "", "-5", "5", "1e-7", "a1", 'Y',
-       "Trop de points : le pas 1e-7 donnerait 100000001 points (2000000 au plus). Augmentez le pas."},
+       "Trop de points pour a1 : le pas 1e-7 donnerait 100000001 points (2000000 au plus). Augmentez le pas."},
       {"-Y", "", "-5", "5", "0", "a1", 'E', "Le pas de calcul doit être non nul"},
       {"-Y", "", "-5", "5", "-0.1", "a1", 'E', ""}, // integrated both ways: accepted
   };

@@ -137,7 +137,7 @@ TEST_F(GraphicEntryTest, FreehandStrokesBecomeOnePointListWithPenLifts) {
   GCL* list = lastList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Numero, before + 1);
-  const QString path = QDir(main->TempFolder).filePath(QStringLiteral("f1crb%1.txt").arg(list->Numero));
+  const QString path = QDir(main->WorkFolder).filePath(QStringLiteral("f1crb%1.txt").arg(list->Numero));
   EXPECT_EQ(QFileInfo(QString::fromStdString(list->Libelle1)).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
   EXPECT_TRUE(QFileInfo::exists(path));
   EXPECT_EQ(TEditForm::shared().windowTitle(), QString::fromStdString(list->Libelle1));
