@@ -1,8 +1,7 @@
 #pragma once
-// French reasons for failed file operations, in place of the system's English
-// texts ("No space left on device" becomes "disque plein").
-// TODO(merge): the suite's shared system error texts give the same reasons;
-// this one stands in for them in the curve tool until they are shared.
+// French reasons for failed file operations, in the model's own strings: the
+// suite's shared system error texts, so that the curve tool words a full
+// disk or a missing folder exactly as the other programs do.
 #include <string>
 
 namespace relvista {

@@ -562,7 +562,7 @@ TEST(FileErrorText, SystemErrorsInFrench) {
       {EACCES, true, "permission refus\xC3\xA9" "e"},
       {ENOSPC, true, "disque plein"},
       {EROFS, true, "support en lecture seule"},
-      {12345, true, "erreur syst\xC3\xA8me n\xC2\xB0 12345"},
+      {12345, true, "erreur du syst\xC3\xA8me n\xC2\xB0 12345"},
   };
   for (const auto& k : cases) EXPECT_EQ(FrenchReasonForErrno(k.err, k.writing), k.reason) << k.err;
 }
