@@ -115,7 +115,7 @@ Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentW
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(left_, &QListWidget::itemClicked, this, [this] { takeSelected(); });
-  connect(right_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { delete item; });
+  connect(right_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) { delete item; });
   connect(sourceCombo_, &QComboBox::currentIndexChanged, this, &Tselectcrb::fillSource);
   connect(targetCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i == 0)
