@@ -873,7 +873,7 @@ TEST_F(CurveOperationsTest, InverseTransformOfTheTransformsOwnPartsRebuildsTheSi
   ASSERT_NE(target, nullptr);
   ASSERT_EQ(target->Curves.size(), 1u);
   const GCCourbe& signal = target->Curves.at(0);
-  ASSERT_EQ(signal.Points.size(), 256u);
+  ASSERT_EQ(signal.Points.size(), 256u) << messages.join(" | ").toStdString();
   for (const PointRecord& p : signal.Points)
     EXPECT_NEAR(p.y, std::cos(2 * M_PI * (p.x - 5)) + 0.5 * std::sin(4 * M_PI * (p.x - 5)), 2e-3) << p.x;
   // The window shows the signal from its first to its last time value.
