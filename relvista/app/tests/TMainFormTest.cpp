@@ -1,6 +1,7 @@
 // The main window: start-up state, windows and their registry, "&Informations",
 // "&Configuration", tool bars and the quit question.
 #include "IniFile.h"
+#include "TForm1.h"
 #include "TMainForm.h"
 #include "RvcCommands.h"
 
@@ -67,7 +68,9 @@ TEST_F(MainFormTest, StartsWithWindowOneAndTheDefaults) {
   FrameWindow* w = f->openWindows()[0];
   EXPECT_EQ(w->number(), 1);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Fenêtre 1"));
-  EXPECT_EQ(w->size(), QSize(508, 508));
+  // The drawing surface has the size of the settings; the menu bar stands above it.
+  ASSERT_NE(qobject_cast<TForm1*>(w), nullptr);
+  EXPECT_EQ(qobject_cast<TForm1*>(w)->surface()->size(), QSize(508, 508));
   EXPECT_EQ(f->WindowCounter, 2);
   EXPECT_EQ(f->CurveCounter, 0);
   EXPECT_TRUE(f->SessionLog.value(0).startsWith("Date : "));
