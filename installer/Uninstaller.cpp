@@ -90,7 +90,10 @@ QStringList TUninstaller::Run() {
     QDir().rmdir(apps.absolutePath());
   }
 
-  removed << DesktopIcons::Remove(files);
+  std::vector<std::string> names;
+  names.reserve(files.Files.size());
+  for (const InstalledFile& f : files.Files) names.push_back(f.Name);
+  removed << DesktopIcons::Remove(names);
 
   const QString key = UninstallRecordKey(product);
   const QString location = TRegistre::ReadString(key, QStringLiteral("InstallLocation"));
