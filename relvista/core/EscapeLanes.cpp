@@ -129,11 +129,11 @@ struct Reg {
 // would otherwise cost as much as the arithmetic.
 #define UNROLL _Pragma("GCC unroll 16")
 
-[[gnu::always_inline]] inline V broadcast(double d) { return V{d, d, d, d}; }
-[[gnu::always_inline]] inline V magnitude(V v) {
-  const M bits = M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
-  return (V)((M)v & bits);
-}
+// Macros rather than functions: clang refuses to pass or return a 32-byte
+// vector across a call in the baseline clone, whose ABI has no AVX.
+#define BROADCAST(d) (V{(d), (d), (d), (d)})
+#define MAGNITUDE(v)                                                                                       \
+  ((V)((M)(v) & M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF}))
 
 // Every orbit of a row, 64 at a time. Compiled for AVX2 beside the baseline;
 // without fused multiply-adds (neither target contracts) both round every
@@ -183,10 +183,10 @@ struct Reg {
   };
   for (int k = 0; k < Lanes; ++k) start(k);
 
-  const V threshold = broadcast(p.Threshold);
-  const V limit = broadcast(static_cast<double>(p.Limit));
-  const V zeroThreshold = broadcast(ZeroThreshold);
-  const V largest = broadcast(std::numeric_limits<double>::max());
+  const V threshold = BROADCAST(p.Threshold);
+  const V limit = BROADCAST(static_cast<double>(p.Limit));
+  const V zeroThreshold = BROADCAST(ZeroThreshold);
+  const V largest = BROADCAST(std::numeric_limits<double>::max());
   M refused[Groups] = {}; // divisors the walk would refuse, this iteration
   for (long long step = 1; running > 0; ++step) {
     // As the walk does: one look at the flag every so many iterations.
@@ -210,7 +210,7 @@ struct Reg {
         break;
       case EscapeLanes::Div:
         UNROLL for (int g = 0; g < Groups; ++g) {
-          const V m = magnitude(y[g]);
+          const V m = MAGNITUDE(y[g]);
           M good = m > zeroThreshold;
           if (op.computedDivisor) good &= m <= largest;
           refused[g] |= ~good;
@@ -239,7 +239,7 @@ struct Reg {
       const M failed = (c != c) | refused[g];
       R[EscapeLanes::RegX].v[g] = nx;
       R[EscapeLanes::RegState].v[g] = ny;
-      rank[g] += broadcast(1.0);
+      rank[g] += BROADCAST(1.0);
       const V m = nx * nx + ny * ny;
       const M ended = live[g] & (failed | ~(m <= threshold) | (rank[g] >= limit));
       failedAt[g] = failed;
@@ -270,7 +270,7 @@ bool EscapeLanes::counts(const Points& points, long long* out) const {
   if (points.Count <= 0) return true;
   Reg R[MaxRegisters];
   auto fill = [&](int r, double v) {
-    for (V& g : R[r].v) g = broadcast(v);
+    for (V& g : R[r].v) g = BROADCAST(v);
   };
   for (int s = 0; s < 10; ++s) {
     fill(RegState + s, StateValues[static_cast<std::size_t>(s)]);
