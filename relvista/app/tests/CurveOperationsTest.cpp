@@ -110,7 +110,8 @@ protected:
             b->choiceEdit(side)->setText(b->curveList(side)->item(i)->text());
       }
       if (binaryOperation == 13 || binaryOperation == 14 || binaryOperation == 15) b->distancesButton()->click();
-      if (QAbstractButton* op = b->operationButton(binaryOperation)) op->click();
+      // The inverse transform hides its operation buttons: a user cannot press them.
+      if (QAbstractButton* op = b->operationButton(binaryOperation); op && op->isVisibleTo(b)) op->click();
       return QDialog::Accepted;
     }
     if (auto* p = qobject_cast<TParamBinaire*>(&d)) {
@@ -850,9 +851,7 @@ namespace {
 
 // The transform's own real and imaginary parts are offered to the inverse
 // transform, and the rebuilt signal is shown over its whole time span.
-// Disabled: here the result computes no point, while the same round trip in
-// the program rebuilds the signal; the set-up of this test is to be found out.
-TEST_F(CurveOperationsTest, DISABLED_InverseTransformOfTheTransformsOwnPartsRebuildsTheSignal) {
+TEST_F(CurveOperationsTest, InverseTransformOfTheTransformsOwnPartsRebuildsTheSignal) {
   GCOperUnaire::SpectrumFolder = dir.path().toStdString();
   GCY* f = addCurve(w, 'Y', "COS(2*PI*X)+0.5*SIN(4*PI*X)");
   f->Debut = "-5";
