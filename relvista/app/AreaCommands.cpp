@@ -540,23 +540,38 @@ bool DefineProcess(TForm1* w, char kind) {
 bool ModifyArea(TForm1* w, const std::string& kinds) {
   GCAire* a = w->Areas.choose(kinds);
   if (!a) return false;
+  // The picture kept is that of the definition before the change: a cancelled
+  // painting brings that definition back, else the area would show one
+  // definition and save another.
+  const std::unique_ptr<GCCourbe> before = a->clone(a->Numero, a->Fenetre);
+  before->assign(*a);
   if (!editArea(w, *a, false)) {
     w->FrameDirty = false;
     return false;
   }
-  journal(w, *a);
-  std::vector<GCAire*> again{a};
-  for (TForm1* t : plotWindows(w)) {
-    bool touched = t == w;
-    for (const auto& other : t->Areas.Aires)
-      if (derivesFrom(*other, *a)) touched = true;
-    if (touched) t->FrameDirty = true;
-    if (touched && t != w) ScheduleAreaPainting(t);
-  }
   // This window's areas that derive from the changed one are painted again with it.
+  std::vector<GCAire*> again{a};
   for (const auto& other : w->Areas.Aires)
     if (derivesFrom(*other, *a)) again.push_back(other.get());
-  PaintAreas(w, again);
+  if (!PaintAreas(w, again)) {
+    const auto stamp = a->Tampon; // areas derived from it name it by its stamp
+    a->assign(*before);
+    a->Tampon = stamp;
+    w->FrameDirty = false;
+    ComposeAreas(w);
+    return false;
+  }
+  journal(w, *a);
+  for (TForm1* t : plotWindows(w)) {
+    if (t == w) continue;
+    bool touched = false;
+    for (const auto& other : t->Areas.Aires)
+      if (derivesFrom(*other, *a)) touched = true;
+    if (touched) {
+      t->FrameDirty = true;
+      ScheduleAreaPainting(t);
+    }
+  }
   w->FrameDirty = false;
   ComposeAreas(w);
   return true;

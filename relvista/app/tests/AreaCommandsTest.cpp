@@ -6,6 +6,7 @@
 #include "GCAire.h"
 #include "PlotDialogs.h"
 #include "RvcCommands.h"
+#include "RvcFile.h"
 #include "TEditForm.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -467,6 +468,33 @@ TEST_F(AreaCommandTest, CancellingTheProgressKeepsThePreviousPicture) {
   };
   EXPECT_FALSE(PaintAreas(w, {m}));
   EXPECT_GT(ticks, 0);
+  EXPECT_EQ(m->Bitmap.Pixels, kept);
+  EXPECT_FALSE(AreasPaintingNow());
+}
+
+TEST_F(AreaCommandTest, CancelledModificationKeepsThePreviousDefinitionWithItsPicture) {
+  fillProcess = [](TsaisPrDyn& d) {
+    d.name()->setText("m1");
+    d.iterations()->setText("100");
+  };
+  ASSERT_TRUE(DefineProcess(w, 'M'));
+  auto* m = dynamic_cast<GCProcDyn*>(w->Areas.Aires[0].get());
+  ASSERT_NE(m, nullptr);
+  std::vector<std::string> record;
+  WriteAreaRecord(*m, record);
+  const std::vector<TColor> kept = m->Bitmap.Pixels;
+  GCListAires::Chooser = [](const std::string&, const std::vector<std::string>&) { return 0; };
+  fillProcess = [](TsaisPrDyn& d) {
+    d.name()->setText("m2");
+    d.iterations()->setText("200000"); // long enough to be cancelled
+  };
+  OnAreaProgress = [](QProgressDialog& p) { emit p.canceled(); };
+  EXPECT_FALSE(ModifyArea(w, "JMNP"));
+  GCListAires::Chooser = nullptr;
+  // What is saved is what is shown: the definition the picture was painted from.
+  std::vector<std::string> after;
+  WriteAreaRecord(*m, after);
+  EXPECT_EQ(after, record);
   EXPECT_EQ(m->Bitmap.Pixels, kept);
   EXPECT_FALSE(AreasPaintingNow());
 }
