@@ -290,9 +290,10 @@ void TFormCourbalis::buildActions() {
   const bool hasHelp = QFileInfo(helpIndexPath()).isFile();
   const std::pair<QAction*, QString> helpItems[] = {
       {Aide2, QString()}, {AideFormules, TopicFormules}, {AideClavier, TopicClavier}};
-  for (const auto& [item, topic] : helpItems) {
-    item->setEnabled(hasHelp);
-    connect(item, &QAction::triggered, this, [topic] { openHelpTopic(topic); });
+  for (const auto& entry : helpItems) {
+    entry.first->setEnabled(hasHelp);
+    const QString topic = entry.second;
+    connect(entry.first, &QAction::triggered, this, [topic] { openHelpTopic(topic); });
   }
   installHelpKey(
       this, [this](QObject* target) { return HelpTopicFor(target); },
