@@ -10,6 +10,8 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include "HeapAllocations.h"
+
 using namespace relvista;
 
 namespace {
@@ -76,12 +78,17 @@ void BM_RedrawKeptPoints(benchmark::State& state) {
     Canvas c(&image);
     curves->drawAll(c, frame);
   }
-  for (auto _ : state) {
+  auto redraw = [&] {
     Canvas c(&image);
     frame.resetPicking();
     frame.draw(c);
     for (std::size_t i = 0; i < curves->size(); ++i) curves->at(i).redraw(c, frame);
-  }
+  };
+  redraw(); // the first redraw fills the caches
+  const long long before = heapAllocations.load();
+  for (auto _ : state) redraw();
+  state.counters["allocs/redraw"] =
+      static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RedrawKeptPoints)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
 #include "NumberFormat.h"
+#include "PixelRound.h"
 
 #include <cerrno>
 #include <QDateTime>
@@ -36,7 +37,7 @@ std::string paramLine(int i, const std::string& text) {
   return s;
 }
 
-int clampPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
+int clampPixel(double v) { return static_cast<int>(roundHalfAway(std::clamp(v, -1e6, 1e6))); }
 
 } // namespace
 
@@ -591,8 +592,12 @@ std::unique_ptr<GCCourbe> GCY::clone(int number, int window) const {
 
 void GCY::pointAt(double t, double& x, double& y) const {
   EvalFailed = false;
-  const std::string before = EvalMessage;
-  EvalMessage = kFaultText;
+  // The message before the call waits in a buffer that outlives it, and the
+  // fault text left there by the previous point serves again: a curve's
+  // points would otherwise each copy both through the heap.
+  static thread_local std::string before;
+  before.swap(EvalMessage);
+  if (EvalMessage != kFaultText) EvalMessage.assign(kFaultText);
   auto eval = [&](const FormulaNode& f) { return EvaluateFormula(f, t); };
   switch (Type) {
   case 'X':
@@ -617,7 +622,7 @@ void GCY::pointAt(double t, double& x, double& y) const {
     y = eval(Formule1);
     break;
   }
-  if (!EvalFailed) EvalMessage = before;
+  if (!EvalFailed) EvalMessage.swap(before);
 }
 
 bool GCY::argumentValues(const GCRepere& frame, std::vector<double>& out) const {

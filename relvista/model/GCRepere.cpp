@@ -7,6 +7,7 @@
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
 #include "NumberFormat.h"
+#include "PixelRound.h"
 #include "SymbolFont.h"
 
 #include <QPoint>
@@ -24,7 +25,7 @@ constexpr int kMaxTicks = 2000; // more graduations than pixels is bad input, no
 int roundPixel(double v) {
   if (!(v == v)) return -1000000;
   v = std::clamp(v, -1e6, 1e6);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(roundHalfAway(v));
 }
 
 double unitOf(double range) { return std::pow(10.0, std::floor(std::log10(range / 2))); }
@@ -374,6 +375,7 @@ bool GCRepere::clipSegment(double x1, double y1, double x2, double y2, double& b
 
 void GCRepere::resetPicking() {
   for (auto& c : cells_) c.clear();
+  lastCell_ = -1;
 }
 
 void GCRepere::registerPixel(int px, int py, int code) {
@@ -382,8 +384,14 @@ void GCRepere::registerPixel(int px, int py, int code) {
   if (dx < 0 || dy < 0) return;
   const int cx = dx / cw, cy = dy / ch;
   if (cx >= kCells || cy >= kCells) return;
-  auto& cell = cells_[static_cast<std::size_t>(cy * kCells + cx)];
+  // A curve registers pixel after pixel of the same cell: the last one met
+  // is known to hold the code already.
+  const int at = cy * kCells + cx;
+  if (at == lastCell_ && code == lastCode_) return;
+  auto& cell = cells_[static_cast<std::size_t>(at)];
   if (std::find(cell.begin(), cell.end(), code) == cell.end()) cell.push_back(code);
+  lastCell_ = at;
+  lastCode_ = code;
 }
 
 int GCRepere::codeAt(int px, int py, std::vector<int>* candidates) const {

@@ -120,6 +120,8 @@ private:
   double uProj_ = 1;
   int pProj_ = 1;
   std::vector<std::vector<int>> cells_;
+  int lastCell_ = -1, lastCode_ = 0; // the cell and code registered last
+
 };
 
 } // namespace relvista
