@@ -560,8 +560,10 @@ void Canvas::thinSegment(QImage* image, QRgb colour, QPoint from, QPoint to, boo
   // major axis, so that joined segments never paint a pixel twice.
   const int dx = to.x() - from.x(), dy = to.y() - from.y();
   const int n = std::max(std::abs(dx), std::abs(dy));
-  const QPoint last(from.x() + static_cast<int>(roundHalfAway(double(dx) * (n - 1) / n)),
-                    from.y() + static_cast<int>(roundHalfAway(double(dy) * (n - 1) / n)));
+  // A one-pixel step, the usual segment of a plotted curve, is its start pixel.
+  const QPoint last = n <= 1 ? from
+                             : QPoint(from.x() + static_cast<int>(roundHalfAway(double(dx) * (n - 1) / n)),
+                                      from.y() + static_cast<int>(roundHalfAway(double(dy) * (n - 1) / n)));
   // A plotted curve is thousands of such segments, each a costly call of the
   // painter: where it can, the canvas lays down the painter's own pixels.
   if (image && stampThinSegment(*image, colour, from, last)) return;

@@ -321,6 +321,12 @@ void GCCourbe::reportFailures() const {
 void GCCourbe::registerSegment(GCRepere& frame, int x1, int y1, int x2, int y2) const {
   const int n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
   if (n > 20000) return; // a segment longer than any screen comes from clipping limits
+  if (n <= 1) {
+    // A step of a densely sampled curve: its ends are the pixels the loop below gives.
+    frame.registerPixel(x1, y1, Numero);
+    if (n == 1) frame.registerPixel(x2, y2, Numero);
+    return;
+  }
   for (int k = 0; k <= n; ++k) {
     const double t = n ? static_cast<double>(k) / n : 0;
     frame.registerPixel(clampPixel(x1 + t * (x2 - x1)), clampPixel(y1 + t * (y2 - y1)), Numero);
@@ -593,11 +599,11 @@ std::unique_ptr<GCCourbe> GCY::clone(int number, int window) const {
 void GCY::pointAt(double t, double& x, double& y) const {
   EvalFailed = false;
   // The message before the call waits in a buffer that outlives it, and the
-  // fault text left there by the previous point serves again: a curve's
-  // points would otherwise each copy both through the heap.
+  // fault text is written only when a failure set no message of its own: a
+  // curve's points would otherwise each copy both through the heap.
   static thread_local std::string before;
   before.swap(EvalMessage);
-  if (EvalMessage != kFaultText) EvalMessage.assign(kFaultText);
+  EvalMessage.clear();
   auto eval = [&](const FormulaNode& f) { return EvaluateFormula(f, t); };
   switch (Type) {
   case 'X':
@@ -622,7 +628,10 @@ void GCY::pointAt(double t, double& x, double& y) const {
     y = eval(Formule1);
     break;
   }
-  if (!EvalFailed) EvalMessage.swap(before);
+  if (!EvalFailed)
+    EvalMessage.swap(before);
+  else if (EvalMessage.empty())
+    EvalMessage.assign(kFaultText);
 }
 
 bool GCY::argumentValues(const GCRepere& frame, std::vector<double>& out) const {
