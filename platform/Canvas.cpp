@@ -426,6 +426,16 @@ StampCache& stampCache() {
   return cache;
 }
 
+// Whether the painter draws a one-pixel pen's single point as that pixel
+// alone: then a step of a curve is laid down without looking its stamp up.
+bool pointIsOnePixel() {
+  static thread_local const bool one = [] {
+    const Stamp& s = stampCache().get(kThinStampWidth, 0, 0);
+    return s.size() == 1 && s[0].Dy == 0 && s[0].X0 == 0 && s[0].X1 == 1;
+  }();
+  return one;
+}
+
 } // namespace
 
 QImage* Canvas::directTarget() const {
@@ -461,6 +471,11 @@ QImage* Canvas::stampTarget(QRgb& colour) const {
 
 bool Canvas::stampThinSegment(QImage& image, QRgb colour, QPoint from, QPoint last) {
   const int width = image.width(), height = image.height();
+  if (from == last && pointIsOnePixel()) {
+    if (from.x() < 0 || from.y() < 0 || from.x() >= width || from.y() >= height) return false;
+    reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(from.y())))[from.x()] = colour;
+    return true;
+  }
   const int dx = last.x() - from.x(), dy = last.y() - from.y();
   // Where the painter would clip, or build a big scratch picture, it draws itself.
   if (from.x() < 0 || from.y() < 0 || from.x() >= width || from.y() >= height || last.x() < 0 ||
