@@ -458,7 +458,10 @@ void GCCourbe::Plotter::point(double t, double x, double y, std::uint8_t state) 
   const bool drawJoin = join && (prevInside || !sequence);
   if (picking) {
     frame.registerPixel(px, py, cv.Numero);
-    if (drawJoin) cv.registerSegment(frame, fromPx, fromPy, px, py);
+    // A one-pixel step from the point before holds nothing new: both its
+    // ends are registered already, that point's by its own call.
+    const bool step = prevInside && std::abs(px - fromPx) <= 1 && std::abs(py - fromPy) <= 1;
+    if (drawJoin && !step) cv.registerSegment(frame, fromPx, fromPy, px, py);
   }
   if (cv.Visible) {
     if (cv.Temporisation > 0) {

@@ -9,7 +9,9 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -47,9 +49,11 @@ protected:
   QTemporaryDir dir;
 };
 
-TEST_F(CurvePixelsTest, CurvesDrawThePaintersOwnPixels) {
+// Curves of every kind the window computes, with the pens, markers, point
+// modes and axes that change how a curve reaches the picture.
+std::vector<Case> drawingCases() {
   const auto none = [](GCY&, GCRepere&) {};
-  const Case cases[] = {
+  return {
       {"sine", 'Y', "3*SIN(X)", "", "-6", "6", "0.01", none},
       {"steep and leaving the frame", 'Y', "X^3", "", "-5", "5", "0.003", none},
       {"pole with failures", 'Y', "1/X+LN(X+3)", "", "-5", "5", "0.05", none},
@@ -105,6 +109,10 @@ TEST_F(CurvePixelsTest, CurvesDrawThePaintersOwnPixels) {
          f.resize(401, 401);
        }},
   };
+}
+
+TEST_F(CurvePixelsTest, CurvesDrawThePaintersOwnPixels) {
+  const std::vector<Case> cases = drawingCases();
   int number = 1;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -137,6 +145,63 @@ TEST_F(CurvePixelsTest, CurvesDrawThePaintersOwnPixels) {
     blank.fill(0xFFEEDDCC);
     EXPECT_NE(firstDifferentRow(ours, blank), -1) << "nothing drawn";
   }
+}
+
+// What the picking map holds after each case is drawn (every pixel's answer
+// and candidates, folded into one number), as it was before the registration
+// learnt to skip what it already holds; the last entry is every case drawn
+// into one frame, where cells hold several curves in the order they came.
+std::uint64_t pickingDigest(const GCRepere& frame, std::uint64_t h = 1469598103934665603ull) {
+  std::vector<int> candidates;
+  auto fold = [&h](int v) {
+    h ^= static_cast<std::uint32_t>(v);
+    h *= 1099511628211ull;
+  };
+  for (int py = 0; py < frame.HauteurClient; ++py)
+    for (int px = 0; px < frame.LargeurClient; ++px) {
+      fold(frame.codeAt(px, py, &candidates));
+      for (int c : candidates) fold(c);
+    }
+  return h;
+}
+
+TEST_F(CurvePixelsTest, PickingMapsStayAsTheyWere) {
+  const std::vector<Case> cases = drawingCases();
+  const std::uint64_t expected[] = {
+      0x6f807abe6eb6e25bull, 0x862d750224a2d889ull, 0x46d54d1fdb85e075ull,
+      0xab692af9b1680ba1ull, 0xff3384c260714538ull, 0x68fcf68ca2ae9ff9ull,
+      0x288a127dc522bb7dull, 0x3a9dc7c60fd21f61ull, 0xc37859a93ab688a1ull,
+      0x4e707e1b8536d7f1ull, 0xb85fe67608d303b9ull, 0xe35538c7529ceaa9ull,
+      0x64ce9c895d94a0fdull, 0x38298797ca8f8379ull, 0x1b3988f79dde6911ull,
+      0xfe6aed7b3bc215f9ull, 0x651bd586bf2fe6a5ull, 0x7bb0807e44f2fa69ull,
+      0xa71b51dbbe6ced4bull, 0xcea0ed67e9c31dc1ull, 0x115f89cd76a73cbfull,
+      0x2fa2cacc3b533f6full, 0x72a9060b7ab5a4a2ull, 0x5af4126d8cea5419ull,
+      0xc078bd407ce85220ull,
+  };
+  ASSERT_EQ(std::size(expected), cases.size() + 1);
+  GCRepere shared(1, 401, 401);
+  QImage picture(401, 401, QImage::Format_RGB32);
+  int number = 1;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    GCRepere frame(1, 401, 401);
+    auto curve = std::make_unique<GCY>(cases[k].kind, number++, 1);
+    curve->setLabels(cases[k].l1, cases[k].l2);
+    curve->Debut = cases[k].from;
+    curve->Fin = cases[k].to;
+    curve->Pas = cases[k].step;
+    cases[k].setUp(*curve, frame);
+    Canvas canvas(&picture);
+    ASSERT_TRUE(curve->draw(canvas, frame));
+    const std::uint64_t computed = pickingDigest(frame);
+    frame.resetPicking();
+    curve->redraw(canvas, frame);
+    EXPECT_EQ(pickingDigest(frame), computed) << "redrawn";
+    EXPECT_EQ(computed, expected[k]);
+    if (frame.GrH.Echelle == ScaleArith) curve->redraw(canvas, shared);
+  }
+  const std::uint64_t all = pickingDigest(shared);
+  EXPECT_EQ(all, expected[cases.size()]);
 }
 
 } // namespace
