@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
+
+#include "HeapAllocations.h"
 
 using namespace relvista;
 
@@ -76,12 +79,21 @@ void BM_RedrawKeptPoints(benchmark::State& state) {
     Canvas c(&image);
     curves->drawAll(c, frame);
   }
-  for (auto _ : state) {
-    Canvas c(&image);
+  // The painter stays open from redraw to redraw: opening one is Qt's
+  // allocation, not the drawing's.
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  auto redraw = [&] {
+    Canvas c(&painter);
     frame.resetPicking();
     frame.draw(c);
     for (std::size_t i = 0; i < curves->size(); ++i) curves->at(i).redraw(c, frame);
-  }
+  };
+  redraw(); // the first redraw fills the caches
+  const long long before = heapAllocations.load();
+  for (auto _ : state) redraw();
+  state.counters["allocs/redraw"] =
+      static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RedrawKeptPoints)->Unit(benchmark::kMillisecond);
 

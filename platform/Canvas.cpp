@@ -1,5 +1,6 @@
 #include "Canvas.h"
 #include "DashPatternScale.h"
+#include "PixelRound.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -15,6 +16,11 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
+
+namespace {
+// The opaque pixel value of a colour other than clNone, as toQColor(c).rgba() gives it.
+QRgb opaqueRgb(TColor c) { return qRgb(colorRed(c), colorGreen(c), colorBlue(c)); }
+} // namespace
 
 QString mapFontFamily(const QString& windowsName) {
   static const struct {
@@ -112,6 +118,7 @@ void Canvas::setFontColor(TColor c) {
   setFont(f);
 }
 void Canvas::setAntialiasing(bool on) {
+  directKnown_ = false;
   painter_->setRenderHint(QPainter::Antialiasing, on);
   painter_->setRenderHint(QPainter::TextAntialiasing, on);
 }
@@ -419,10 +426,28 @@ StampCache& stampCache() {
   return cache;
 }
 
+// Whether the painter draws a one-pixel pen's single point as that pixel
+// alone: then a step of a curve is laid down without looking its stamp up.
+bool pointIsOnePixel() {
+  static thread_local const bool one = [] {
+    const Stamp& s = stampCache().get(kThinStampWidth, 0, 0);
+    return s.size() == 1 && s[0].Dy == 0 && s[0].X0 == 0 && s[0].X1 == 1;
+  }();
+  return one;
+}
+
 } // namespace
 
-QImage* Canvas::stampTarget(QRgb& colour) const {
-  if (pen_.Style != PenStyle::Solid || pen_.Color == clNone) return nullptr;
+QImage* Canvas::directTarget() const {
+  if (batches_ == 0) return findDirectTarget();
+  if (!directKnown_) {
+    direct_ = findDirectTarget();
+    directKnown_ = true;
+  }
+  return direct_;
+}
+
+QImage* Canvas::findDirectTarget() const {
   QPaintDevice* device = painter_->device();
   if (!device || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
@@ -435,13 +460,22 @@ QImage* Canvas::stampTarget(QRgb& colour) const {
       painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter_->opacity() != 1.0 || painter_->deviceTransform().type() != QTransform::TxNone)
     return nullptr;
-  colour = toQColor(pen_.Color).rgba();
-  if (qAlpha(colour) != 255) return nullptr;
   return image;
+}
+
+QImage* Canvas::stampTarget(QRgb& colour) const {
+  if (pen_.Style != PenStyle::Solid || pen_.Color == clNone) return nullptr;
+  colour = opaqueRgb(pen_.Color);
+  return directTarget();
 }
 
 bool Canvas::stampThinSegment(QImage& image, QRgb colour, QPoint from, QPoint last) {
   const int width = image.width(), height = image.height();
+  if (from == last && pointIsOnePixel()) {
+    if (from.x() < 0 || from.y() < 0 || from.x() >= width || from.y() >= height) return false;
+    reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(from.y())))[from.x()] = colour;
+    return true;
+  }
   const int dx = last.x() - from.x(), dy = last.y() - from.y();
   // Where the painter would clip, or build a big scratch picture, it draws itself.
   if (from.x() < 0 || from.y() < 0 || from.x() >= width || from.y() >= height || last.x() < 0 ||
@@ -453,7 +487,8 @@ bool Canvas::stampThinSegment(QImage& image, QRgb colour, QPoint from, QPoint la
     const int y = from.y() + s.Dy;
     if (y < 0 || y >= height || from.x() + s.X0 < 0 || from.x() + s.X1 > width) return false;
   }
-  uchar* const bits = image.bits();
+  // The target is not shared (stampTarget saw to it): its bits are written in place.
+  uchar* const bits = const_cast<uchar*>(image.constBits());
   const qsizetype stride = image.bytesPerLine();
   for (const StampSpan& s : stamp) {
     auto* row = reinterpret_cast<QRgb*>(bits + (from.y() + s.Dy) * stride);
@@ -540,8 +575,10 @@ void Canvas::thinSegment(QImage* image, QRgb colour, QPoint from, QPoint to, boo
   // major axis, so that joined segments never paint a pixel twice.
   const int dx = to.x() - from.x(), dy = to.y() - from.y();
   const int n = std::max(std::abs(dx), std::abs(dy));
-  const QPoint last(from.x() + static_cast<int>(std::lround(double(dx) * (n - 1) / n)),
-                    from.y() + static_cast<int>(std::lround(double(dy) * (n - 1) / n)));
+  // A one-pixel step, the usual segment of a plotted curve, is its start pixel.
+  const QPoint last = n <= 1 ? from
+                             : QPoint(from.x() + static_cast<int>(roundHalfAway(double(dx) * (n - 1) / n)),
+                                      from.y() + static_cast<int>(roundHalfAway(double(dy) * (n - 1) / n)));
   // A plotted curve is thousands of such segments, each a costly call of the
   // painter: where it can, the canvas lays down the painter's own pixels.
   if (image && stampThinSegment(*image, colour, from, last)) return;
@@ -620,7 +657,18 @@ void Canvas::fillRect(const QRect& r) {
   painter_->fillRect(r, cachedQBrush(brush_));
 }
 
-void Canvas::setPixel(int x, int y, TColor c) { painter_->fillRect(QRect(x, y, 1, 1), toQColor(c)); }
+void Canvas::setPixel(int x, int y, TColor c) {
+  // Markers of plotted points are single pixels, thousands to a curve: where
+  // the painter would only write the colour, the canvas writes it itself.
+  if (c != clNone) {
+    if (QImage* image = directTarget()) {
+      if (x >= 0 && y >= 0 && x < image->width() && y < image->height())
+        reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)))[x] = opaqueRgb(c);
+      return;
+    }
+  }
+  painter_->fillRect(QRect(x, y, 1, 1), toQColor(c));
+}
 
 void Canvas::drawImage(int x, int y, const QImage& image) { painter_->drawImage(x, y, image); }
 
@@ -680,6 +728,7 @@ void Canvas::textOut(int x, int y, const QString& text) {
   painter_->drawText(QPoint(0, fm.ascent()), text);
   painter_->restore();
   penDirty_ = brushDirty_ = true; // restore() brought back the painter's own state
+  directKnown_ = false;
 }
 
 QSize Canvas::textExtent(const QString& text) {
@@ -688,10 +737,17 @@ QSize Canvas::textExtent(const QString& text) {
 
 int Canvas::ascent() { return cachedFont(font_, painter_->device()).Ascent; }
 
-void Canvas::setClipRect(const QRect& r) { painter_->setClipRect(r); }
-void Canvas::clearClip() { painter_->setClipping(false); }
+void Canvas::setClipRect(const QRect& r) {
+  directKnown_ = false;
+  painter_->setClipRect(r);
+}
+void Canvas::clearClip() {
+  directKnown_ = false;
+  painter_->setClipping(false);
+}
 
 void Canvas::setOffset(int dx, int dy) {
+  directKnown_ = false;
   painter_->translate(dx - offset_.x(), dy - offset_.y());
   offset_ = QPoint(dx, dy);
 }

@@ -114,7 +114,27 @@ public:
 
   int dpiX() const;
   int dpiY() const;
-  QPainter* painter() const { return painter_; }
+  // The painter, for drawing the canvas does not offer; its state may then change.
+  QPainter* painter() const {
+    directKnown_ = false;
+    return painter_;
+  }
+
+  // While a batch lives (a curve drawn point by point), the painter's state
+  // changes only through the canvas or after painter() was asked for: the
+  // canvas looks at it once rather than at every segment and pixel.
+  class Batch {
+  public:
+    explicit Batch(Canvas& canvas) : canvas_(canvas) { ++canvas_.batches_; }
+    ~Batch() {
+      if (--canvas_.batches_ == 0) canvas_.directKnown_ = false;
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+  private:
+    Canvas& canvas_;
+  };
 
 private:
   void applyPen();
@@ -127,6 +147,11 @@ private:
   // when the painter's state lets the canvas give the painter's own pixels;
   // nullptr otherwise.
   QImage* stampTarget(QRgb& colour) const;
+  // The picture an opaque colour may be written straight into, when the
+  // painter's state lets the canvas give the painter's own pixels; nullptr
+  // otherwise.
+  QImage* directTarget() const;
+  QImage* findDirectTarget() const;
   // One-pixel pens: the segment from `from` to `last`, end pixel included (a
   // single point when they coincide), laid into the picture when it lies
   // wholly inside; false leaves it to the painter.
@@ -150,4 +175,7 @@ private:
   bool brushDirty_ = true;
   bool fontDirty_ = true;
   QFont qfont_;
+  int batches_ = 0;
+  mutable bool directKnown_ = false; // whether direct_ holds the answer of directTarget
+  mutable QImage* direct_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
 #include "NumberFormat.h"
+#include "PixelRound.h"
 
 #include <cerrno>
 #include <QDateTime>
@@ -36,7 +37,7 @@ std::string paramLine(int i, const std::string& text) {
   return s;
 }
 
-int clampPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6))); }
+int clampPixel(double v) { return static_cast<int>(roundHalfAway(std::clamp(v, -1e6, 1e6))); }
 
 } // namespace
 
@@ -320,6 +321,12 @@ void GCCourbe::reportFailures() const {
 void GCCourbe::registerSegment(GCRepere& frame, int x1, int y1, int x2, int y2) const {
   const int n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
   if (n > 20000) return; // a segment longer than any screen comes from clipping limits
+  if (n <= 1) {
+    // A step of a densely sampled curve: its ends are the pixels the loop below gives.
+    frame.registerPixel(x1, y1, Numero);
+    if (n == 1) frame.registerPixel(x2, y2, Numero);
+    return;
+  }
   for (int k = 0; k <= n; ++k) {
     const double t = n ? static_cast<double>(k) / n : 0;
     frame.registerPixel(clampPixel(x1 + t * (x2 - x1)), clampPixel(y1 + t * (y2 - y1)), Numero);
@@ -451,7 +458,10 @@ void GCCourbe::Plotter::point(double t, double x, double y, std::uint8_t state) 
   const bool drawJoin = join && (prevInside || !sequence);
   if (picking) {
     frame.registerPixel(px, py, cv.Numero);
-    if (drawJoin) cv.registerSegment(frame, fromPx, fromPy, px, py);
+    // A one-pixel step from the point before holds nothing new: both its
+    // ends are registered already, that point's by its own call.
+    const bool step = prevInside && std::abs(px - fromPx) <= 1 && std::abs(py - fromPy) <= 1;
+    if (drawJoin && !step) cv.registerSegment(frame, fromPx, fromPy, px, py);
   }
   if (cv.Visible) {
     if (cv.Temporisation > 0) {
@@ -591,8 +601,12 @@ std::unique_ptr<GCCourbe> GCY::clone(int number, int window) const {
 
 void GCY::pointAt(double t, double& x, double& y) const {
   EvalFailed = false;
-  const std::string before = EvalMessage;
-  EvalMessage = kFaultText;
+  // The message before the call waits in a buffer that outlives it, and the
+  // fault text is written only when a failure set no message of its own: a
+  // curve's points would otherwise each copy both through the heap.
+  static thread_local std::string before;
+  before.swap(EvalMessage);
+  EvalMessage.clear();
   auto eval = [&](const FormulaNode& f) { return EvaluateFormula(f, t); };
   switch (Type) {
   case 'X':
@@ -617,7 +631,10 @@ void GCY::pointAt(double t, double& x, double& y) const {
     y = eval(Formule1);
     break;
   }
-  if (!EvalFailed) EvalMessage = before;
+  if (!EvalFailed)
+    EvalMessage.swap(before);
+  else if (EvalMessage.empty())
+    EvalMessage.assign(kFaultText);
 }
 
 bool GCY::argumentValues(const GCRepere& frame, std::vector<double>& out) const {

@@ -133,6 +133,7 @@ protected:
     double prevX = 0, prevY = 0;
     int prevPx = 0, prevPy = 0;
     Pen pen;
+    Canvas::Batch batch{c}; // the painter is left alone while a curve is drawn
   };
   void registerSegment(GCRepere& frame, int x1, int y1, int x2, int y2) const;
   void drawDecoration(Canvas& c, GCRepere& frame, double x, double y, int px, int py, int prevPx, int prevPy,

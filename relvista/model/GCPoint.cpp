@@ -19,9 +19,17 @@ void GCPoint::draw(Canvas& c, int px, int py, TColor curveColour) const {
   c.setPen(Pen{curveColour, 1, PenStyle::Solid});
   if (Rempli) c.setBrush(Brush{Couleur, BrushStyle::Solid});
   const int s = Epaisseur;
-  const double th = Angle * M_PI / 180.0;
-  const double co = std::cos(th), si = std::sin(th);
+  // The turn is worked out for the shapes that have corners: a dot, the
+  // usual marker of a plotted point, needs none.
+  double co = 1, si = 0;
+  bool turned = false;
   auto rot = [&](double x, double y) {
+    if (!turned) {
+      const double th = Angle * M_PI / 180.0;
+      co = std::cos(th);
+      si = std::sin(th);
+      turned = true;
+    }
     return QPoint(px + static_cast<int>(std::lround(co * (x - px) - si * (y - py))),
                   py + static_cast<int>(std::lround(si * (x - px) + co * (y - py))));
   };

@@ -7,6 +7,7 @@
 #include "LabelMarkup.h"
 #include "ModelMessages.h"
 #include "NumberFormat.h"
+#include "PixelRound.h"
 #include "SymbolFont.h"
 
 #include <QPoint>
@@ -24,7 +25,7 @@ constexpr int kMaxTicks = 2000; // more graduations than pixels is bad input, no
 int roundPixel(double v) {
   if (!(v == v)) return -1000000;
   v = std::clamp(v, -1e6, 1e6);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(roundHalfAway(v));
 }
 
 double unitOf(double range) { return std::pow(10.0, std::floor(std::log10(range / 2))); }
@@ -374,6 +375,7 @@ bool GCRepere::clipSegment(double x1, double y1, double x2, double y2, double& b
 
 void GCRepere::resetPicking() {
   for (auto& c : cells_) c.clear();
+  lastCell_ = -1;
 }
 
 void GCRepere::registerPixel(int px, int py, int code) {
@@ -382,8 +384,14 @@ void GCRepere::registerPixel(int px, int py, int code) {
   if (dx < 0 || dy < 0) return;
   const int cx = dx / cw, cy = dy / ch;
   if (cx >= kCells || cy >= kCells) return;
-  auto& cell = cells_[static_cast<std::size_t>(cy * kCells + cx)];
+  // A curve registers pixel after pixel of the same cell: the last one met
+  // is known to hold the code already.
+  const int at = cy * kCells + cx;
+  if (at == lastCell_ && code == lastCode_) return;
+  auto& cell = cells_[static_cast<std::size_t>(at)];
   if (std::find(cell.begin(), cell.end(), code) == cell.end()) cell.push_back(code);
+  lastCell_ = at;
+  lastCode_ = code;
 }
 
 int GCRepere::codeAt(int px, int py, std::vector<int>* candidates) const {
@@ -412,10 +420,16 @@ void GCRepere::registerLine(int x1, int y1, int x2, int y2, int code) {
 // ---- graduations ----
 
 std::vector<GCRepere::Tick> GCRepere::ticks(bool horizontal) const {
-  const GCGrille& G = horizontal ? GrH : GrV;
   std::vector<Tick> out;
+  ticks(horizontal, out);
+  return out;
+}
+
+void GCRepere::ticks(bool horizontal, std::vector<Tick>& out) const {
+  const GCGrille& G = horizontal ? GrH : GrV;
+  out.clear();
   double g, M, m;
-  if (!G.steps(g, M, m)) return out;
+  if (!G.steps(g, M, m)) return;
   const double lower = G.Xinf, upper = G.Xsup;
   auto major = [&](double v, bool labelled) {
     bool symbol = false;
@@ -430,7 +444,7 @@ std::vector<GCRepere::Tick> GCRepere::ticks(bool horizontal) const {
       major(v, true);
       for (int k = 2; k <= 9 && k * v <= top; ++k) minor(k * v);
     }
-    return out;
+    return;
   }
   const bool polarAngles = Polaire && !horizontal;
   const double stop = polarAngles ? 180.0 : upper;
@@ -451,7 +465,6 @@ std::vector<GCRepere::Tick> GCRepere::ticks(bool horizontal) const {
   }
   if (m > 0 && (g - lower) / m <= kMaxTicks)
     for (int j = 1; g - j * m >= lower - m * 1e-9; ++j) minor(g - j * m);
-  return out;
 }
 
 // ---- drawing ----
@@ -693,6 +706,16 @@ void GCRepere::drawUnitVectors(Canvas& c) {
   }
 }
 
+const QString& GCRepere::shownLabel(const std::string& label, bool symbol) {
+  for (const ShownLabel& s : shownLabels_)
+    if (s.symbol == symbol && s.label == label) return s.text;
+  // Zooming out and in again meets new labels: the list is started afresh now and then.
+  if (shownLabels_.size() >= 512) shownLabels_.clear();
+  const QString text = QString::fromStdString(label);
+  shownLabels_.push_back({label, symbol, symbol ? symbolTextToUnicode(text) : text});
+  return shownLabels_.back().text;
+}
+
 void GCRepere::drawGraduations(Canvas& c) {
   const double s = Echelle;
   // Labels stand on the background colour, so grid lines never cross their digits.
@@ -703,9 +726,7 @@ void GCRepere::drawGraduations(Canvas& c) {
     if (symbol) f.Name = symbolFontStandIn();
     return f;
   };
-  auto shown = [](const Tick& t) {
-    return t.symbol ? symbolTextToUnicode(QString::fromStdString(t.label)) : QString::fromStdString(t.label);
-  };
+  auto shown = [this](const Tick& t) -> const QString& { return shownLabel(t.label, t.symbol); };
   const int gap = roundPixel(5 * s);
   const double yw = GrV.Echelle == ScaleLog ? 1.0 : 0.0;
   const double xw = GrH.Echelle == ScaleLog ? GrH.Xinf : 0.0;
@@ -715,7 +736,8 @@ void GCRepere::drawGraduations(Canvas& c) {
     const int bigHalf = small ? roundPixel(2 * s) : 2 * roundPixel(2 * s);
     const int smallHalf = small ? roundPixel(s) : 2 * roundPixel(s);
     const int row = LigneAxeX;
-    for (const Tick& t : ticks(true)) {
+    ticks(true, tickBuffer_);
+    for (const Tick& t : tickBuffer_) {
       if (t.value > GrH.Xsup * (1 + 1e-12) + 1e-12) continue;
       const int x = XToPixel(t.value, yw);
       const int half = t.major ? bigHalf : smallHalf;
@@ -741,7 +763,8 @@ void GCRepere::drawGraduations(Canvas& c) {
     const int smallHalf = small ? roundPixel(s) : 2 * roundPixel(s);
     const int col = ColonneAxeY;
     const double radius = std::min(GrH.Xsup, GrV.Xsup);
-    for (const Tick& t : ticks(false)) {
+    ticks(false, tickBuffer_);
+    for (const Tick& t : tickBuffer_) {
       if (!Polaire && t.value > GrV.Xsup * (1 + 1e-12) + 1e-12) continue;
       if (Polaire && GrV.Echelle != ScaleLog) {
         if (!t.labelled) continue;
@@ -814,12 +837,13 @@ void GCRepere::drawNames(Canvas& c) {
     int labels = 0;
     if (GrV.Graduation) {
       const Font saved = c.font();
-      for (const Tick& t : ticks(false))
+      ticks(false, tickBuffer_);
+      for (const Tick& t : tickBuffer_)
         if (t.labelled) {
           Font f = GrV.FonteGrad;
           f.Size = std::max(1, roundPixel(f.Size * Echelle));
           c.setFont(f);
-          const int lw = c.textWidth(QString::fromStdString(t.label));
+          const int lw = c.textWidth(shownLabel(t.label, false));
           if (col - roundPixel(5 * Echelle) - lw < 2) labels = std::max(labels, lw + roundPixel(5 * Echelle) + 4);
         }
       c.setFont(saved);

@@ -4,6 +4,8 @@
 // graduations, grids and labels, and the coarse map of what was drawn where.
 #include "GCGrille.h"
 
+#include <QString>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -87,6 +89,7 @@ public:
   };
   // The graduations of one axis in drawing order.
   std::vector<Tick> ticks(bool horizontal) const;
+  void ticks(bool horizontal, std::vector<Tick>& out) const;
 
   void draw(Canvas& canvas);
 
@@ -120,6 +123,18 @@ private:
   double uProj_ = 1;
   int pProj_ = 1;
   std::vector<std::vector<int>> cells_;
+  int lastCell_ = -1, lastCode_ = 0; // the cell and code registered last
+  // Kept from drawing to drawing, so that a redraw builds no list nor text anew.
+  std::vector<Tick> tickBuffer_;
+  struct ShownLabel {
+    std::string label;
+    bool symbol;
+    QString text;
+  };
+  std::vector<ShownLabel> shownLabels_;
+  // The text of a label as drawn: its characters, or the symbols they stand for.
+  const QString& shownLabel(const std::string& label, bool symbol);
+
 };
 
 } // namespace relvista

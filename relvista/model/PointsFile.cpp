@@ -1,5 +1,6 @@
 #include "PointsFile.h"
 
+#include <bit>
 #include <cstring>
 
 namespace relvista {
@@ -7,16 +8,24 @@ namespace relvista {
 namespace {
 
 void putDouble(double v, unsigned char* p) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(bits >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 8);
+  } else {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
 }
 
 double getDouble(const unsigned char* p) {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
   double v;
-  std::memcpy(&v, &bits, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, 8);
+  } else {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    std::memcpy(&v, &bits, 8);
+  }
   return v;
 }
 
@@ -45,19 +54,27 @@ bool PointsFileWriter::open(const std::string& path) {
   close();
   failed_ = false;
   f_ = std::fopen(path.c_str(), "wb");
+  // The records are gathered here; the stream's own buffer would only copy them again.
+  if (f_) std::setvbuf(f_, nullptr, _IONBF, 0);
   return f_ != nullptr;
+}
+
+void PointsFileWriter::flush() {
+  if (used_ && std::fwrite(buf_, 1, used_, f_) != used_) failed_ = true;
+  used_ = 0;
 }
 
 bool PointsFileWriter::write(const PointRecord& r) {
   if (!f_) return false;
-  unsigned char buf[PointRecordSize];
-  EncodePointRecord(r, buf);
-  if (std::fwrite(buf, 1, PointRecordSize, f_) != PointRecordSize) failed_ = true;
+  if (used_ + PointRecordSize > sizeof buf_) flush();
+  EncodePointRecord(r, buf_ + used_);
+  used_ += PointRecordSize;
   return !failed_;
 }
 
 bool PointsFileWriter::close() {
   if (f_) {
+    flush();
     if (std::fclose(f_) != 0) failed_ = true;
     f_ = nullptr;
   }

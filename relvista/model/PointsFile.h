@@ -22,7 +22,8 @@ constexpr std::size_t PointRecordSize = 28;
 void EncodePointRecord(const PointRecord& r, unsigned char out[PointRecordSize]);
 PointRecord DecodePointRecord(const unsigned char in[PointRecordSize]);
 
-// Streams records to a file; closes it on destruction.
+// Streams records to a file through a buffer of its own (a computation
+// writes thousands of records); closes it on destruction.
 class PointsFileWriter {
 public:
   PointsFileWriter() = default;
@@ -36,8 +37,12 @@ public:
   bool isOpen() const { return f_ != nullptr; }
 
 private:
+  void flush();
+  static constexpr std::size_t kBufferedRecords = 1024;
   std::FILE* f_ = nullptr;
   bool failed_ = false;
+  std::size_t used_ = 0; // bytes waiting in buf_
+  unsigned char buf_[kBufferedRecords * PointRecordSize];
 };
 
 // Reads every whole record; false when the file cannot be opened. A trailing

@@ -114,6 +114,16 @@ TEST_F(CurveTest, PointsFilesHoldTheDocumentedRecords) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(CurveTest, LongPointsFilesHoldEveryRecordInOrder) {
+  // More records than the writer gathers before it writes them out.
+  auto y = curve('Y', 1, "1/(X-1)", "", "0", "2.5", "0.001");
+  ASSERT_TRUE(draw(*y));
+  ASSERT_GT(y->Points.size(), 2400u);
+  std::string expected;
+  for (const PointRecord& r : y->Points) expected += record(r.t, r.x, r.y, r.pen);
+  EXPECT_EQ(fileBytes(CurveState.WorkFolder + "/f1crb1.pts"), expected);
+}
+
 TEST_F(CurveTest, DomainSampling) {
   struct Case {
     const char *from, *to, *step;
