@@ -387,7 +387,7 @@ TEST_F(AreaCommandTest, DuplicateAndModifyGoThroughTheDialogs) {
   fillArea = [](TSaisAire& d) { d.relations()->setPlainText("X^2+Y^2<9"); };
   const long long before = w->Areas.Aires[0]->NbPixels;
   GCAire* first = w->Areas.Aires[0].get();
-  RunCurveDialog = [this, first](QDialog& d) {
+  RunCurveDialog = [this](QDialog& d) {
     if (auto* s = qobject_cast<TSaisAire*>(&d)) fillArea(*s);
     d.done(QDialog::Accepted);
     return d.result();
