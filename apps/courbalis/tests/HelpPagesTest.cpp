@@ -152,7 +152,7 @@ TEST_F(HelpTest, F1OpensTheSectionOfWhatHasTheKey) {
 
   TFonction function;
   function.SetFormula("x^2");
-  QTimer::singleShot(0, [this] {
+  QTimer::singleShot(0, [] {
     auto* editor = dynamic_cast<TFonctionEditeurForm*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor->FonctionFormule, Qt::Key_F1);
