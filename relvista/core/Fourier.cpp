@@ -201,8 +201,14 @@ constexpr std::size_t Block = 2048;
 
 // Compiled for AVX-512, AVX2 and the base instruction set, chosen at load time.
 // Contraction into fused multiply-adds is off for this file, so every version
-// rounds alike and gives the same results.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void passes(std::size_t n,
+// rounds alike and gives the same results. Clang 14 miscompiles these clones
+// (the passes leave the values as they were), so it builds the base version only.
+#if defined(__clang__)
+#define FOURIER_PASS_CLONES
+#else
+#define FOURIER_PASS_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+FOURIER_PASS_CLONES void passes(std::size_t n,
                                                                const FourierTables& t, double* re,
                                                                double* im) {
   if (n < 4) {
