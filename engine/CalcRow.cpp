@@ -112,7 +112,13 @@ inline void quotient(double a, double ea, double b, double eb, double& v, double
   const double low = mb - eb;
   if (!(low > kSmall)) bad = 1;
   v = a / b;
-  e = grow((std::fabs(a) * eb + mb * ea) / (mb * low)) + rounding(v);
+  // |a/b - t/u| <= (|a| eb + |b| ea) / (|b| low), written without the product
+  // |b| low, which leaves double's range for divisors past 1e154 (the bound
+  // then came out as 0) or below 1e-154. |a|/|b| is |v| within an ulp, which
+  // the factor covers; a quotient or product that overflows gives an infinite
+  // or undefined bound and the sample goes to the 80-bit evaluator, and one
+  // that underflows loses less than kTiny.
+  e = grow(std::fabs(v) * (eb / low) * (1 + 0x1p-51) + ea / low) + rounding(v);
 }
 
 // a^n for an integer n >= 1 by repeated squaring, with the count of products.

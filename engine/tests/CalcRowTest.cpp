@@ -22,8 +22,13 @@ public:
     const int r = pick(rng_);
     if (depth == 0 || r < 25) return leaf();
     if (r < 55) {
+      // One after the other: the order of a call's operands is the
+      // compiler's, and every compiler must test the same formulas.
       static const char* const ops[] = {"+", "-", "*", "/"};
-      return "(" + make(depth - 1) + ")" + ops[pick(rng_) % 4] + "(" + make(depth - 1) + ")";
+      const std::string left = make(depth - 1);
+      const char* const op = ops[pick(rng_) % 4];
+      const std::string right = make(depth - 1);
+      return "(" + left + ")" + op + "(" + right + ")";
     }
     if (r < 65) {
       static const char* const exps[] = {"2", "3", "4", "(-1)", "(-2)", "0.5", "1.5", "7", "30", "0"};
@@ -80,6 +85,18 @@ TEST(CalcRow, BoundsHoldOverRandomFormulasAndEdgeRows) {
   FormulaMaker maker(20261213);
   const auto xsRows = rows();
   size_t vouched = 0;
+  // Quotients whose divisor, times its own lower end, leaves double's range
+  // at both ends, with divisors that carry a bound of their own.
+  const char* const fixed[] = {"100/((x^30-3)*(x+0.501))", "(x^(-30))/((x^(-29)+1e-300)*3)",
+                               "1/(x^40*x^(-30))", "(x^3+1)/(x^25-7)"};
+  for (const char* formula : fixed) {
+    TCalcfx f;
+    f.Compile(formula);
+    ASSERT_FALSE(f.SyntaxError) << formula;
+    for (const auto& xs : xsRows)
+      checkRow(f, xs, formula, vouched);
+    if (HasFatalFailure()) return;
+  }
   for (int k = 0; k < 400; ++k) {
     const std::string formula = maker.make(1 + k % 5);
     TCalcfx f;
