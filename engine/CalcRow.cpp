@@ -114,11 +114,13 @@ inline void quotient(double a, double ea, double b, double eb, double& v, double
   v = a / b;
   // |a/b - t/u| <= (|a| eb + |b| ea) / (|b| low), written without the product
   // |b| low, which leaves double's range for divisors past 1e154 (the bound
-  // then came out as 0) or below 1e-154. |a|/|b| is |v| within an ulp, which
-  // the factor covers; a quotient or product that overflows gives an infinite
-  // or undefined bound and the sample goes to the 80-bit evaluator, and one
-  // that underflows loses less than kTiny.
-  e = grow(std::fabs(v) * (eb / low) * (1 + 0x1p-51) + ea / low) + rounding(v);
+  // then came out as 0) or below 1e-154. |a|/|b| is |v| and 1/low is exact
+  // within an ulp each, which the factor covers; 1/low stays below 1e280; a
+  // product that overflows gives an infinite or undefined bound and the sample
+  // goes to the 80-bit evaluator, and one that underflows loses less than kTiny
+  // or than v's own rounding.
+  const double inv = 1 / low;
+  e = grow((std::fabs(v) * (eb * inv) + ea * inv) * (1 + 0x1p-50)) + rounding(v);
 }
 
 // a^n for an integer n >= 1 by repeated squaring, with the count of products.
