@@ -222,6 +222,43 @@ constexpr NameCode UnaryNames[] = {
     {"SGN", 70},
 };
 
+// digits [. digits] [E [sign] digits], with at least one mantissa digit.
+bool readNumber(std::string_view t, double& value) {
+  std::size_t i = 0, mant = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+    ++i, ++mant;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+      ++i, ++mant;
+  }
+  if (mant == 0) return false;
+  bool negativeExponent = false;
+  if (i < t.size() && t[i] == 'E') {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativeExponent = t[i++] == '-';
+    std::size_t ed = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+      ++i, ++ed;
+    if (ed == 0) return false;
+  }
+  if (i != t.size()) return false;
+  // from_chars wants no '+' in the exponent; it is the only form it refuses.
+  std::string buf(t);
+  for (std::size_t k = 0; k < buf.size(); ++k)
+    if (buf[k] == '+') buf.erase(k, 1);
+  double v = 0.0;
+  const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    if (!negativeExponent) return false;
+    v = 0.0; // underflow reads as zero
+  } else if (res.ec != std::errc() || res.ptr != buf.data() + buf.size()) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
 class Compiler {
 public:
   explicit Compiler(std::string text) : s_(std::move(text)) {}
@@ -459,42 +496,6 @@ private:
     return readNumber(t, n.re);
   }
 
-  // digits [. digits] [E [sign] digits], with at least one mantissa digit.
-  static bool readNumber(std::string_view t, double& value) {
-    std::size_t i = 0, mant = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-      ++i, ++mant;
-    if (i < t.size() && t[i] == '.') {
-      ++i;
-      while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-        ++i, ++mant;
-    }
-    if (mant == 0) return false;
-    bool negativeExponent = false;
-    if (i < t.size() && t[i] == 'E') {
-      ++i;
-      if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativeExponent = t[i++] == '-';
-      std::size_t ed = 0;
-      while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-        ++i, ++ed;
-      if (ed == 0) return false;
-    }
-    if (i != t.size()) return false;
-    // from_chars wants no '+' in the exponent; it is the only form it refuses.
-    std::string buf(t);
-    for (std::size_t k = 0; k < buf.size(); ++k)
-      if (buf[k] == '+') buf.erase(k, 1);
-    double v = 0.0;
-    const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-      if (!negativeExponent) return false;
-      v = 0.0; // underflow reads as zero
-    } else if (res.ec != std::errc() || res.ptr != buf.data() + buf.size()) {
-      return false;
-    }
-    value = v;
-    return true;
-  }
 
   std::string s_;
 };
@@ -1214,6 +1215,20 @@ double EvaluateConstantText(const std::string& text) {
     return 0.0;
   }
   const auto last = text.find_last_not_of(' ');
+  // A plain number, as most of these texts are (bounds, steps, positions),
+  // is read without building a formula: they are read again at every
+  // repaint. The value is the one the formula would give, sign included.
+  {
+    std::string_view t(text.data() + first, last - first + 1);
+    const bool negative = t.front() == '-';
+    if (negative) t.remove_prefix(1);
+    double v = 0.0;
+    if (t.size() <= 32 && t.find_first_not_of("0123456789.") == std::string_view::npos &&
+        readNumber(t, v)) {
+      EvalFailed = false;
+      return negative ? -v : v;
+    }
+  }
   FormulaNode root;
   if (!CompileFormula(text.substr(first, last - first + 1), root)) {
     EvalFailed = true;

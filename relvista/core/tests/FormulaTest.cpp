@@ -492,6 +492,29 @@ TEST_F(FormulaTest, EvaluateConstantText) {
   EXPECT_TRUE(EvalFailed);
 }
 
+// Plain numbers are read without a formula; each text gives what compiling
+// and evaluating it gives, to the bit (sign of zero included), and fails alike.
+TEST_F(FormulaTest, ConstantTextsReadAsTheirFormulas) {
+  const char* const texts[] = {"5",       "-5",     "0",      "-0",      "0.5",   ".5",    "5.",
+                               "-.5",     " -12.25 ", "0.1",  "-0.3",    "1.2.3", "--5",   "-",
+                               ".",       "-.",     "5-",     "12345678901234567890.123",
+                               "0.000000000000000000000000000001", "1E3", "PI/2", "- 5", "+5", "5 5"};
+  for (const char* text : texts) {
+    const std::string s(text);
+    const auto first = s.find_first_not_of(' ');
+    const auto last = s.find_last_not_of(' ');
+    FormulaNode root;
+    const bool compiled = CompileFormula(s.substr(first, last - first + 1), root);
+    const double expected = compiled ? EvaluateFormula(root, 0.0) : 0.0;
+    const bool expectedFailed = !compiled || EvalFailed;
+    EvalFailed = !expectedFailed;
+    const double v = EvaluateConstantText(s);
+    EXPECT_EQ(EvalFailed, expectedFailed) << text;
+    EXPECT_EQ(std::signbit(v), std::signbit(expected)) << text;
+    EXPECT_EQ(v, expected) << text;
+  }
+}
+
 TEST_F(FormulaTest, DisposeFreesTheTree) {
   FormulaNode root;
   ASSERT_TRUE(CompileFormula("SIN(X)+COS(X)", root));
