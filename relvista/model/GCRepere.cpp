@@ -574,7 +574,8 @@ void GCRepere::drawGrids(Canvas& c) {
     } else {
       const GridThinning thin = thinning(GrV, g, M, m, [&](double v) { return YToPixel(0, v); });
       int n = 0;
-      for (const Tick& t : ticks(false)) {
+      ticks(false, tickBuffer_);
+      for (const Tick& t : tickBuffer_) {
         if (t.value > GrV.Xsup * (1 + 1e-12) + 1e-12 || t.value < g - 1e-12 * std::fabs(g)) continue;
         if (!thin.keeps(t.major, n)) continue;
         Pen p = t.major ? major : minorP;
@@ -594,7 +595,8 @@ void GCRepere::drawGrids(Canvas& c) {
         c.ellipse(XToPixel(xc - r, 0), YToPixel(0, yc + r), XToPixel(xc + r, 0) + 1, YToPixel(0, yc - r) + 1);
       };
       if (GrH.Echelle == ScaleLog) {
-        for (const Tick& t : ticks(true)) circle(t.value, t.major ? major : minorP);
+        ticks(true, tickBuffer_);
+        for (const Tick& t : tickBuffer_) circle(t.value, t.major ? major : minorP);
       } else if (M > 0 && (rmax - g) / M <= kMaxTicks) {
         for (double v = g; v <= rmax + 1e-12; v += M) {
           circle(v, major);
@@ -616,7 +618,8 @@ void GCRepere::drawGrids(Canvas& c) {
     } else {
       const GridThinning thin = thinning(GrH, g, M, m, [&](double v) { return XToPixel(v, 0); });
       int n = 0;
-      for (const Tick& t : ticks(true)) {
+      ticks(true, tickBuffer_);
+      for (const Tick& t : tickBuffer_) {
         if (t.value > GrH.Xsup * (1 + 1e-12) + 1e-12 || t.value < g - 1e-12 * std::fabs(g)) continue;
         if (!thin.keeps(t.major, n)) continue;
         Pen p = t.major ? major : minorP;

@@ -1,7 +1,9 @@
 #include "LabelMarkup.h"
 
 #include <QString>
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace relvista {
 namespace {
@@ -23,13 +25,17 @@ public:
       y -= w * sin_;
     };
     auto distance = [&]() { return std::hypot(x - x0, y - y0); };
-    QString plain;
+    // Plain characters run from plainStart up to i (none while it is -1):
+    // every markup sign ends the run first. A text without markup is drawn as
+    // it is, not copied.
+    int plainStart = -1;
     auto flush = [&]() {
-      if (plain.isEmpty()) return;
+      if (plainStart < 0) return;
+      const QString plain = s_.mid(plainStart, i - plainStart);
+      plainStart = -1;
       const int w = c_.textWidth(plain);
       if (draw_) c_.textOut(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), plain);
       advance(w);
-      plain.clear();
     };
     while (i < s_.size() && !error_) {
       const QChar ch = s_[i];
@@ -90,7 +96,7 @@ public:
         }
         continue;
       }
-      plain += ch;
+      if (plainStart < 0) plainStart = i;
       ++i;
     }
     flush();
@@ -213,17 +219,37 @@ public:
 private:
   Canvas& c_;
   bool draw_;
-  QString s_;
+  const QString s_; // const: reading a shared text must not copy it
   double cos_ = 1, sin_ = 0;
   bool error_ = false;
   bool closed_ = true;
 };
 
+// The texts of the last labels drawn, converted: the same few labels are drawn
+// at every repaint, and a converted text is shared rather than copied.
+const QString& convertedText(const std::string& text) {
+  struct Entry {
+    bool filled = false;
+    std::string utf8;
+    QString text;
+  };
+  thread_local std::array<Entry, 16> entries;
+  thread_local std::size_t next = 0;
+  for (const Entry& e : entries)
+    if (e.filled && e.utf8 == text) return e.text;
+  Entry& e = entries[next];
+  next = (next + 1) % entries.size();
+  e.filled = true;
+  e.utf8 = text;
+  e.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return e.text;
+}
+
 } // namespace
 
 MarkupResult DrawLabelMarkup(Canvas& canvas, int x, int y, const std::string& text, bool draw) {
   const Font saved = canvas.font();
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString s = convertedText(text);
   MarkupPainter p(canvas, draw, s);
   p.baseItalic_ = saved.Italic;
   int i = 0;

@@ -10,21 +10,22 @@ void ModelMessage(const std::string& text) {
   if (ShowModelMessage) ShowModelMessage(text);
 }
 
-bool DrawTelling(DrawProblem& problem, const std::function<std::string()>& definition,
-                 const std::function<bool()>& draw) {
+bool DrawTelling(DrawProblem& problem, FunctionRef<std::string()> definition, FunctionRef<bool()> draw) {
   // Caught by standing in for the hook, as the drawing code itself does when
   // it looks at a message before telling it.
   std::vector<std::string> caught;
-  auto saved = ShowModelMessage;
+  // Moved aside and back, not copied: a copy of the program's hook costs a
+  // heap block at every object of every repaint.
+  auto saved = std::move(ShowModelMessage);
   ShowModelMessage = [&caught](const std::string& m) { caught.push_back(m); };
   bool drawn = false;
   try {
     drawn = draw();
   } catch (...) {
-    ShowModelMessage = saved;
+    ShowModelMessage = std::move(saved);
     throw;
   }
-  ShowModelMessage = saved;
+  ShowModelMessage = std::move(saved);
   if (caught.empty()) {
     if (drawn) problem = DrawProblem{};
     return drawn;

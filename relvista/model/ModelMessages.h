@@ -1,6 +1,8 @@
 #pragma once
 // The model has no windows: its user messages go through this hook, which the
 // program points at a message box and tests point at a recorder.
+#include "FunctionRef.h"
+
 #include <functional>
 #include <string>
 
@@ -22,8 +24,7 @@ struct DrawProblem {
 // which `definition` gives (asked only when there is something to tell), and
 // they are kept in `problem`. A drawing that fails without a word keeps the
 // problem it had: its refusal was told before. Returns what `draw` returned.
-bool DrawTelling(DrawProblem& problem, const std::function<std::string()>& definition,
-                 const std::function<bool()>& draw);
+bool DrawTelling(DrawProblem& problem, FunctionRef<std::string()> definition, FunctionRef<bool()> draw);
 
 // The mark that lists and hints append for an object with a problem: "" when
 // there is none, else " (problème : " + the messages on one line + ")".

@@ -311,3 +311,25 @@ TEST_F(TexteTest, ProblemOfATextIsToldOncePerChangeAndMarked) {
   list.drawAll(c, frame, links);
   EXPECT_EQ(messages.size(), 3u);
 }
+// Converted texts are kept for the next repaint: a text drawn again after
+// many others, once its entry is gone, still draws itself and nothing else.
+TEST_F(TexteTest, MarkupDrawsTheTextGivenAfterManyOthers) {
+  auto picture = [](const std::string& text) {
+    QImage img(200, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    Canvas c(&img);
+    c.setBrushStyle(BrushStyle::Clear);
+    const MarkupResult r = DrawLabelMarkup(c, 10, 10, text);
+    return std::make_pair(img, r.width);
+  };
+  const auto first = picture("$x_{1}$ abc");
+  for (int k = 0; k < 40; ++k) {
+    const std::string other = "t" + std::to_string(k);
+    const auto drawn = picture(other);
+    EXPECT_NE(drawn.first, first.first) << other;
+    if (k % 7 == 0) EXPECT_EQ(picture("$x_{1}$ abc"), first) << "after " << other;
+  }
+  EXPECT_EQ(picture("$x_{1}$ abc"), first);
+  EXPECT_NE(picture("$x_{2}$ abc").first, first.first);
+  EXPECT_EQ(picture("").second, 0);
+}
