@@ -601,12 +601,13 @@ std::unique_ptr<GCCourbe> GCY::clone(int number, int window) const {
 
 void GCY::pointAt(double t, double& x, double& y) const {
   EvalFailed = false;
-  // The message before the call waits in a buffer that outlives it, and the
-  // fault text is written only when a failure set no message of its own: a
-  // curve's points would otherwise each copy both through the heap.
-  static thread_local std::string before;
+  // The message before the call is swapped aside, not copied, and the fault
+  // text is written only when a failure set no message of its own: a curve's
+  // points would otherwise each copy both through the heap. The buffer is
+  // this call's own, so an evaluation that draws on another curve's points
+  // keeps its caller's message.
+  std::string before;
   before.swap(EvalMessage);
-  EvalMessage.clear();
   auto eval = [&](const FormulaNode& f) { return EvaluateFormula(f, t); };
   switch (Type) {
   case 'X':
