@@ -130,6 +130,18 @@ bool GCAire::colourAt(double x, double y, const RelationProbe& probe, TColor& co
 
 long long GCAire::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
                             TColor* colours, std::uint8_t* painted) const {
+  if (Type == 'A' && ConjunctionRowReady(Inequations)) {
+    // Per worker thread, kept from row to row.
+    thread_local std::vector<std::uint8_t> holds;
+    holds.resize(static_cast<std::size_t>(std::max(n, 0)));
+    const long long count = ConjunctionRow(Inequations, n, xs, ys, probe, holds.data());
+    for (int k = 0; k < n; ++k)
+      if (holds[static_cast<std::size_t>(k)]) {
+        colours[k] = Couleur;
+        painted[k] = 1;
+      }
+    return count;
+  }
   long long count = 0;
   for (int k = 0; k < n; ++k) {
     TColor colour;
@@ -172,6 +184,14 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
   frame.pixelToWorld(picture.Left, picture.Top + 1, x2, y2);
   probe.PixelWidth = std::fabs(x1 - x0);
   probe.PixelHeight = std::fabs(y2 - y0);
+
+  if (Type == 'A' && !probe.Polar && ConjunctionRowReady(Inequations)) {
+    std::vector<double> xs(static_cast<std::size_t>(std::max(width, 0))), ys(xs.size());
+    for (int col = 0; col < width; ++col)
+      frame.pixelToWorld(picture.Left + col, picture.Top, xs[static_cast<std::size_t>(col)],
+                         ys[static_cast<std::size_t>(col)]);
+    TabulateColumns(Inequations, width, xs.data(), probe);
+  }
 
   // What the workers need of this thread's evaluator state.
   const std::array<double, 10> params = ParamValues;
