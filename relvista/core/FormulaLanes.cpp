@@ -148,83 +148,109 @@ bool FormulaLanes::compile(const FormulaNode& f) {
 namespace {
 
 constexpr int Lanes = FormulaLanes::Lanes;
-using Block = double[Lanes];
 
-// Whether v is neither infinite nor NaN, as a lane mask (the comparison is
-// false for NaN).
+// Four doubles: one AVX register, or two SSE2 registers where AVX is missing.
+typedef double V __attribute__((vector_size(32)));
+typedef long long M __attribute__((vector_size(32)));
+constexpr int Groups = Lanes / 4;
+struct Reg {
+  V v[Groups];
+};
+
+#define UNROLL _Pragma("GCC unroll 16")
+// Macros rather than functions: clang refuses to pass or return a 32-byte
+// vector across a call in the baseline clone, whose ABI has no AVX.
+#define BROADCAST(d) (V{(d), (d), (d), (d)})
+#define MAGNITUDE(v)                                                                                       \
+  ((V)((M)(v) & M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF}))
+// All bits set in the lanes that are infinite or NaN.
+#define NOT_FINITE(v) (~(MAGNITUDE(v) <= largest))
+// Whether one double is neither infinite nor NaN.
 #define FINITE(v) (std::fabs(v) <= DBL_MAX)
 
-// The arithmetic runs over every lane of a block: a fixed count that the
-// compiler turns into vector instructions. Lanes past the points hold zeros.
-// Compiled for AVX2 beside the baseline; without contraction into fused
-// multiply-adds both round every operation as the walk does.
-[[gnu::target_clones("avx2", "default")]] void run(const FormulaLanes::Op* code, std::size_t size, Block* R,
-                                                   std::uint8_t* failed, int n) {
+// The arithmetic runs over every lane of a block, four at a time; lanes past
+// the points hold zeros. Compiled for AVX2 beside the baseline; without
+// contraction into fused multiply-adds both round every operation as the
+// walk does. A failure is kept as a whole 64-bit lane of all bits set.
+[[gnu::target_clones("avx2", "default")]] void run(const FormulaLanes::Op* code, std::size_t size, Reg* R,
+                                                   M* failed, int n) {
+  const V largest = BROADCAST(DBL_MAX);
+  const V zeroThreshold = BROADCAST(ZeroThreshold);
+  long long* fl = reinterpret_cast<long long*>(failed);
   for (std::size_t c = 0; c < size; ++c) {
     const FormulaLanes::Op op = code[c];
-    double* d = R[op.dst];
-    const double* x = R[op.a];
-    const double* y = R[op.b];
+    V* d = R[op.dst].v;
+    const V* x = R[op.a].v;
+    const V* y = R[op.b].v;
+    double* ds = reinterpret_cast<double*>(d);
+    const double* xs = reinterpret_cast<const double*>(x);
+    const double* ys = reinterpret_cast<const double*>(y);
     switch (op.code) {
     case FormulaLanes::Add:
-      for (int k = 0; k < Lanes; ++k) {
-        d[k] = x[k] + y[k];
-        failed[k] |= !FINITE(d[k]);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] + y[g];
+        d[g] = v;
+        failed[g] |= NOT_FINITE(v);
       }
       break;
     case FormulaLanes::Sub:
-      for (int k = 0; k < Lanes; ++k) {
-        d[k] = x[k] - y[k];
-        failed[k] |= !FINITE(d[k]);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] - y[g];
+        d[g] = v;
+        failed[g] |= NOT_FINITE(v);
       }
       break;
     case FormulaLanes::Mul:
-      for (int k = 0; k < Lanes; ++k) {
-        d[k] = x[k] * y[k];
-        failed[k] |= !FINITE(d[k]);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] * y[g];
+        d[g] = v;
+        failed[g] |= NOT_FINITE(v);
       }
       break;
     case FormulaLanes::Div:
       // A divisor within the zero threshold (or NaN) fails, as "division par 0 !".
-      for (int k = 0; k < Lanes; ++k) {
-        const double q = x[k] / y[k];
-        failed[k] |= !(std::fabs(y[k]) > ZeroThreshold) | !FINITE(q);
-        d[k] = q;
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] / y[g];
+        failed[g] |= ~(MAGNITUDE(y[g]) > zeroThreshold) | NOT_FINITE(v);
+        d[g] = v;
       }
       break;
     case FormulaLanes::Neg:
-      for (int k = 0; k < Lanes; ++k) d[k] = -x[k];
+      UNROLL for (int g = 0; g < Groups; ++g) d[g] = -x[g];
       break;
     case FormulaLanes::Square:
-      for (int k = 0; k < Lanes; ++k) {
-        d[k] = x[k] * x[k];
-        failed[k] |= !FINITE(d[k]);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] * x[g];
+        d[g] = v;
+        failed[g] |= NOT_FINITE(v);
       }
       break;
     case FormulaLanes::Cube:
-      for (int k = 0; k < Lanes; ++k) {
-        d[k] = x[k] * x[k] * x[k];
-        failed[k] |= !FINITE(d[k]);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] * x[g] * x[g];
+        d[g] = v;
+        failed[g] |= NOT_FINITE(v);
       }
       break;
     case FormulaLanes::Fourth:
-      for (int k = 0; k < Lanes; ++k) {
-        d[k] = x[k] * x[k] * x[k] * x[k];
-        failed[k] |= !FINITE(d[k]);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        const V v = x[g] * x[g] * x[g] * x[g];
+        d[g] = v;
+        failed[g] |= NOT_FINITE(v);
       }
       break;
     // The library functions, point by point; a point that has failed already
     // is passed over, as the walk stops there.
     case FormulaLanes::Sin:
-      for (int k = 0; k < n; ++k) d[k] = failed[k] ? 0.0 : std::sin(x[k]);
+      for (int k = 0; k < n; ++k) ds[k] = fl[k] ? 0.0 : std::sin(xs[k]);
       break;
     case FormulaLanes::Cos:
-      for (int k = 0; k < n; ++k) d[k] = failed[k] ? 0.0 : std::cos(x[k]);
+      for (int k = 0; k < n; ++k) ds[k] = fl[k] ? 0.0 : std::cos(xs[k]);
       break;
     case FormulaLanes::Pow:
       for (int k = 0; k < n; ++k) {
-        if (failed[k]) continue;
-        const double a = x[k], b = y[k];
+        if (fl[k]) continue;
+        const double a = xs[k], b = ys[k];
         double v;
         if (b == 2.0) v = a * a;
         else if (b == 3.0) v = a * a * a;
@@ -232,55 +258,88 @@ using Block = double[Lanes];
         else {
           EvalFailed = false;
           v = ApplyBinary(OpPow, a, b);
-          failed[k] |= EvalFailed;
+          if (EvalFailed) fl[k] = -1;
         }
-        d[k] = v;
-        failed[k] |= !FINITE(v);
+        ds[k] = v;
+        if (!FINITE(v)) fl[k] = -1;
       }
       break;
     case FormulaLanes::Unary:
       for (int k = 0; k < n; ++k) {
-        if (failed[k]) continue;
+        if (fl[k]) continue;
         EvalFailed = false;
-        d[k] = ApplyUnary(op.function, x[k]);
-        failed[k] |= EvalFailed;
+        ds[k] = ApplyUnary(op.function, xs[k]);
+        if (EvalFailed) fl[k] = -1;
       }
       break;
     default: // Binary
       for (int k = 0; k < n; ++k) {
-        if (failed[k]) continue;
+        if (fl[k]) continue;
         EvalFailed = false;
-        d[k] = ApplyBinary(op.function, x[k], y[k]);
-        failed[k] |= EvalFailed;
+        ds[k] = ApplyBinary(op.function, xs[k], ys[k]);
+        if (EvalFailed) fl[k] = -1;
       }
       break;
     }
   }
 }
 
+// The walk's last check over a block: a value that is not finite fails.
+[[gnu::target_clones("avx2", "default")]] void finish(const double* values, std::int64_t* failed) {
+  const V largest = BROADCAST(DBL_MAX);
+  const V* out = reinterpret_cast<const V*>(values);
+  M* fails = reinterpret_cast<M*>(failed);
+  UNROLL for (int g = 0; g < Groups; ++g) fails[g] |= NOT_FINITE(out[g]);
+}
+
 } // namespace
+
+double FormulaLanes::leafValue(int reg) const {
+  for (const Leaf& l : leaves_)
+    if (l.reg == reg)
+      return l.bank == LeafConstant ? l.value : l.bank == LeafParam ? ParamValues[l.index] : StateValues[l.index];
+  return 0.0;
+}
+
+void FormulaLanes::evaluateBlock(const double* arg, const double* state0, double* values,
+                                 std::int64_t* failed) const {
+  M* fails = reinterpret_cast<M*>(failed);
+  V* out = reinterpret_cast<V*>(values);
+  if (code_.empty()) {
+    // A leaf: its value, checked as the walk's last step does.
+    if (out_ == RegArg || out_ == RegState0) {
+      std::memcpy(values, out_ == RegArg ? arg : state0, sizeof(double) * Lanes);
+    } else {
+      const double v = leafValue(out_);
+      for (int g = 0; g < Groups; ++g) out[g] = BROADCAST(v);
+    }
+  } else {
+    Reg R[MaxRegisters];
+    std::memcpy(R[RegArg].v, arg, sizeof(double) * Lanes);
+    std::memcpy(R[RegState0].v, state0, sizeof(double) * Lanes);
+    for (const Leaf& l : leaves_) {
+      const double v = leafValue(l.reg);
+      for (V& g : R[l.reg].v) g = BROADCAST(v);
+    }
+    run(code_.data(), code_.size(), R, fails, Lanes);
+    std::memcpy(values, R[out_].v, sizeof(double) * Lanes);
+  }
+  finish(values, failed);
+}
 
 void FormulaLanes::evaluate(int n, const double* arg, const double* state0, double* values,
                             std::uint8_t* failed) const {
   if (n <= 0) return;
   if (n > Lanes) n = Lanes;
-  alignas(32) Block R[MaxRegisters];
-  alignas(32) std::uint8_t fails[Lanes] = {};
-  std::memcpy(R[RegArg], arg, sizeof(double) * static_cast<std::size_t>(n));
-  std::memcpy(R[RegState0], state0, sizeof(double) * static_cast<std::size_t>(n));
-  for (int k = n; k < Lanes; ++k) R[RegArg][k] = R[RegState0][k] = 0.0;
-  for (const Leaf& l : leaves_) {
-    const double v = l.bank == LeafConstant ? l.value
-                     : l.bank == LeafParam  ? ParamValues[l.index]
-                                            : StateValues[l.index];
-    for (double& r : R[l.reg]) r = v;
-  }
-  run(code_.data(), code_.size(), R, fails, n);
-  const double* out = R[out_];
-  // The walk's last check: a value that is not finite fails.
+  alignas(32) double a[Lanes] = {}, s[Lanes] = {}, v[Lanes];
+  alignas(32) std::int64_t f[Lanes];
+  for (int k = 0; k < Lanes; ++k) f[k] = k < n && !failed[k] ? 0 : -1;
+  std::memcpy(a, arg, sizeof(double) * static_cast<std::size_t>(n));
+  std::memcpy(s, state0, sizeof(double) * static_cast<std::size_t>(n));
+  evaluateBlock(a, s, v, f);
   for (int k = 0; k < n; ++k) {
-    values[k] = out[k];
-    failed[k] = fails[k] | !FINITE(out[k]);
+    values[k] = v[k];
+    failed[k] = static_cast<std::uint8_t>(f[k] != 0);
   }
 }
 

@@ -31,10 +31,15 @@ public:
 
   // The formula at n points (n at most Lanes): argument arg[k], state entry 0
   // state0[k], the other state entries and the parameters from the calling
-  // thread's evaluator state. values[k] is EvaluateFormula's value and
-  // failed[k] is set where EvaluateFormula sets EvalFailed (values[k] is then
-  // meaningless). EvalFailed itself is left undefined.
+  // thread's evaluator state. A point whose failed[k] is set on entry is not
+  // wanted: nothing costly is computed for it and it stays failed. For the
+  // others values[k] is EvaluateFormula's value and failed[k] is set where
+  // EvaluateFormula sets EvalFailed (values[k] is then meaningless).
+  // EvalFailed itself is left undefined.
   void evaluate(int n, const double* arg, const double* state0, double* values, std::uint8_t* failed) const;
+  // The same at exactly Lanes points, the arrays aligned to 32 bytes, a
+  // failure being a lane of all bits set (0 otherwise) in and out.
+  void evaluateBlock(const double* arg, const double* state0, double* values, std::int64_t* failed) const;
 
   // Instruction of the flat program (public for the kernel only).
   struct Op {
@@ -58,6 +63,8 @@ private:
   void collectLeaves(const FormulaNode& n, bool& ok);
   int leafRegister(const FormulaNode& n) const;
   int compileNode(const FormulaNode& n, int temp, bool& ok);
+  // The value a leaf register holds for this thread.
+  double leafValue(int reg) const;
 
   std::vector<Op> code_;
   std::vector<Leaf> leaves_;

@@ -161,109 +161,165 @@ namespace {
 
 constexpr int Lanes = FormulaLanes::Lanes;
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Four doubles, and four lanes of all bits set (true) or clear (false): the
+// blocks below run over Lanes points as vector instructions. Points past the
+// row's end are simply never active.
+typedef double V __attribute__((vector_size(32)));
+typedef long long M __attribute__((vector_size(32)));
+// The same, read from memory that may lie on any double's boundary.
+typedef double VU __attribute__((vector_size(32), aligned(8), may_alias));
+typedef long long MU __attribute__((vector_size(32), aligned(8), may_alias));
+constexpr int Groups = Lanes / 4;
+#define BROADCAST(d) (V{(d), (d), (d), (d)})
+#define MAGNITUDE(v)                                                                                       \
+  ((V)((M)(v) & M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF}))
 
-// A side's values at the m (at most Lanes) points of one set, from its column
-// table where the point's abscissa is the one tabulated for its column.
-void sideBlock(const FormulaLanes& side, const SideColumns::Set* table, int m, const int* col, const double* arg,
-               const double* state, double* v, std::uint8_t* failed) {
-  if (!table) {
-    side.evaluate(m, arg, state, v, failed);
-    return;
-  }
-  int missing[Lanes];
-  double marg[Lanes], mstate[Lanes], mv[Lanes];
-  std::uint8_t mf[Lanes];
-  int misses = 0;
-  const std::size_t size = table->X.size();
-  for (int k = 0; k < m; ++k) {
-    const std::size_t c = static_cast<std::size_t>(col[k]);
-    if (c < size && sameBits(table->X[c], arg[k])) {
-      v[k] = table->Value[c];
-      failed[k] = table->Failed[c];
-    } else {
-      missing[misses] = k;
-      marg[misses] = arg[k];
-      mstate[misses] = state[k];
-      ++misses;
-    }
-  }
-  if (misses == 0) return;
-  side.evaluate(misses, marg, mstate, mv, mf);
-  for (int j = 0; j < misses; ++j) {
-    v[missing[j]] = mv[j];
-    failed[missing[j]] = mf[j];
-  }
+#define INLINE [[gnu::always_inline]] inline
+#define UNROLL _Pragma("GCC unroll 16")
+
+INLINE bool anyOf(const M* m) {
+  M a = M{0, 0, 0, 0};
+  UNROLL for (int g = 0; g < Groups; ++g) a |= m[g];
+  return (a[0] | a[1] | a[2] | a[3]) != 0;
 }
 
-// compareAt at the m (at most Lanes) points (px[k], py[k]) of a set.
-void compareBlock(const GCIneq& r, int set, int m, const int* col, const double* px, const double* py,
-                  const RelationProbe& probe, std::int8_t* c) {
-  double arg[Lanes], state[Lanes], a[Lanes], b[Lanes];
-  std::uint8_t fa[Lanes], fb[Lanes];
-  if (probe.Polar) {
-    for (int k = 0; k < m; ++k) {
-      arg[k] = PolarAngle(px[k], py[k]);
-      state[k] = std::hypot(px[k], py[k]);
+// A side's values at the points of one set, for the points whose failed lane
+// is clear on entry (the others stay failed): from its column table where
+// every such point's abscissa is the one tabulated for its column.
+INLINE void sideBlock(const FormulaLanes& side, const SideColumns::Set* table, int base, const V* arg, const V* state,
+               V* v, M* failed) {
+  if (table && static_cast<std::size_t>(base + Lanes) <= table->X.size()) {
+    const VU* tx = reinterpret_cast<const VU*>(table->X.data() + base);
+    M missing = M{0, 0, 0, 0};
+    UNROLL for (int g = 0; g < Groups; ++g) missing |= ((M)tx[g] != (M)arg[g]) & ~failed[g];
+    if (!(missing[0] | missing[1] | missing[2] | missing[3])) {
+      const VU* tv = reinterpret_cast<const VU*>(table->Value.data() + base);
+      const MU* tf = reinterpret_cast<const MU*>(table->Failed.data() + base);
+      UNROLL for (int g = 0; g < Groups; ++g) {
+        v[g] = tv[g];
+        failed[g] |= tf[g];
+      }
+      return;
     }
-  } else {
-    std::memcpy(arg, px, sizeof(double) * static_cast<std::size_t>(m));
-    std::memcpy(state, py, sizeof(double) * static_cast<std::size_t>(m));
   }
+  side.evaluateBlock(reinterpret_cast<const double*>(arg), reinterpret_cast<const double*>(state),
+                     reinterpret_cast<double*>(v), reinterpret_cast<std::int64_t*>(failed));
+}
+
+// compareAt at the points (px, py) of a set, the columns from base on, for
+// the active points: `fail` where compareAt gives -1, else `hold` where it
+// gives 1 (meaningless for the points that are not active).
+INLINE void compareBlock(const GCIneq& r, int set, int base, const V* px, const V* py, const M* active,
+                  const RelationProbe& probe, M* hold, M* fail) {
+  V polarArg[Groups], polarState[Groups], a[Groups], b[Groups];
+  M fa[Groups], fb[Groups];
+  const V *arg = px, *state = py;
+  if (probe.Polar) {
+    const double* x = reinterpret_cast<const double*>(px);
+    const double* y = reinterpret_cast<const double*>(py);
+    const long long* on = reinterpret_cast<const long long*>(active);
+    double* pa = reinterpret_cast<double*>(polarArg);
+    double* ps = reinterpret_cast<double*>(polarState);
+    for (int k = 0; k < Lanes; ++k) {
+      pa[k] = on[k] ? PolarAngle(x[k], y[k]) : 0.0;
+      ps[k] = on[k] ? std::hypot(x[k], y[k]) : 0.0;
+    }
+    arg = polarArg;
+    state = polarState;
+  }
+  UNROLL for (int g = 0; g < Groups; ++g) fa[g] = fb[g] = ~active[g];
   const auto table = [&](const SideColumns& t) -> const SideColumns::Set* {
     return !probe.Polar && !t.Sets[set].X.empty() ? &t.Sets[set] : nullptr;
   };
-  sideBlock(r.LGauche, table(r.CGauche), m, col, arg, state, a, fa);
-  sideBlock(r.LDroite, table(r.CDroite), m, col, arg, state, b, fb);
-  const double eps = probe.Epsilon;
+  sideBlock(r.LGauche, table(r.CGauche), base, arg, state, a, fa);
+  sideBlock(r.LDroite, table(r.CDroite), base, arg, state, b, fb);
+  const V eps = BROADCAST(probe.Epsilon);
   switch (r.TypeIneq) {
   case IneqLess:
-    for (int k = 0; k < m; ++k) c[k] = static_cast<std::int8_t>(a[k] < b[k]);
+    UNROLL for (int g = 0; g < Groups; ++g) hold[g] = a[g] < b[g];
     break;
   case IneqGreater:
-    for (int k = 0; k < m; ++k) c[k] = static_cast<std::int8_t>(a[k] > b[k]);
+    UNROLL for (int g = 0; g < Groups; ++g) hold[g] = a[g] > b[g];
     break;
   case IneqLessEqual:
-    for (int k = 0; k < m; ++k) c[k] = static_cast<std::int8_t>(a[k] <= b[k] || std::fabs(a[k] - b[k]) <= eps);
+    UNROLL for (int g = 0; g < Groups; ++g) hold[g] = (a[g] <= b[g]) | (MAGNITUDE(a[g] - b[g]) <= eps);
     break;
   case IneqGreaterEqual:
-    for (int k = 0; k < m; ++k) c[k] = static_cast<std::int8_t>(a[k] >= b[k] || std::fabs(a[k] - b[k]) <= eps);
+    UNROLL for (int g = 0; g < Groups; ++g) hold[g] = (a[g] >= b[g]) | (MAGNITUDE(a[g] - b[g]) <= eps);
     break;
   default:
-    for (int k = 0; k < m; ++k) c[k] = 0;
+    UNROLL for (int g = 0; g < Groups; ++g) hold[g] = M{0, 0, 0, 0};
     break;
   }
-  for (int k = 0; k < m; ++k)
-    if (fa[k] | fb[k]) c[k] = -1;
+  UNROLL for (int g = 0; g < Groups; ++g) fail[g] = fa[g] | fb[g];
 }
 
-// compareAt at the n points of a set, block by block.
-void compareAll(const GCIneq& r, int set, int n, const int* col, const double* px, const double* py,
-                const RelationProbe& probe, std::int8_t* c) {
-  for (int k = 0; k < n; k += Lanes)
-    compareBlock(r, set, std::min(Lanes, n - k), col + k, px + k, py + k, probe, c + k);
-}
-
-// The working arrays of a row, per worker thread, kept from row to row.
-struct RowBuffers {
-  std::vector<int> col, ncol, nj;
-  std::vector<double> x, y, nx, ny;
-  std::vector<std::int8_t> c, nc;
-  std::vector<std::uint8_t> ok;
-  void fit(std::size_t n) {
-    if (col.size() >= n) return;
-    col.resize(n), ncol.resize(n), nj.resize(n);
-    x.resize(n), y.resize(n), nx.resize(n), ny.resize(n);
-    c.resize(n), nc.resize(n), ok.resize(n);
+// ConjunctionHolds at the m (at most Lanes) points of a row from column base:
+// every relation over the points still in, then for the non-strict relations
+// that failed at a point the two neighbouring points in turn, each only where
+// still needed. The decisions are those of GCIneq::holds.
+// Compiled for AVX2 beside the baseline, the helpers above inlined into each.
+[[gnu::target_clones("avx2", "default")]] long long conjunctionBlock(const std::vector<GCIneq>& relations, int m, int base, const double* xs,
+                           const double* ys, const RelationProbe& probe, std::uint8_t* holds) {
+  V x[Groups], y[Groups], nx[2][Groups], ny[2][Groups];
+  M alive[Groups];
+  {
+    double* px = reinterpret_cast<double*>(x);
+    double* py = reinterpret_cast<double*>(y);
+    long long* on = reinterpret_cast<long long*>(alive);
+    for (int k = 0; k < Lanes; ++k) {
+      px[k] = k < m ? xs[k] : 0.0;
+      py[k] = k < m ? ys[k] : 0.0;
+      on[k] = k < m ? -1 : 0;
+    }
   }
-};
+  bool near[2] = {false, false}; // whether the neighbouring points are computed
+  for (const GCIneq& r : relations) {
+    if (!anyOf(alive)) break;
+    M hold[Groups], fail[Groups], ok[Groups], active[Groups], h[Groups], f[Groups];
+    compareBlock(r, 0, base, x, y, alive, probe, hold, fail);
+    UNROLL for (int g = 0; g < Groups; ++g) ok[g] = hold[g] & ~fail[g];
+    if (r.TypeIneq == IneqLessEqual || r.TypeIneq == IneqGreaterEqual) {
+      for (int set = 1; set <= 2; ++set) {
+        // The points where the comparison gave 0 and no neighbour held yet.
+        UNROLL for (int g = 0; g < Groups; ++g) active[g] = alive[g] & ~fail[g] & ~ok[g];
+        if (!anyOf(active)) break;
+        V* px = nx[set - 1];
+        V* py = ny[set - 1];
+        if (!near[set - 1]) {
+          near[set - 1] = true;
+          // x + w/2, y + h/2 and x + w, y - h/2, as the one-point test adds them.
+          const V dx = BROADCAST(set == 1 ? probe.PixelWidth / 2 : probe.PixelWidth);
+          const V dy = BROADCAST(probe.PixelHeight / 2);
+          UNROLL for (int g = 0; g < Groups; ++g) {
+            px[g] = x[g] + dx;
+            py[g] = set == 1 ? y[g] + dy : y[g] - dy;
+          }
+        }
+        compareBlock(r, set, base, px, py, active, probe, h, f);
+        UNROLL for (int g = 0; g < Groups; ++g) ok[g] |= active[g] & h[g] & ~f[g];
+      }
+    }
+    // A failed comparison holds only for a negated relation; else the negation flips the result.
+    const long long n = r.Negation ? -1 : 0;
+    const M negated = M{n, n, n, n};
+    UNROLL for (int g = 0; g < Groups; ++g) alive[g] &= (fail[g] & negated) | (~fail[g] & (ok[g] ^ negated));
+  }
+  const long long* on = reinterpret_cast<const long long*>(alive);
+  long long count = 0;
+  for (int k = 0; k < m; ++k) {
+    holds[k] = on[k] != 0;
+    count += holds[k];
+  }
+  return count;
+}
 
 } // namespace
 
 void TabulateColumns(std::vector<GCIneq>& relations, int n, const double* xs, const RelationProbe& probe) {
-  std::vector<int> col(static_cast<std::size_t>(std::max(n, 0)));
-  std::vector<double> x(col.size()), dummy(col.size(), 0.0);
-  for (int k = 0; k < n; ++k) col[static_cast<std::size_t>(k)] = k;
+  // Whole blocks: the last one padded with points that are never read.
+  const std::size_t size = static_cast<std::size_t>((std::max(n, 0) + Lanes - 1) / Lanes * Lanes);
+  const V zeros[Groups] = {};
   for (GCIneq& r : relations) {
     for (int side = 0; side < 2; ++side) {
       const FormulaLanes& lanes = side == 0 ? r.LGauche : r.LDroite;
@@ -271,78 +327,35 @@ void TabulateColumns(std::vector<GCIneq>& relations, int n, const double* xs, co
       t = SideColumns{};
       if (probe.Polar || !lanes.compiled() || lanes.readsState0() || n <= 0) continue;
       for (int set = 0; set < 3; ++set) {
-        for (int k = 0; k < n; ++k)
-          x[static_cast<std::size_t>(k)] = set == 0 ? xs[k] : set == 1 ? xs[k] + probe.PixelWidth / 2 : xs[k] + probe.PixelWidth;
         SideColumns::Set& s = t.Sets[set];
-        s.X = x;
-        s.Value.resize(x.size());
-        s.Failed.resize(x.size());
-        for (int k = 0; k < n; k += Lanes)
-          lanes.evaluate(std::min(Lanes, n - k), x.data() + k, dummy.data() + k, s.Value.data() + k, s.Failed.data() + k);
+        s.X.assign(size, 0.0);
+        s.Value.assign(size, 0.0);
+        s.Failed.assign(size, -1);
+        // The abscissae as the one-point test computes them.
+        const double dx = set == 1 ? probe.PixelWidth / 2 : probe.PixelWidth;
+        for (int k = 0; k < n; ++k) s.X[static_cast<std::size_t>(k)] = set == 0 ? xs[k] : xs[k] + dx;
+        for (std::size_t k = 0; k < size; k += Lanes) {
+          V x[Groups], v[Groups];
+          M f[Groups];
+          std::memcpy(x, s.X.data() + k, sizeof x);
+          long long* fl = reinterpret_cast<long long*>(f);
+          for (int j = 0; j < Lanes; ++j) fl[j] = static_cast<int>(k) + j < n ? 0 : -1;
+          lanes.evaluateBlock(reinterpret_cast<const double*>(x), reinterpret_cast<const double*>(zeros),
+                              reinterpret_cast<double*>(v), reinterpret_cast<std::int64_t*>(f));
+          std::memcpy(s.Value.data() + k, v, sizeof v);
+          std::memcpy(s.Failed.data() + k, f, sizeof f);
+        }
       }
     }
   }
 }
 
-// The same decisions as GCIneq::holds, taken for every point still in: the
-// comparison at the point, then for the non-strict relations that failed
-// there the two neighbouring points in turn, each only where still needed.
 long long ConjunctionRow(const std::vector<GCIneq>& relations, int n, const double* xs, const double* ys,
                          const RelationProbe& probe, std::uint8_t* holds) {
-  thread_local RowBuffers b;
-  b.fit(static_cast<std::size_t>(std::max(n, 0)));
-  int* col = b.col.data();
-  double *x = b.x.data(), *y = b.y.data();
-  std::int8_t* c = b.c.data();
-  std::uint8_t* ok = b.ok.data();
-  int m = n;
-  for (int k = 0; k < n; ++k) {
-    holds[k] = 0;
-    col[k] = k;
-    x[k] = xs[k];
-    y[k] = ys[k];
-  }
-  for (const GCIneq& r : relations) {
-    if (m == 0) break;
-    compareAll(r, 0, m, col, x, y, probe, c);
-    for (int j = 0; j < m; ++j) ok[j] = c[j] == 1;
-    if (r.TypeIneq == IneqLessEqual || r.TypeIneq == IneqGreaterEqual) {
-      for (int set = 1; set <= 2; ++set) {
-        // The points that failed the comparison so far, moved to the neighbouring point.
-        int t = 0;
-        for (int j = 0; j < m; ++j) {
-          if (c[j] != 0 || ok[j]) continue;
-          b.nj[static_cast<std::size_t>(t)] = j;
-          b.ncol[static_cast<std::size_t>(t)] = col[j];
-          if (set == 1) {
-            b.nx[static_cast<std::size_t>(t)] = x[j] + probe.PixelWidth / 2;
-            b.ny[static_cast<std::size_t>(t)] = y[j] + probe.PixelHeight / 2;
-          } else {
-            b.nx[static_cast<std::size_t>(t)] = x[j] + probe.PixelWidth;
-            b.ny[static_cast<std::size_t>(t)] = y[j] - probe.PixelHeight / 2;
-          }
-          ++t;
-        }
-        if (t == 0) break;
-        compareAll(r, set, t, b.ncol.data(), b.nx.data(), b.ny.data(), probe, b.nc.data());
-        for (int i = 0; i < t; ++i)
-          if (b.nc[static_cast<std::size_t>(i)] == 1) ok[b.nj[static_cast<std::size_t>(i)]] = 1;
-      }
-    }
-    // Keep the points that hold, in place.
-    int kept = 0;
-    for (int j = 0; j < m; ++j) {
-      const bool good = c[j] < 0 ? r.Negation != 0 : (r.Negation ? !ok[j] : ok[j] != 0);
-      if (!good) continue;
-      col[kept] = col[j];
-      x[kept] = x[j];
-      y[kept] = y[j];
-      ++kept;
-    }
-    m = kept;
-  }
-  for (int j = 0; j < m; ++j) holds[col[j]] = 1;
-  return m;
+  long long count = 0;
+  for (int base = 0; base < n; base += Lanes)
+    count += conjunctionBlock(relations, std::min(Lanes, n - base), base, xs + base, ys + base, probe, holds + base);
+  return count;
 }
 
 } // namespace relvista

@@ -47,7 +47,7 @@ struct RelationProbe {
 struct SideColumns {
   struct Set {
     std::vector<double> X, Value;
-    std::vector<std::uint8_t> Failed;
+    std::vector<std::int64_t> Failed; // all bits set where the side fails
   };
   Set Sets[3];
 };
