@@ -2,6 +2,7 @@
 
 #include "ComplexEvaluator.h"
 #include "CurveState.h"
+#include "GCGrille.h"
 #include "GCOperations.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
@@ -185,13 +186,17 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
   probe.PixelWidth = std::fabs(x1 - x0);
   probe.PixelHeight = std::fabs(y2 - y0);
 
-  if (Type == 'A' && !probe.Polar && ConjunctionRowReady(Inequations)) {
-    std::vector<double> xs(static_cast<std::size_t>(std::max(width, 0))), ys(xs.size());
-    for (int col = 0; col < width; ++col)
-      frame.pixelToWorld(picture.Left + col, picture.Top, xs[static_cast<std::size_t>(col)],
-                         ys[static_cast<std::size_t>(col)]);
-    TabulateColumns(Inequations, width, xs.data(), probe);
+  // The abscissae of the first row's pixels. A pixel's ordinate depends on
+  // its row only, and its abscissa on its column only unless the horizontal
+  // scale is projective: then every row has these abscissae.
+  std::vector<double> firstX(static_cast<std::size_t>(std::max(width, 0)));
+  for (int col = 0; col < width; ++col) {
+    double y;
+    frame.pixelToWorld(picture.Left + col, picture.Top, firstX[static_cast<std::size_t>(col)], y);
   }
+  const bool sameAbscissae = frame.GrH.Echelle != ScaleProj;
+  if (Type == 'A' && !probe.Polar && ConjunctionRowReady(Inequations))
+    TabulateColumns(Inequations, width, firstX.data(), probe);
 
   // What the workers need of this thread's evaluator state.
   const std::array<double, 10> params = ParamValues;
@@ -225,9 +230,16 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
         const int row = nextRow.fetch_add(1);
         if (row >= height) break;
         const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int col = 0; col < width; ++col)
-          frame.pixelToWorld(picture.Left + col, picture.Top + row, xs[static_cast<std::size_t>(col)],
-                             ys[static_cast<std::size_t>(col)]);
+        if (sameAbscissae && width > 0) {
+          double x, y;
+          frame.pixelToWorld(picture.Left, picture.Top + row, x, y);
+          std::copy(firstX.begin(), firstX.end(), xs.begin());
+          std::fill(ys.begin(), ys.end(), y);
+        } else {
+          for (int col = 0; col < width; ++col)
+            frame.pixelToWorld(picture.Left + col, picture.Top + row, xs[static_cast<std::size_t>(col)],
+                               ys[static_cast<std::size_t>(col)]);
+        }
         count += colourRow(width, xs.data(), ys.data(), probe, picture.Pixels.data() + base,
                            picture.Painted.data() + base);
         // A row cut short by a cancellation is not counted as done.
