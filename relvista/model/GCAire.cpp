@@ -443,6 +443,7 @@ bool GCProcDyn::prepare() {
     return false;
   }
   if (Type == 'N' || Complexe || !Lanes.compile(F1, F2)) Lanes.clear();
+  if (Type == 'N' || !Complexe || !ComplexSteps.compile(F1)) ComplexSteps.clear();
   return true;
 }
 
@@ -538,14 +539,38 @@ bool GCProcDyn::colourAt(double x, double y, const RelationProbe& probe, TColor&
   } else {
     const long long count = escapeCount(x, y);
     if (count < 0) return false;
-    index = count >= NbIterations ? 0 : count;
+    colour = escapeColour(count);
+    return true;
   }
   colour = Couleurs[static_cast<std::size_t>(PaletteIndex(index, Periode))];
   return true;
 }
 
+TColor GCProcDyn::escapeColour(long long count) const {
+  // A point that never escaped takes palette colour 0.
+  return Couleurs[static_cast<std::size_t>(PaletteIndex(count >= NbIterations ? 0 : count, Periode))];
+}
+
 long long GCProcDyn::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
                                TColor* colours, std::uint8_t* painted) const {
+  if (ComplexSteps.compiled()) {
+    long long count = 0;
+    for (int k = 0; k < n; ++k) {
+      double zx = xs[k], zy = ys[k];
+      if (Type == 'M') {
+        ParamValues[0] = xs[k];
+        ParamValues[1] = ys[k];
+        zx = XoValeur;
+        zy = YoValeur;
+      }
+      const long long c = ComplexSteps.escapeCount(zx, zy, SeuilValeur, NbIterations, workerCancel);
+      if (c < 0) continue;
+      colours[k] = escapeColour(c);
+      painted[k] = 1;
+      ++count;
+    }
+    return count;
+  }
   if (!Lanes.compiled()) return GCAire::colourRow(n, xs, ys, probe, colours, painted);
   EscapeLanes::Points points;
   points.Count = n;
@@ -565,7 +590,7 @@ long long GCProcDyn::colourRow(int n, const double* xs, const double* ys, const 
   for (int k = 0; k < n; ++k) {
     const long long c = counts[static_cast<std::size_t>(k)];
     if (c < 0) continue;
-    colours[k] = Couleurs[static_cast<std::size_t>(PaletteIndex(c >= NbIterations ? 0 : c, Periode))];
+    colours[k] = escapeColour(c);
     painted[k] = 1;
     ++count;
   }

@@ -490,6 +490,73 @@ TEST(AreaProcess, BlocksOfPointsPaintEveryPixelAsTheWalkDoes) {
   }
 }
 
+// The complex form is iterated through a compiled list of operations: every
+// pixel must come out as the one-point walk (colourAt) gives it, over
+// formulas, iteration counts, thresholds, palettes, failures (division by
+// almost zero, overflow, logarithm of zero) and the formulas left to the walk.
+TEST(AreaProcess, TheComplexFormPaintsEveryPixelAsTheWalkDoes) {
+  struct Case {
+    char kind;
+    const char *formula, *seuil;
+    int iterations;
+    const char *inf, *sup;
+    int period;
+    bool compiled; // whether the formula is iterated through the compiled list
+  } cases[] = {
+      {'M', "Z^2+A+B*I", "4", 100, "-2", "2", 256, true},
+      {'M', "Z^2+A+B*I", "4", 1, "-2", "2", 256, true},
+      {'M', "Z^2+A+B*I", "4", 300, "-0.76", "-0.73", 7, true},
+      {'M', "Z*Z*Z+A+B*I-N/100", "1E6", 57, "-1.6", "0.6", 256, true},
+      {'J', "Z^2-0.75+0.1*I", "100", 100, "-2", "2", 256, true},
+      {'J', "Z^2/(Z-0.5*I)+C+D*I", "16", 80, "-1.5", "1.5", 30, true},
+      {'M', "SIN(Z)*(A+B*I)", "50", 40, "-3", "3", 256, true},
+      {'M', "EXP(Z)+LN(Z+A)+B*I", "1E4", 40, "-2", "2", 256, true},
+      {'J', "(Z^3-1)/(3*Z^2)*(-1)+Z", "1E8", 64, "-1.2", "1.2", 256, true},
+      {'M', "Z^2.5+A+B*I", "4", 30, "-2", "2", 256, true},
+      {'M', "Z^400*1E300+A", "1E308", 20, "-3", "3", 256, true}, // overflows
+      {'M', "Z/(Z-Z)+A", "4", 20, "-3", "3", 256, true},          // always a division by 0
+      {'M', "Z^2+A+RND(B)*I", "4", 20, "-2", "2", 256, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " " + c.formula + " " + c.inf + ".." + c.sup);
+    GCRepere f = bareFrame(97, 61, c.inf, c.sup);
+    auto m = std::make_unique<GCProcDyn>(c.kind, 1, 1);
+    m->Complexe = 1;
+    m->FormuleX = c.formula;
+    m->Seuil = c.seuil;
+    m->NbIterations = c.iterations;
+    m->Periode = c.period;
+    m->Xo = "0.01";
+    m->Params[2] = "0.3";
+    m->Params[3] = "-0.4";
+    for (int i = 0; i < 256; ++i) m->Couleurs[static_cast<std::size_t>(i)] = static_cast<TColor>(i * 0x010203 + 5);
+    ASSERT_TRUE(m->prepare());
+    EXPECT_EQ(m->ComplexSteps.compiled(), c.compiled);
+    if (!c.compiled) continue; // random draws: the walk's picture depends on the generator
+    AreaPaintControl control;
+    control.Threads = 2;
+    ASSERT_EQ(m->paint(f, control), AreaPaintResult::Painted);
+    ASSERT_TRUE(m->evaluateDefinition());
+    RelationProbe probe;
+    long long painted = 0, unpainted = 0;
+    for (int row = 0; row < m->Bitmap.Height; ++row)
+      for (int col = 0; col < m->Bitmap.Width; ++col) {
+        double x, y;
+        f.pixelToWorld(m->Bitmap.Left + col, m->Bitmap.Top + row, x, y);
+        TColor colour = m->Bitmap.Background;
+        const bool covered = m->colourAt(x, y, probe, colour);
+        ASSERT_EQ(m->Bitmap.paintedAt(col, row), covered) << col << "," << row;
+        ASSERT_EQ(m->Bitmap.at(col, row), colour) << col << "," << row;
+        ++(covered ? painted : unpainted);
+      }
+    EXPECT_EQ(m->NbPixels, painted);
+    if (std::string(c.formula).find("Z-Z") != std::string::npos)
+      EXPECT_EQ(painted, 0);
+    else
+      EXPECT_GT(painted, 0);
+  }
+}
+
 TEST(AreaProcess, LevelZonesOfTheSquaredRadius) {
   struct Case {
     double x, y;
