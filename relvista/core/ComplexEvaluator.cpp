@@ -457,7 +457,7 @@ bool changesAtEachStep(const FormulaNode& n) {
 
 // Register 0 holds Z.
 constexpr int RegZ = 0;
-constexpr int MaxComplexRegisters = 64;
+constexpr int MaxComplexRegisters = 32;
 
 // Runs the operations, each as the walk's node does it (the failure flag
 // cleared first); false at the first failure.
@@ -475,6 +475,8 @@ bool runOperations(const std::vector<ComplexIteration::Op>& ops, Value* R) {
       if (!unary(op.op, R[op.a], R[op.dst])) return false;
       break;
     default:
+      // Not through the walk's memory of the last products: looking it up
+      // costs more than the sines and cosines it saves here.
       if (!binary(op.op, R[op.a], R[op.b], R[op.dst])) return false;
       break;
     }

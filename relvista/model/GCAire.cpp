@@ -428,6 +428,7 @@ bool GCProcDyn::loadPalette(std::string* error) {
 }
 
 bool GCProcDyn::prepare() {
+  ComplexSteps.clear();
   Relations = formulaLines();
   const bool saved = YIsArgument;
   YIsArgument = false;
