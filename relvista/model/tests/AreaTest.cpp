@@ -828,7 +828,9 @@ TEST(AreaThreads, CancellationStopsEarlyAndKeepsThePreviousPicture) {
 TEST(AreaThreads, APaintingAskedForDuringAnotherChangesNothing) {
   GCRepere f = bareFrame(41, 201, "-0.1", "0.1");
   auto outer = mandelbrot(1);
-  outer->NbIterations = 1000; // long enough for the progress to be told on the way
+  // Long enough for the progress to be told on the way (every 20 ms), even
+  // with the orbits iterated by blocks.
+  outer->NbIterations = 5000;
   auto inner = inequalities({"Y<0"}, 2);
   std::vector<AreaPaintResult> nested;
   AreaPaintControl c;
