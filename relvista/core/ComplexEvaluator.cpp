@@ -304,27 +304,34 @@ bool unary(std::uint8_t op, const Value& a, Value& out) {
   }
 }
 
+// z to an integral power n, |n| below 32765: the base multiplied by itself
+// |n| times in polar form.
+bool integralPower(const Value& z, double n, Value& out) {
+  const char* const message = "puissance non calculable !";
+  if (z.modulus() == 0.0 && n == 0.0) return fail(message);
+  const long count = static_cast<long>(std::fabs(n));
+  double m = 1.0, arg = 0.0;
+  for (long k = 0; k < count; ++k) {
+    m *= z.modulus();
+    arg += z.argument();
+    if (m == 0.0) break;
+    if (!std::isfinite(m)) return fault();
+  }
+  if (n < 0) {
+    if (m == 0.0) return fail(message);
+    m = 1.0 / m;
+    arg = -arg;
+  }
+  return givePolar(m, arg, out);
+}
+
+bool isIntegralExponent(const Value& w) {
+  return w.im == 0.0 && w.re == std::floor(w.re) && std::fabs(w.re) < 32765.0;
+}
+
 bool power(const Value& z, const Value& w, Value& out) {
   const char* const message = "puissance non calculable !";
-  const bool integral = w.im == 0.0 && w.re == std::floor(w.re);
-  if (integral && std::fabs(w.re) < 32765.0) {
-    if (z.modulus() == 0.0 && w.re == 0.0) return fail(message);
-    // The base multiplied by itself |n| times in polar form.
-    const long count = static_cast<long>(std::fabs(w.re));
-    double m = 1.0, arg = 0.0;
-    for (long k = 0; k < count; ++k) {
-      m *= z.modulus();
-      arg += z.argument();
-      if (m == 0.0) break;
-      if (!std::isfinite(m)) return fault();
-    }
-    if (w.re < 0) {
-      if (m == 0.0) return fail(message);
-      m = 1.0 / m;
-      arg = -arg;
-    }
-    return givePolar(m, arg, out);
-  }
+  if (isIntegralExponent(w)) return integralPower(z, w.re, out);
   // e^(w ln z)
   if (z.modulus() == 0.0) return fail(message);
   const double lr = std::log(z.modulus()), li = z.argument();
@@ -455,6 +462,9 @@ bool changesAtEachStep(const FormulaNode& n) {
   return n.right && changesAtEachStep(*n.right);
 }
 
+// A power whose exponent is an integral constant: the choice power() makes
+// from the exponent is made once, when compiling.
+constexpr std::uint8_t IntegralPowerOp = 16;
 // Register 0 holds Z.
 constexpr int RegZ = 0;
 constexpr int MaxComplexRegisters = 32;
@@ -473,6 +483,9 @@ bool runOperations(const std::vector<ComplexIteration::Op>& ops, Value* R) {
       break;
     case NodeUnary:
       if (!unary(op.op, R[op.a], R[op.dst])) return false;
+      break;
+    case IntegralPowerOp:
+      if (!integralPower(R[op.a], op.re, R[op.dst])) return false;
       break;
     default:
       // Not through the walk's memory of the last products: looking it up
@@ -512,6 +525,11 @@ int ComplexIteration::compileNode(const FormulaNode& n, bool& ok) {
   case NodeBinary:
     if (!n.left || !n.right) {
       ok = false;
+    } else if (n.op == OpPow && n.right->kind == NodeConstant &&
+               isIntegralExponent(parts(n.right->re, n.right->im))) {
+      op.kind = IntegralPowerOp;
+      op.re = n.right->re;
+      op.a = static_cast<std::uint16_t>(compileNode(*n.left, ok));
     } else {
       op.a = static_cast<std::uint16_t>(compileNode(*n.left, ok));
       op.b = static_cast<std::uint16_t>(compileNode(*n.right, ok));

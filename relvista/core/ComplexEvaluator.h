@@ -63,7 +63,7 @@ public:
 
   // Instruction of the flat list (public for the evaluation only).
   struct Op {
-    std::uint8_t kind; // NodeConstant, NodeVariable, NodeUnary or NodeBinary
+    std::uint8_t kind; // NodeConstant, NodeVariable, NodeUnary, NodeBinary, or a power by an integral constant
     std::uint8_t op;
     std::uint8_t bank;
     std::int32_t varIndex;
