@@ -304,27 +304,34 @@ bool unary(std::uint8_t op, const Value& a, Value& out) {
   }
 }
 
+// z to an integral power n, |n| below 32765: the base multiplied by itself
+// |n| times in polar form.
+bool integralPower(const Value& z, double n, Value& out) {
+  const char* const message = "puissance non calculable !";
+  if (z.modulus() == 0.0 && n == 0.0) return fail(message);
+  const long count = static_cast<long>(std::fabs(n));
+  double m = 1.0, arg = 0.0;
+  for (long k = 0; k < count; ++k) {
+    m *= z.modulus();
+    arg += z.argument();
+    if (m == 0.0) break;
+    if (!std::isfinite(m)) return fault();
+  }
+  if (n < 0) {
+    if (m == 0.0) return fail(message);
+    m = 1.0 / m;
+    arg = -arg;
+  }
+  return givePolar(m, arg, out);
+}
+
+bool isIntegralExponent(const Value& w) {
+  return w.im == 0.0 && w.re == std::floor(w.re) && std::fabs(w.re) < 32765.0;
+}
+
 bool power(const Value& z, const Value& w, Value& out) {
   const char* const message = "puissance non calculable !";
-  const bool integral = w.im == 0.0 && w.re == std::floor(w.re);
-  if (integral && std::fabs(w.re) < 32765.0) {
-    if (z.modulus() == 0.0 && w.re == 0.0) return fail(message);
-    // The base multiplied by itself |n| times in polar form.
-    const long count = static_cast<long>(std::fabs(w.re));
-    double m = 1.0, arg = 0.0;
-    for (long k = 0; k < count; ++k) {
-      m *= z.modulus();
-      arg += z.argument();
-      if (m == 0.0) break;
-      if (!std::isfinite(m)) return fault();
-    }
-    if (w.re < 0) {
-      if (m == 0.0) return fail(message);
-      m = 1.0 / m;
-      arg = -arg;
-    }
-    return givePolar(m, arg, out);
-  }
+  if (isIntegralExponent(w)) return integralPower(z, w.re, out);
   // e^(w ln z)
   if (z.modulus() == 0.0) return fail(message);
   const double lr = std::log(z.modulus()), li = z.argument();
@@ -442,6 +449,136 @@ void EvaluateComplex(const FormulaNode& root, const ComplexValue& z, ComplexValu
     return;
   }
   result = MakeComplex(re, im);
+}
+
+// ---- ComplexIteration ----
+
+namespace {
+
+// Whether the node reads Z or the rank N (state entry 1), which change at every step.
+bool changesAtEachStep(const FormulaNode& n) {
+  if (n.kind == NodeVariable) return n.varIndex < 0 || (n.bank == BankState && n.varIndex == 1);
+  if (n.left && changesAtEachStep(*n.left)) return true;
+  return n.right && changesAtEachStep(*n.right);
+}
+
+// A power whose exponent is an integral constant: the choice power() makes
+// from the exponent is made once, when compiling.
+constexpr std::uint8_t IntegralPowerOp = 16;
+// Register 0 holds Z.
+constexpr int RegZ = 0;
+constexpr int MaxComplexRegisters = 32;
+
+// Runs the operations, each as the walk's node does it (the failure flag
+// cleared first); false at the first failure.
+bool runOperations(const std::vector<ComplexIteration::Op>& ops, Value* R) {
+  for (const ComplexIteration::Op& op : ops) {
+    EvalFailed = false;
+    switch (op.kind) {
+    case NodeConstant:
+      R[op.dst] = parts(op.re, op.im);
+      break;
+    case NodeVariable:
+      R[op.dst] = parts((op.bank == BankState ? StateValues : ParamValues)[static_cast<std::size_t>(op.varIndex)], 0.0);
+      break;
+    case NodeUnary:
+      if (!unary(op.op, R[op.a], R[op.dst])) return false;
+      break;
+    case IntegralPowerOp:
+      if (!integralPower(R[op.a], op.re, R[op.dst])) return false;
+      break;
+    default:
+      // Not through the walk's memory of the last products: looking it up
+      // costs more than the sines and cosines it saves here.
+      if (!binary(op.op, R[op.a], R[op.b], R[op.dst])) return false;
+      break;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+void ComplexIteration::clear() {
+  once_.clear();
+  steps_.clear();
+  registers_ = 0;
+  out_ = 0;
+  ready_ = false;
+}
+
+int ComplexIteration::compileNode(const FormulaNode& n, bool& ok) {
+  if (!ok) return 0;
+  Op op{n.kind, n.op, n.bank, n.varIndex, n.re, n.im, 0, 0, 0};
+  switch (n.kind) {
+  case NodeConstant:
+    break;
+  case NodeVariable:
+    if (n.varIndex < 0) return RegZ;
+    if (n.varIndex > 9) ok = false;
+    break;
+  case NodeUnary:
+    // Auxiliary functions run formulas of their own; RND draws from the generator.
+    if (!n.left || (n.op >= OpAux0 && n.op <= OpAux0 + 9) || n.op == 65) ok = false;
+    else op.a = static_cast<std::uint16_t>(compileNode(*n.left, ok));
+    break;
+  case NodeBinary:
+    if (!n.left || !n.right) {
+      ok = false;
+    } else if (n.op == OpPow && n.right->kind == NodeConstant &&
+               isIntegralExponent(parts(n.right->re, n.right->im))) {
+      op.kind = IntegralPowerOp;
+      op.re = n.right->re;
+      op.a = static_cast<std::uint16_t>(compileNode(*n.left, ok));
+    } else {
+      op.a = static_cast<std::uint16_t>(compileNode(*n.left, ok));
+      op.b = static_cast<std::uint16_t>(compileNode(*n.right, ok));
+    }
+    break;
+  default: // named curves and personal parameters
+    ok = false;
+    break;
+  }
+  if (!ok || registers_ >= MaxComplexRegisters) {
+    ok = false;
+    return 0;
+  }
+  op.dst = static_cast<std::uint16_t>(registers_++);
+  (changesAtEachStep(n) ? steps_ : once_).push_back(op);
+  return op.dst;
+}
+
+bool ComplexIteration::compile(const FormulaNode& f) {
+  clear();
+  registers_ = RegZ + 1;
+  bool ok = true;
+  const int r = compileNode(f, ok);
+  if (!ok) {
+    clear();
+    return false;
+  }
+  out_ = static_cast<std::uint16_t>(r);
+  ready_ = true;
+  return true;
+}
+
+long long ComplexIteration::escapeCount(double re, double im, double threshold, long long limit,
+                                        const std::atomic<bool>* cancel) const {
+  Value R[MaxComplexRegisters];
+  // A part that fails fails at the first step of the walk.
+  if (!runOperations(once_, R)) return -1;
+  double zx = re, zy = im;
+  long long i = 0;
+  do {
+    if (i % 4096 == 4095 && cancel && cancel->load(std::memory_order_relaxed)) return -1;
+    StateValues[1] = static_cast<double>(i);
+    R[RegZ] = parts(zx, zy);
+    if (!runOperations(steps_, R)) return -1;
+    zx = R[out_].re;
+    zy = R[out_].im;
+    ++i;
+  } while (zx * zx + zy * zy <= threshold && i < limit);
+  return zx * zx + zy * zy > threshold ? i : limit;
 }
 
 } // namespace relvista

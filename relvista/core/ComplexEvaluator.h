@@ -6,6 +6,10 @@
 
 #include "Formula.h"
 
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
 namespace relvista {
 
 // Both forms are kept: the cartesian parts and the polar form (argument in
@@ -34,5 +38,47 @@ void EvaluateComplex(const FormulaNode& root, const ComplexValue& z, ComplexValu
 // The same evaluation for callers that need only the parts of the result (an
 // iteration feeding it back): false, with EvalFailed set, on a failure.
 bool EvaluateComplexParts(const FormulaNode& root, double re, double im, double& resultRe, double& resultIm);
+
+// The escape-time iteration z' = f(z) of a complex formula, compiled once into
+// a flat list of operations: each operation is the one the walk of
+// EvaluateComplexParts does, on the same operands, so every count is the
+// walk's. The parts that read neither Z nor the rank (state entry 1), such as
+// B*I, are computed once per point instead of once per step. Formulas with
+// auxiliary functions, random draws, named curves or personal parameters
+// are left to the walk.
+class ComplexIteration {
+public:
+  bool compile(const FormulaNode& f);
+  bool compiled() const { return ready_; }
+  void clear();
+
+  // The escape count from the start point (re, im), as the process's walk
+  // gives it: the step at which re² + im² passed the threshold, `limit` when
+  // it never did, -1 when an evaluation failed or the cancellation flag
+  // stopped the iteration. State entry 1 is set to the rank before each
+  // step; the other state entries and the parameters are read from the
+  // calling thread's evaluator state.
+  long long escapeCount(double re, double im, double threshold, long long limit,
+                        const std::atomic<bool>* cancel) const;
+
+  // Instruction of the flat list (public for the evaluation only).
+  struct Op {
+    std::uint8_t kind; // NodeConstant, NodeVariable, NodeUnary, NodeBinary, or a power by an integral constant
+    std::uint8_t op;
+    std::uint8_t bank;
+    std::int32_t varIndex;
+    double re, im;
+    std::uint16_t dst, a, b;
+  };
+
+private:
+  int compileNode(const FormulaNode& n, bool& ok);
+
+  std::vector<Op> once_;  // the parts computed once per point
+  std::vector<Op> steps_; // the parts computed at every step
+  int registers_ = 0;
+  std::uint16_t out_ = 0;
+  bool ready_ = false;
+};
 
 } // namespace relvista

@@ -2,6 +2,7 @@
 
 #include "ComplexEvaluator.h"
 #include "CurveState.h"
+#include "GCGrille.h"
 #include "GCOperations.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
@@ -130,6 +131,18 @@ bool GCAire::colourAt(double x, double y, const RelationProbe& probe, TColor& co
 
 long long GCAire::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
                             TColor* colours, std::uint8_t* painted) const {
+  if (Type == 'A' && ConjunctionRowReady(Inequations)) {
+    // Per worker thread, kept from row to row.
+    thread_local std::vector<std::uint8_t> holds;
+    holds.resize(static_cast<std::size_t>(std::max(n, 0)));
+    const long long count = ConjunctionRow(Inequations, n, xs, ys, probe, holds.data());
+    for (int k = 0; k < n; ++k)
+      if (holds[static_cast<std::size_t>(k)]) {
+        colours[k] = Couleur;
+        painted[k] = 1;
+      }
+    return count;
+  }
   long long count = 0;
   for (int k = 0; k < n; ++k) {
     TColor colour;
@@ -173,6 +186,18 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
   probe.PixelWidth = std::fabs(x1 - x0);
   probe.PixelHeight = std::fabs(y2 - y0);
 
+  // The abscissae of the first row's pixels. A pixel's ordinate depends on
+  // its row only, and its abscissa on its column only unless the horizontal
+  // scale is projective: then every row has these abscissae.
+  std::vector<double> firstX(static_cast<std::size_t>(std::max(width, 0)));
+  for (int col = 0; col < width; ++col) {
+    double y;
+    frame.pixelToWorld(picture.Left + col, picture.Top, firstX[static_cast<std::size_t>(col)], y);
+  }
+  const bool sameAbscissae = frame.GrH.Echelle != ScaleProj;
+  if (Type == 'A' && !probe.Polar && ConjunctionRowReady(Inequations))
+    TabulateColumns(Inequations, width, firstX.data(), probe);
+
   // What the workers need of this thread's evaluator state.
   const std::array<double, 10> params = ParamValues;
   const std::array<double, 10> state = StateValues;
@@ -205,9 +230,16 @@ AreaPaintResult GCAire::paint(const GCRepere& frame, const AreaPaintControl& con
         const int row = nextRow.fetch_add(1);
         if (row >= height) break;
         const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int col = 0; col < width; ++col)
-          frame.pixelToWorld(picture.Left + col, picture.Top + row, xs[static_cast<std::size_t>(col)],
-                             ys[static_cast<std::size_t>(col)]);
+        if (sameAbscissae && width > 0) {
+          double x, y;
+          frame.pixelToWorld(picture.Left, picture.Top + row, x, y);
+          std::copy(firstX.begin(), firstX.end(), xs.begin());
+          std::fill(ys.begin(), ys.end(), y);
+        } else {
+          for (int col = 0; col < width; ++col)
+            frame.pixelToWorld(picture.Left + col, picture.Top + row, xs[static_cast<std::size_t>(col)],
+                               ys[static_cast<std::size_t>(col)]);
+        }
         count += colourRow(width, xs.data(), ys.data(), probe, picture.Pixels.data() + base,
                            picture.Painted.data() + base);
         // A row cut short by a cancellation is not counted as done.
@@ -396,6 +428,7 @@ bool GCProcDyn::loadPalette(std::string* error) {
 }
 
 bool GCProcDyn::prepare() {
+  ComplexSteps.clear();
   Relations = formulaLines();
   const bool saved = YIsArgument;
   YIsArgument = false;
@@ -411,6 +444,7 @@ bool GCProcDyn::prepare() {
     return false;
   }
   if (Type == 'N' || Complexe || !Lanes.compile(F1, F2)) Lanes.clear();
+  if (Type == 'N' || !Complexe || !ComplexSteps.compile(F1)) ComplexSteps.clear();
   return true;
 }
 
@@ -506,14 +540,38 @@ bool GCProcDyn::colourAt(double x, double y, const RelationProbe& probe, TColor&
   } else {
     const long long count = escapeCount(x, y);
     if (count < 0) return false;
-    index = count >= NbIterations ? 0 : count;
+    colour = escapeColour(count);
+    return true;
   }
   colour = Couleurs[static_cast<std::size_t>(PaletteIndex(index, Periode))];
   return true;
 }
 
+TColor GCProcDyn::escapeColour(long long count) const {
+  // A point that never escaped takes palette colour 0.
+  return Couleurs[static_cast<std::size_t>(PaletteIndex(count >= NbIterations ? 0 : count, Periode))];
+}
+
 long long GCProcDyn::colourRow(int n, const double* xs, const double* ys, const RelationProbe& probe,
                                TColor* colours, std::uint8_t* painted) const {
+  if (ComplexSteps.compiled()) {
+    long long count = 0;
+    for (int k = 0; k < n; ++k) {
+      double zx = xs[k], zy = ys[k];
+      if (Type == 'M') {
+        ParamValues[0] = xs[k];
+        ParamValues[1] = ys[k];
+        zx = XoValeur;
+        zy = YoValeur;
+      }
+      const long long c = ComplexSteps.escapeCount(zx, zy, SeuilValeur, NbIterations, workerCancel);
+      if (c < 0) continue;
+      colours[k] = escapeColour(c);
+      painted[k] = 1;
+      ++count;
+    }
+    return count;
+  }
   if (!Lanes.compiled()) return GCAire::colourRow(n, xs, ys, probe, colours, painted);
   EscapeLanes::Points points;
   points.Count = n;
@@ -533,7 +591,7 @@ long long GCProcDyn::colourRow(int n, const double* xs, const double* ys, const 
   for (int k = 0; k < n; ++k) {
     const long long c = counts[static_cast<std::size_t>(k)];
     if (c < 0) continue;
-    colours[k] = Couleurs[static_cast<std::size_t>(PaletteIndex(c >= NbIterations ? 0 : c, Periode))];
+    colours[k] = escapeColour(c);
     painted[k] = 1;
     ++count;
   }

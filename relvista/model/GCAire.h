@@ -6,6 +6,7 @@
 // inequality systems, P for processes). Painting splits the rows between
 // worker threads, each with its own evaluator state; the caller may follow the
 // progress and cancel.
+#include "ComplexEvaluator.h"
 #include "EscapeLanes.h"
 #include "GCCourbe.h"
 #include "GCIneq.h"
@@ -153,6 +154,8 @@ public:
   FormulaNode F1, F2;
   // F1 and F2 for many points at once, when they allow it (see prepare()).
   EscapeLanes Lanes;
+  // F1 of the complex form, compiled for the iteration (see prepare()).
+  ComplexIteration ComplexSteps;
   double SeuilValeur = 100.0, XoValeur = 0.0, YoValeur = 0.0;
 
   void assign(const GCCourbe& other) override;
@@ -177,6 +180,8 @@ public:
   long long escapeCount(double x, double y) const;
   // The level of a point for N: -1 outside 0..n or when the evaluation fails.
   long long levelAt(double x, double y, bool polar) const;
+  // The palette colour of an escape count (0 to NbIterations).
+  TColor escapeColour(long long count) const;
 
 protected:
   void copyProcessFrom(const GCProcDyn& other);

@@ -4,6 +4,7 @@
 // entry 0, and the test at a world point. The same splitting decides the
 // conditional display of texts.
 #include "Formula.h"
+#include "FormulaLanes.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,17 @@ struct RelationProbe {
   bool Polar = false;
 };
 
+// A relation side that does not read Y, tabulated at the abscissae of a
+// picture's columns for the three sets of points a painting tests: the pixel
+// centres, and the two neighbouring points of the non-strict relations.
+struct SideColumns {
+  struct Set {
+    std::vector<double> X, Value;
+    std::vector<std::int64_t> Failed; // all bits set where the side fails
+  };
+  Set Sets[3];
+};
+
 class GCIneq {
 public:
   GCIneq() = default;
@@ -50,6 +62,10 @@ public:
   FormulaNode FGauche, FDroite;
   std::uint8_t TypeIneq = IneqLess;
   std::uint8_t Negation = 0;
+  // Both sides for many points at once, when they allow it.
+  FormulaLanes LGauche, LDroite;
+  // Their column tables, when TabulateColumns made them.
+  SideColumns CGauche, CDroite;
 
   // Splits and compiles one line; false with `error` set to the message.
   bool parse(const std::string& line, int number, std::string& error);
@@ -70,5 +86,18 @@ bool ParseRelations(const std::vector<std::string>& lines, std::vector<GCIneq>& 
 
 // Whether every relation holds at the world point (stops at the first false one).
 bool ConjunctionHolds(const std::vector<GCIneq>& relations, double x, double y, const RelationProbe& probe);
+
+// Whether ConjunctionRow can test the relations (every side compiled for lanes).
+bool ConjunctionRowReady(const std::vector<GCIneq>& relations);
+// Tabulates the sides that do not read Y at the abscissae xs of a picture's
+// columns (rectangular form only), for ConjunctionRow to read where a point's
+// abscissa is its column's. Uses the calling thread's evaluator state.
+void TabulateColumns(std::vector<GCIneq>& relations, int n, const double* xs, const RelationProbe& probe);
+// ConjunctionHolds at the n points (xs[k], ys[k]) of a row, relation by
+// relation over the points still in: sets holds[k] to 1 or 0 and returns how
+// many hold. Each point comes out as ConjunctionHolds gives it.
+long long ConjunctionRow(const std::vector<GCIneq>& relations, int n, const double* xs, const double* ys,
+                         const RelationProbe& probe, std::uint8_t* holds);
+// The k-th point of a row is the picture's column k: the tables are read by it.
 
 } // namespace relvista

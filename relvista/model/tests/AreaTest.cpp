@@ -5,6 +5,7 @@
 #include "GCTexte.h"
 #include "GCAire.h"
 #include "GCIneq.h"
+#include "GCGrille.h"
 #include "GCListAires.h"
 #include "GCRepere.h"
 #include "ModelMessages.h"
@@ -249,6 +250,98 @@ TEST(AreaSystem, ABadDefinitionKeepsThePreviousPicture) {
   EXPECT_EQ(m.seen[0], "Relation n\xC2\xB0" "1 mal d\xC3\xA9" "finie.");
 }
 
+// Inequality systems are painted row by row, relation by relation, over whole
+// blocks of pixels: every pixel, its colour and the count must come out as the
+// one-point test (colourAt) gives them, over strict and non-strict relations,
+// equalities and "!=", sides that fail at some pixels (logarithms, roots,
+// divisions by almost zero, overflows), polar systems, parameters, functions
+// left to the one-point walk, several views and sizes, and frames whose
+// abscissae change from row to row (logarithmic and projective scales).
+TEST(AreaSystem, RowsOfPixelsPaintEveryPixelAsThePointTestDoes) {
+  struct Case {
+    std::vector<std::string> relations;
+    bool polar;
+    int width, height;
+    const char *inf, *sup;
+    std::uint8_t scaleX, scaleY;
+    bool someUnpainted;
+  } cases[] = {
+      {{"X^2+Y^2<=1", "Y>=SIN(3*X)/2", "X*Y<0.3"}, false, 600, 400, "-2", "1", ScaleArith, ScaleArith, true},
+      {{"Y<X^2"}, false, 97, 83, "-3", "3", ScaleArith, ScaleArith, true},
+      {{"Y<=X^2"}, false, 97, 83, "-3", "3", ScaleArith, ScaleArith, true},
+      {{"Y>=X^3-2*X", "Y<=COS(X)+1"}, false, 160, 121, "-2.5", "2.5", ScaleArith, ScaleArith, true},
+      {{"LN(X)+Y>=0"}, false, 120, 90, "-2", "2", ScaleArith, ScaleArith, true},
+      {{"RAC(X)<=Y", "Y<2"}, false, 120, 90, "-2", "3", ScaleArith, ScaleArith, true},
+      {{"1/X>=Y"}, false, 121, 91, "-1", "1", ScaleArith, ScaleArith, true},
+      {{"Y/(X-0.5)<=1", "(X+Y)/(X*Y)>-3"}, false, 121, 91, "-1", "1", ScaleArith, ScaleArith, true},
+      {{"X!=Y"}, false, 50, 50, "-1", "1", ScaleArith, ScaleArith, false},
+      {{"1/X!=Y", "LN(Y)!=0"}, false, 51, 51, "-1", "1", ScaleArith, ScaleArith, false},
+      {{"Y=X^2"}, false, 60, 60, "-2", "2", ScaleArith, ScaleArith, true},
+      {{"Y==X", "X>0"}, false, 60, 60, "-2", "2", ScaleArith, ScaleArith, true},
+      {{"X*1E300*1E10<Y"}, false, 40, 40, "-1", "1", ScaleArith, ScaleArith, true},
+      {{"EXP(X*Y)>=2", "X^0.5+Y^-1<=3", "Y^(1/3)<X^4"}, false, 131, 101, "-100", "100", ScaleArith, ScaleArith, true},
+      {{"ABS(X)+ABS(Y)<=1", "ENT(3*X)>=FRAC(Y)-1", "MIN(X,Y)<MAX(X,0.5)"}, false, 99, 99, "-1.5", "1.5", ScaleArith, ScaleArith, true},
+      {{"Y<=A*X+B", "Y>=C*X^2-D"}, false, 140, 100, "-4", "4", ScaleArith, ScaleArith, true},
+      {{"TAN(X)>=Y", "ARCSIN(Y)<=X", "GAMMA(X+3)<10"}, false, 90, 70, "-1.2", "1.2", ScaleArith, ScaleArith, true},
+      {{"R<=1+COS(T)", "T>0"}, true, 150, 150, "-2.5", "2.5", ScaleArith, ScaleArith, true},
+      {{"R<1", "Y>=0.2"}, true, 101, 101, "-2", "2", ScaleArith, ScaleArith, true},
+      {{"LN(R)<=SIN(4*T)"}, true, 101, 101, "-3", "3", ScaleArith, ScaleArith, true},
+      {{"Y<=LOG(X)", "Y>=-X"}, false, 120, 80, "0.01", "100", ScaleLog, ScaleLog, true},
+      {{"Y<=X^2/10", "X<=3"}, false, 120, 80, "-5", "5", ScaleProj, ScaleArith, true},
+      {{"Y<=F1(X)-1", "X<=1.5"}, false, 80, 60, "-2", "2", ScaleArith, ScaleArith, true},
+  };
+  // An auxiliary function reads Y from the state as relations do.
+  ASSERT_TRUE(CompileAuxFormula(1, "X*Y+X^2"));
+  for (const Case& c : cases) {
+    std::string label = c.polar ? "polar:" : "";
+    for (const std::string& r : c.relations) label += " " + r;
+    SCOPED_TRACE(label + " " + c.inf + ".." + c.sup + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    GCRepere f = bareFrame(c.width, c.height, c.inf, c.sup);
+    f.GrH.Echelle = c.scaleX;
+    f.GrV.Echelle = c.scaleY;
+    f.setRanges(c.inf, c.sup, c.inf, c.sup);
+    auto a = inequalities(c.relations);
+    a->Polaire = c.polar;
+    a->Params[0] = "0.7";
+    a->Params[1] = "-0.25";
+    a->Params[2] = "0.4";
+    a->Params[3] = "1.5";
+    AreaPaintControl control;
+    control.Threads = 1;
+    ASSERT_EQ(a->paint(f, control), AreaPaintResult::Painted);
+    // The same relation test, one point at a time.
+    ASSERT_TRUE(a->evaluateDefinition());
+    RelationProbe probe;
+    probe.Epsilon = CurveState.Epsilon;
+    probe.Polar = c.polar;
+    double x0, y0, x1, y1, x2, y2;
+    f.pixelToWorld(a->Bitmap.Left, a->Bitmap.Top, x0, y0);
+    f.pixelToWorld(a->Bitmap.Left + 1, a->Bitmap.Top, x1, y1);
+    f.pixelToWorld(a->Bitmap.Left, a->Bitmap.Top + 1, x2, y2);
+    probe.PixelWidth = std::fabs(x1 - x0);
+    probe.PixelHeight = std::fabs(y2 - y0);
+    long long painted = 0, unpainted = 0;
+    for (int row = 0; row < a->Bitmap.Height; ++row)
+      for (int col = 0; col < a->Bitmap.Width; ++col) {
+        double x, y;
+        f.pixelToWorld(a->Bitmap.Left + col, a->Bitmap.Top + row, x, y);
+        TColor colour = a->Bitmap.Background;
+        const bool covered = a->colourAt(x, y, probe, colour);
+        ASSERT_EQ(a->Bitmap.paintedAt(col, row), covered) << col << "," << row;
+        ASSERT_EQ(a->Bitmap.at(col, row), colour) << col << "," << row;
+        ++(covered ? painted : unpainted);
+      }
+    EXPECT_EQ(a->NbPixels, painted);
+    EXPECT_EQ(unpainted > 0, c.someUnpainted);
+    if (label.find('=') != std::string::npos && label.find("<=") == std::string::npos &&
+        label.find(">=") == std::string::npos && label.find("!=") == std::string::npos)
+      EXPECT_EQ(painted, 0); // equalities cover nothing
+    else
+      EXPECT_GT(painted, 0);
+  }
+  CompileAuxFormula(1, "");
+}
+
 TEST(AreaSystem, Description) {
   auto a = inequalities({"Y<X^2", "X>0"}, 3);
   a->Params[1] = "2";
@@ -391,6 +484,73 @@ TEST(AreaProcess, BlocksOfPointsPaintEveryPixelAsTheWalkDoes) {
       }
     EXPECT_EQ(m->NbPixels, painted);
     if (std::string(c.fx).find("1E100") != std::string::npos)
+      EXPECT_EQ(painted, 0);
+    else
+      EXPECT_GT(painted, 0);
+  }
+}
+
+// The complex form is iterated through a compiled list of operations: every
+// pixel must come out as the one-point walk (colourAt) gives it, over
+// formulas, iteration counts, thresholds, palettes, failures (division by
+// almost zero, overflow, logarithm of zero) and the formulas left to the walk.
+TEST(AreaProcess, TheComplexFormPaintsEveryPixelAsTheWalkDoes) {
+  struct Case {
+    char kind;
+    const char *formula, *seuil;
+    int iterations;
+    const char *inf, *sup;
+    int period;
+    bool compiled; // whether the formula is iterated through the compiled list
+  } cases[] = {
+      {'M', "Z^2+A+B*I", "4", 100, "-2", "2", 256, true},
+      {'M', "Z^2+A+B*I", "4", 1, "-2", "2", 256, true},
+      {'M', "Z^2+A+B*I", "4", 300, "-0.76", "-0.73", 7, true},
+      {'M', "Z*Z*Z+A+B*I-N/100", "1E6", 57, "-1.6", "0.6", 256, true},
+      {'J', "Z^2-0.75+0.1*I", "100", 100, "-2", "2", 256, true},
+      {'J', "Z^2/(Z-0.5*I)+C+D*I", "16", 80, "-1.5", "1.5", 30, true},
+      {'M', "SIN(Z)*(A+B*I)", "50", 40, "-3", "3", 256, true},
+      {'M', "EXP(Z)+LN(Z+A)+B*I", "1E4", 40, "-2", "2", 256, true},
+      {'J', "(Z^3-1)/(3*Z^2)*(-1)+Z", "1E8", 64, "-1.2", "1.2", 256, true},
+      {'M', "Z^2.5+A+B*I", "4", 30, "-2", "2", 256, true},
+      {'M', "Z^400*1E300+A", "1E308", 20, "-3", "3", 256, true}, // overflows
+      {'M', "Z/(Z-Z)+A", "4", 20, "-3", "3", 256, true},          // always a division by 0
+      {'M', "Z^2+A+RND(B)*I", "4", 20, "-2", "2", 256, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " " + c.formula + " " + c.inf + ".." + c.sup);
+    GCRepere f = bareFrame(97, 61, c.inf, c.sup);
+    auto m = std::make_unique<GCProcDyn>(c.kind, 1, 1);
+    m->Complexe = 1;
+    m->FormuleX = c.formula;
+    m->Seuil = c.seuil;
+    m->NbIterations = c.iterations;
+    m->Periode = c.period;
+    m->Xo = "0.01";
+    m->Params[2] = "0.3";
+    m->Params[3] = "-0.4";
+    for (int i = 0; i < 256; ++i) m->Couleurs[static_cast<std::size_t>(i)] = static_cast<TColor>(i * 0x010203 + 5);
+    ASSERT_TRUE(m->prepare());
+    EXPECT_EQ(m->ComplexSteps.compiled(), c.compiled);
+    if (!c.compiled) continue; // random draws: the walk's picture depends on the generator
+    AreaPaintControl control;
+    control.Threads = 2;
+    ASSERT_EQ(m->paint(f, control), AreaPaintResult::Painted);
+    ASSERT_TRUE(m->evaluateDefinition());
+    RelationProbe probe;
+    long long painted = 0, unpainted = 0;
+    for (int row = 0; row < m->Bitmap.Height; ++row)
+      for (int col = 0; col < m->Bitmap.Width; ++col) {
+        double x, y;
+        f.pixelToWorld(m->Bitmap.Left + col, m->Bitmap.Top + row, x, y);
+        TColor colour = m->Bitmap.Background;
+        const bool covered = m->colourAt(x, y, probe, colour);
+        ASSERT_EQ(m->Bitmap.paintedAt(col, row), covered) << col << "," << row;
+        ASSERT_EQ(m->Bitmap.at(col, row), colour) << col << "," << row;
+        ++(covered ? painted : unpainted);
+      }
+    EXPECT_EQ(m->NbPixels, painted);
+    if (std::string(c.formula).find("Z-Z") != std::string::npos)
       EXPECT_EQ(painted, 0);
     else
       EXPECT_GT(painted, 0);
@@ -668,7 +828,9 @@ TEST(AreaThreads, CancellationStopsEarlyAndKeepsThePreviousPicture) {
 TEST(AreaThreads, APaintingAskedForDuringAnotherChangesNothing) {
   GCRepere f = bareFrame(41, 201, "-0.1", "0.1");
   auto outer = mandelbrot(1);
-  outer->NbIterations = 1000; // long enough for the progress to be told on the way
+  // Long enough for the progress to be told on the way (every 20 ms), even
+  // with the orbits iterated by blocks.
+  outer->NbIterations = 5000;
   auto inner = inequalities({"Y<0"}, 2);
   std::vector<AreaPaintResult> nested;
   AreaPaintControl c;
