@@ -1,5 +1,7 @@
 #include "EscapeLanes.h"
 
+#include "LaneVectors.h"
+
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -116,24 +118,13 @@ bool EscapeLanes::compile(const FormulaNode& fx, const FormulaNode& fy) {
 
 namespace {
 
-// Four doubles: one AVX register, or two SSE2 registers where AVX is missing.
-typedef double V __attribute__((vector_size(32)));
-typedef long long M __attribute__((vector_size(32)));
-constexpr int Width = 4;
+using lanes::M;
+using lanes::V;
+using lanes::Width;
 constexpr int Groups = EscapeLanes::Lanes / Width;
 struct Reg {
   V v[Groups];
 };
-
-// Each operation over the 16 groups, written out: the loop's own counting
-// would otherwise cost as much as the arithmetic.
-#define UNROLL _Pragma("GCC unroll 16")
-
-// Macros rather than functions: clang refuses to pass or return a 32-byte
-// vector across a call in the baseline clone, whose ABI has no AVX.
-#define BROADCAST(d) (V{(d), (d), (d), (d)})
-#define MAGNITUDE(v)                                                                                       \
-  ((V)((M)(v) & M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF}))
 
 // Every orbit of a row, 64 at a time. Compiled for AVX2 beside the baseline;
 // without fused multiply-adds (neither target contracts) both round every

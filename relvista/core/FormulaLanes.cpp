@@ -1,5 +1,7 @@
 #include "FormulaLanes.h"
 
+#include "LaneVectors.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -149,20 +151,13 @@ namespace {
 
 constexpr int Lanes = FormulaLanes::Lanes;
 
-// Four doubles: one AVX register, or two SSE2 registers where AVX is missing.
-typedef double V __attribute__((vector_size(32)));
-typedef long long M __attribute__((vector_size(32)));
-constexpr int Groups = Lanes / 4;
+using lanes::M;
+using lanes::V;
+constexpr int Groups = Lanes / lanes::Width;
 struct Reg {
   V v[Groups];
 };
 
-#define UNROLL _Pragma("GCC unroll 16")
-// Macros rather than functions: clang refuses to pass or return a 32-byte
-// vector across a call in the baseline clone, whose ABI has no AVX.
-#define BROADCAST(d) (V{(d), (d), (d), (d)})
-#define MAGNITUDE(v)                                                                                       \
-  ((V)((M)(v) & M{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF}))
 // All bits set in the lanes that are infinite or NaN.
 #define NOT_FINITE(v) (~(MAGNITUDE(v) <= largest))
 // Whether one double is neither infinite nor NaN.
