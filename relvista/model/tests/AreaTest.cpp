@@ -67,6 +67,22 @@ std::unique_ptr<GCProcDyn> mandelbrot(int number = 1) {
   return m;
 }
 
+// Every pixel of a painted area against the one-point test at the pixel's
+// own point: covered or not, and in which colour.
+void comparePixels(const GCAire& a, const GCRepere& f, const RelationProbe& probe, long long& painted,
+                   long long& unpainted) {
+  for (int row = 0; row < a.Bitmap.Height; ++row)
+    for (int col = 0; col < a.Bitmap.Width; ++col) {
+      double x, y;
+      f.pixelToWorld(a.Bitmap.Left + col, a.Bitmap.Top + row, x, y);
+      TColor colour = a.Bitmap.Background;
+      const bool covered = a.colourAt(x, y, probe, colour);
+      ASSERT_EQ(a.Bitmap.paintedAt(col, row), covered) << col << "," << row;
+      ASSERT_EQ(a.Bitmap.at(col, row), colour) << col << "," << row;
+      ++(covered ? painted : unpainted);
+    }
+}
+
 } // namespace
 
 // ---- relations ----
@@ -321,16 +337,7 @@ TEST(AreaSystem, RowsOfPixelsPaintEveryPixelAsThePointTestDoes) {
     probe.PixelWidth = std::fabs(x1 - x0);
     probe.PixelHeight = std::fabs(y2 - y0);
     long long painted = 0, unpainted = 0;
-    for (int row = 0; row < a->Bitmap.Height; ++row)
-      for (int col = 0; col < a->Bitmap.Width; ++col) {
-        double x, y;
-        f.pixelToWorld(a->Bitmap.Left + col, a->Bitmap.Top + row, x, y);
-        TColor colour = a->Bitmap.Background;
-        const bool covered = a->colourAt(x, y, probe, colour);
-        ASSERT_EQ(a->Bitmap.paintedAt(col, row), covered) << col << "," << row;
-        ASSERT_EQ(a->Bitmap.at(col, row), colour) << col << "," << row;
-        ++(covered ? painted : unpainted);
-      }
+    ASSERT_NO_FATAL_FAILURE(comparePixels(*a, f, probe, painted, unpainted));
     EXPECT_EQ(a->NbPixels, painted);
     EXPECT_EQ(unpainted > 0, c.someUnpainted);
     if (label.find('=') != std::string::npos && label.find("<=") == std::string::npos &&
@@ -472,16 +479,7 @@ TEST(AreaProcess, BlocksOfPointsPaintEveryPixelAsTheWalkDoes) {
     ASSERT_TRUE(m->evaluateDefinition());
     RelationProbe probe;
     long long painted = 0, unpainted = 0;
-    for (int row = 0; row < m->Bitmap.Height; ++row)
-      for (int col = 0; col < m->Bitmap.Width; ++col) {
-        double x, y;
-        f.pixelToWorld(m->Bitmap.Left + col, m->Bitmap.Top + row, x, y);
-        TColor colour = m->Bitmap.Background;
-        const bool covered = m->colourAt(x, y, probe, colour);
-        ASSERT_EQ(m->Bitmap.paintedAt(col, row), covered) << col << "," << row;
-        ASSERT_EQ(m->Bitmap.at(col, row), colour) << col << "," << row;
-        ++(covered ? painted : unpainted);
-      }
+    ASSERT_NO_FATAL_FAILURE(comparePixels(*m, f, probe, painted, unpainted));
     EXPECT_EQ(m->NbPixels, painted);
     if (std::string(c.fx).find("1E100") != std::string::npos)
       EXPECT_EQ(painted, 0);
@@ -539,16 +537,7 @@ TEST(AreaProcess, TheComplexFormPaintsEveryPixelAsTheWalkDoes) {
     ASSERT_TRUE(m->evaluateDefinition());
     RelationProbe probe;
     long long painted = 0, unpainted = 0;
-    for (int row = 0; row < m->Bitmap.Height; ++row)
-      for (int col = 0; col < m->Bitmap.Width; ++col) {
-        double x, y;
-        f.pixelToWorld(m->Bitmap.Left + col, m->Bitmap.Top + row, x, y);
-        TColor colour = m->Bitmap.Background;
-        const bool covered = m->colourAt(x, y, probe, colour);
-        ASSERT_EQ(m->Bitmap.paintedAt(col, row), covered) << col << "," << row;
-        ASSERT_EQ(m->Bitmap.at(col, row), colour) << col << "," << row;
-        ++(covered ? painted : unpainted);
-      }
+    ASSERT_NO_FATAL_FAILURE(comparePixels(*m, f, probe, painted, unpainted));
     EXPECT_EQ(m->NbPixels, painted);
     if (std::string(c.formula).find("Z-Z") != std::string::npos)
       EXPECT_EQ(painted, 0);
