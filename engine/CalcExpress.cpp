@@ -1,5 +1,6 @@
 #include "CalcExpress.h"
 
+#include "CalcNames.h"
 #include "CalcProgram.h"
 #include "FloatText.h"
 
@@ -25,51 +26,12 @@ TCalcNode::~TCalcNode() {
 
 namespace {
 
-struct TokenName {
-  std::string_view Name;
-  int Code;
-};
-constexpr std::array<TokenName, 30> kTokenNames = {{
-    {"cos", tkCos},
-    {"sin", tkSin},
-    {"tg", tkTan},
-    {"tan", tkTan},
-    {"cotg", tkCotan},
-    {"cotan", tkCotan},
-    {"abs", tkAbs},
-    {"sgn", tkSgn},
-    {"sign", tkSgn},
-    {"rac", tkRac},
-    {"ln", tkLn},
-    {"exp", tkExp},
-    {"arcsin", tkArcsin},
-    {"arccos", tkArccos},
-    {"arctg", tkArctan},
-    {"arctan", tkArctan},
-    {"arccotg", tkArccotan},
-    {"arccotan", tkArccotan},
-    {"sh", tkSh},
-    {"sinh", tkSh},
-    {"ch", tkCh},
-    {"cosh", tkCh},
-    {"th", tkTh},
-    {"tanh", tkTh},
-    {"cth", tkCth},
-    {"coth", tkCth},
-    {"heaviside", tkHeaviside},
-    {"pi", tkPi},
-    {"e", tkE},
-    {"racc", tkRacc},
-}};
-
 int lookupName(std::string_view name) {
-  for (const TokenName& t : kTokenNames)
-    if (t.Name == name) return t.Code;
-  return tkVariable;
+  return CalcNameToken(name);
 }
 
 bool isFunctionToken(int code) {
-  return (code >= tkCos && code <= tkHeaviside) || code == tkRacc;
+  return IsCalcFunctionToken(code);
 }
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -396,6 +358,13 @@ void TCalc::CompileRewritten(const std::string& given, const std::string& rewrit
   }
 }
 
+void TCalc::Refuse() {
+  FRoot.reset();
+  FProgram.reset();
+  SyntaxError = true;
+  Error = true;
+}
+
 bool TCalc::Check(const std::string& text) {
   Compile(CalcLowerCase(text));
   Error = SyntaxError;
@@ -417,7 +386,19 @@ long double TCalc::Run(const long double& x) {
 }
 
 long double TCalc::Calc(const std::string& text) {
-  Compile(CalcLowerCase(text));
+  const std::string lowered = CalcLowerCase(text);
+  if (!ScientificNumbers) {
+    Compile(lowered);
+  } else {
+    bool invalid = false;
+    std::string rewritten;
+    try {
+      rewritten = RewriteFormula(RewriteScientificNumbers(lowered), invalid);
+    } catch (const std::bad_alloc&) {
+      invalid = true;
+    }
+    CompileRewritten(lowered, rewritten, invalid);
+  }
   return Run(0.0L);
 }
 

@@ -89,6 +89,13 @@ std::string RewriteImplicitProducts(const std::string& text);
 std::string RewritePowers(const std::string& text, bool& invalid);
 std::string RewriteFormula(const std::string& text, bool& invalid);
 
+// The calculators' reading of numbers, run before the steps above: a number
+// followed by "e" or "E", an optional sign and digits is a power of ten, as
+// the calculators print their results (1E15, 2.5E-3). Each such literal is
+// put in brackets with its mark in upper case, so that the implicit products
+// and the power bracketing take it whole: ‘2^1e3’ is 2^(1E3).
+std::string RewriteScientificNumbers(const std::string& text);
+
 // The name lists of the rewriting steps (lower case, compared exactly).
 bool IsRewriteFunctionName(const std::string& name);
 bool IsRewriteConstantName(const std::string& name);
@@ -114,6 +121,11 @@ public:
   bool AddVariable(const std::string& name, long double value);
   bool SetVariable(const std::string& name, long double value);
   std::string ErrorMessage() const;
+  // Keeps the text but drops what was compiled from it, as a compile that
+  // failed does: the caller refused the text by rules of its own (the
+  // plotter's formulas have x as their only variable), and nothing is to be
+  // computed from it.
+  void Refuse();
   const std::string& Expression() const { return FExpression; }
   const TCalcNode* Root() const { return FRoot.get(); }
 
@@ -122,6 +134,10 @@ public:
   bool SyntaxError = false;
   TCalcErr ErrCode = _Nine;
   TAngleMode AngleMode = radian;
+  // The calculators set it: Calc then reads 1E3 and 2.5e-3 as powers of ten
+  // (RewriteScientificNumbers) instead of products with e. The plotter's
+  // formulas keep ‘2e’ as 2·e, which its documents rely on.
+  bool ScientificNumbers = false;
 
 protected:
   // Runs the compiled program; `x` stands for every variable in the plotter's

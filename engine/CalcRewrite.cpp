@@ -1,6 +1,7 @@
 // Text rewriting that runs before the parser: squares and cubes, implicit
 // products and explicit brackets around every power.
 #include "CalcExpress.h"
+#include "CalcNames.h"
 
 #include <algorithm>
 #include <array>
@@ -16,19 +17,14 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The rewriting lists of the function and constant names. Every function name
-// of the parser is in the function list too: otherwise ‘sgn(x)’ or
-// ‘arccotan(1)’ would be taken for a product and rejected by the parser.
-constexpr std::array<std::string_view, 33> kFunctionNames = {
-    "sin",   "cos",  "tan",  "tg",   "cotg", "cotan",    "arcsin", "arccos",  "arctan",
-    "arctg", "abs",  "rac",  "racc", "racn", "ln",       "log",    "exp",     "sh",
-    "ch",    "th",   "ash",  "ach",  "ath",  "sgn",      "sign",   "arccotg", "arccotan",
-    "sinh",  "cosh", "tanh", "cth",  "coth", "heaviside"};
+// The rewriting takes every function the engine computes and the reserved
+// names as functions: otherwise ‘sgn(x)’ would be taken for a product and
+// ‘log(2)’ would become log·2 instead of an error.
 constexpr std::array<std::string_view, 6> kConstantNames = {"pi",    "e",    "ans",
                                                             "alpha", "beta", "gamma"};
 
 bool isFunction(std::string_view name) {
-  return std::find(kFunctionNames.begin(), kFunctionNames.end(), name) != kFunctionNames.end();
+  return IsReservedOrCalcFunctionName(name);
 }
 bool isConstant(std::string_view name) {
   return std::find(kConstantNames.begin(), kConstantNames.end(), name) != kConstantNames.end();
@@ -269,6 +265,47 @@ std::string RewritePowers(const std::string& text, bool& invalid) {
     out.append(closeCount[g], ')');
     out.append(openCount[g], '(');
     if (g < n) out += text[g];
+  }
+  return out;
+}
+
+std::string RewriteScientificNumbers(const std::string& text) {
+  const size_t n = text.size();
+  auto isNameChar = [](char c) {
+    return isDigit(c) || c == '_' || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  std::string out;
+  out.reserve(n + 8);
+  size_t i = 0;
+  while (i < n) {
+    // A number starts at a digit that does not continue a name or a number.
+    if (!isDigit(text[i]) || (i > 0 && isNameChar(text[i - 1]))) {
+      out += text[i++];
+      continue;
+    }
+    size_t j = i;
+    while (j < n && isDigit(text[j]))
+      ++j;
+    if (j + 1 < n && text[j] == '.' && isDigit(text[j + 1])) {
+      ++j;
+      while (j < n && isDigit(text[j]))
+        ++j;
+    }
+    size_t k = j + 1;
+    if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+    if (j < n && (text[j] == 'e' || text[j] == 'E') && k < n && isDigit(text[k])) {
+      while (k < n && isDigit(text[k]))
+        ++k;
+      out += '(';
+      out.append(text, i, j - i);
+      out += 'E';
+      out.append(text, j + 1, k - j - 1);
+      out += ')';
+      i = k;
+    } else {
+      out.append(text, i, j - i);
+      i = j;
+    }
   }
   return out;
 }

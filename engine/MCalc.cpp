@@ -1,5 +1,7 @@
 #include "MCalc.h"
 
+#include "CalculatorInput.h"
+
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTextCursor>
@@ -8,9 +10,6 @@
 
 namespace {
 
-// Results this close to zero are the rounding left over by an exact zero
-// (sin(pi) and the like) and are shown as 0.
-constexpr long double kZeroBelow = 1e-18L;
 
 // The syntax checker counts characters (code points); the edit counts UTF-16
 // units. They differ only past the Basic Multilingual Plane.
@@ -49,19 +48,17 @@ void TMCalc::Evaluate() {
   if (text.isEmpty()) return;
   modified_ = false;
   const QByteArray utf8 = text.toUtf8();
-  const SyntaxCheckResult check = CheckSyntax(std::string_view(utf8.constData(), utf8.size()));
-  if (check.code != TErr_express::_ok) {
-    if (OnErrExpress) OnErrExpress(check.code, check.position);
+  const CalculatorAnswer answer = CalculateTyped(*calc_, std::string_view(utf8.constData(), utf8.size()));
+  if (answer.Check.code != TErr_express::_ok) {
+    if (OnErrExpress) OnErrExpress(answer.Check.code, answer.Check.position);
     QTextCursor cursor = textCursor();
-    cursor.setPosition(utf16Position(text, check.position));
+    cursor.setPosition(utf16Position(text, answer.Check.position));
     setTextCursor(cursor);
     return;
   }
-  long double value = calc_->Calc(utf8.toStdString());
   if (calc_->ErrCode == _Nine) {
-    if (std::fabs(value) <= kZeroBelow) value = 0;
-    calc_->SetVariable("ans", value);
-    if (OnGetResult) OnGetResult(value);
+    calc_->SetVariable("ans", answer.Value);
+    if (OnGetResult) OnGetResult(answer.Value);
     selectAll();
   } else {
     if (OnErrCalc) OnErrCalc(calc_->ErrCode);

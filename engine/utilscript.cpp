@@ -1,5 +1,7 @@
 #include "utilscript.h"
 
+#include "CalcNames.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -125,17 +127,27 @@ bool inList(const std::array<std::string_view, N>& list, const char32_t* first, 
                      [&](std::string_view n) { return sameName(first, len, n, ignoreCase); });
 }
 
-constexpr std::array<std::string_view, 23> kFunctions = {
-    "sin",    "cos",   "tan", "tg",  "cotg", "cotan", "arcsin", "arccos",
-    "arctan", "arctg", "abs", "rac", "racc", "racn",  "ln",     "log",
-    "exp",    "sh",    "ch",  "th",  "ash",  "ach",   "ath"};
 constexpr std::array<std::string_view, 6> kConstants = {"pi", "e", "ans", "alpha", "beta", "gamma"};
 constexpr std::array<std::string_view, 3> kShortConstants = {"e", "pi", "ans"};
 constexpr std::array<std::string_view, 8> kGreek = {"pi",    "alpha", "beta",  "gamma",
                                                     "delta", "Delta", "omega", "epsilon"};
 
+// A run of characters in lower case, for the engine's name table; empty when
+// it holds anything but ASCII letters, which no name has.
+std::string lowerName(const char32_t* first, std::size_t len) {
+  std::string out;
+  out.reserve(len);
+  for (std::size_t k = 0; k < len; ++k) {
+    if (!isLetter(first[k])) return {};
+    out.push_back(static_cast<char>(lower(first[k])));
+  }
+  return out;
+}
+
+// The markup sets the reserved names as functions too, as the rewriting
+// brackets them.
 bool isFunction(const U32& s, std::size_t from, std::size_t to) {
-  return inList(kFunctions, s.data() + from, to - from, true);
+  return IsReservedOrCalcFunctionName(lowerName(s.data() + from, to - from));
 }
 bool isConstant(const U32& s, std::size_t from, std::size_t to) {
   return inList(kConstants, s.data() + from, to - from, true);
@@ -198,6 +210,10 @@ bool accepts(State st, Cls k) {
 } // namespace
 
 SyntaxCheckResult CheckSyntax(std::string_view text) {
+  return CheckSyntax(text, SyntaxRules{});
+}
+
+SyntaxCheckResult CheckSyntax(std::string_view text, const SyntaxRules& rules) {
   const U32 s = decodeUtf8(text);
   const std::size_t n = s.size();
   State st = State::Start;
@@ -291,16 +307,38 @@ SyntaxCheckResult CheckSyntax(std::string_view text) {
       blankAllowed = true;
       break;
     case Cls::Letter: {
+      if (rules.ScientificNumbers && (st == State::Int || st == State::Frac) &&
+          (c == 'e' || c == 'E')) {
+        std::size_t k = i + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+        if (k < n && isDigit(s[k])) {
+          // The exponent ends the number: no "." may follow it.
+          while (k < n && isDigit(s[k]))
+            ++k;
+          st = State::Frac;
+          hasDot = true;
+          operandRequired = false;
+          blankAllowed = true;
+          i = k;
+          continue;
+        }
+      }
       std::size_t j = i;
       while (j < n && isLetter(s[j]))
         ++j;
       const std::size_t len = j - i;
-      if (len == 1 || inList(kShortConstants, s.data() + i, len, true) ||
-          inList(kGreek, s.data() + i, len, false)) {
+      const std::string low = lowerName(s.data() + i, len);
+      const bool variable =
+          rules.Variables.empty()
+              ? len == 1 || inList(kShortConstants, s.data() + i, len, true) ||
+                    inList(kGreek, s.data() + i, len, false)
+              : (len == 1 && rules.Variables.find(low[0]) != std::string_view::npos) ||
+                    low == "e" || low == "pi";
+      if (variable) {
         st = State::Name;
         operandRequired = false;
         blankAllowed = true;
-      } else if (inList(kFunctions, s.data() + i, len, true)) {
+      } else if (IsCalcFunctionName(low)) {
         st = State::Func;
         operandRequired = true;
         blankAllowed = false;
@@ -526,6 +564,14 @@ private:
     return inList(list, name.data(), name.size(), true);
   }
 
+  bool spellsFunction(std::size_t from, std::size_t to) const {
+    if (to - from > 16) return false;
+    U32 name;
+    for (std::size_t k = from; k < to; ++k)
+      name.push_back(out_[k].ch);
+    return IsReservedOrCalcFunctionName(lowerName(name.data(), name.size()));
+  }
+
   // The parenthesised base (from, to exclusive) is written bare when it is one
   // character, only digits and ".", or a constant; anything carrying a group
   // is longer than that.
@@ -599,7 +645,7 @@ private:
           if (hasPrefix(j)) break;
         }
       }
-      if (j < open && spells(kFunctions, j, open)) {
+      if (j < open && spellsFunction(j, open)) {
         start = j;
       } else {
         start = open;
@@ -622,7 +668,7 @@ private:
         --start;
       if (spells(kConstants, start, t + 1)) {
         plain = true;
-      } else if (spells(kFunctions, start, t + 1)) {
+      } else if (spellsFunction(start, t + 1)) {
         return E::_err_att_OpenParth;
       } else {
         start = t;
@@ -792,4 +838,105 @@ std::u16string DecodePacked(std::string_view packed) {
     }
   }
   return std::u16string(reversed.rbegin(), reversed.rend());
+}
+
+// ---------------------------------------------------------------------------
+// Messages of the syntax check
+
+std::string SyntaxMessage(std::string_view text, const SyntaxCheckResult& check) {
+  const U32 s = decodeUtf8(text);
+  const auto pos = static_cast<std::size_t>(std::max(check.position, 0));
+  const std::string where = pos >= s.size()
+                                ? std::string("à la fin de la formule")
+                                : "au caractère n° " + std::to_string(pos + 1);
+  auto quoted = [](const std::string& t) { return "« " + t + " »"; };
+  auto charAt = [&](std::size_t k) { return k < s.size() ? encodeUtf8(U32(1, s[k])) : std::string(); };
+  // The run of letters that ends right before `k`.
+  auto nameBefore = [&](std::size_t k) {
+    k = std::min(k, s.size());
+    while (k > 0 && s[k - 1] == ' ')
+      --k;
+    std::size_t b = k;
+    while (b > 0 && isLetter(s[b - 1]))
+      --b;
+    return encodeUtf8(s.substr(b, k - b));
+  };
+  switch (check.code) {
+  case E::_ok:
+    return {};
+  case E::_err_invalid_closeParth:
+    return "Parenthèse fermante « ) » sans parenthèse ouverte, " + where + ".";
+  case E::_err_invalid_fnct_var_symb: {
+    std::size_t after = pos;
+    while (after < s.size() && isLetter(s[after]))
+      ++after;
+    while (after < s.size() && s[after] == ' ')
+      ++after;
+    const U32 name = decodeUtf8(check.name);
+    if (after < s.size() && s[after] == '(') {
+      std::string m = "Fonction inconnue : " + quoted(check.name) + ".";
+      const std::string_view french = CalcFrenchNameFor(lowerName(name.data(), name.size()));
+      if (!french.empty())
+        m += " Ici, elle s'écrit " + quoted(std::string(french)) + ".";
+      return m;
+    }
+    if (name.size() == 1) {
+      const bool y = lower(name[0]) == 'y';
+      return "Variable inconnue : " + quoted(check.name) + ". La variable d'une fonction est x" +
+             (y ? std::string(" ; y n'entre que dans l'équation d'une droite.") : std::string("."));
+    }
+    return "Nom inconnu : " + quoted(check.name) + ".";
+  }
+  case E::_err_att_p_m_nbr_fnct_var_OpenParth:
+  case E::_err_att_p_m_nbr_fnct_var_Parth:
+  case E::_err_att_nbr_fnct_var_OpenParth:
+  case E::_err_att_nbr_fnct_var_parth:
+    if (pos < s.size())
+      return "Nombre, variable, fonction ou parenthèse attendu " + where + " (et non " +
+             quoted(charAt(pos)) + ").";
+    return "La formule est incomplète : un nombre, une variable ou une parenthèse est attendu " + where + ".";
+  case E::_err_Parth_vide:
+    return "Parenthèses vides « () » " + where + ".";
+  case E::_err_att_OpenParth: {
+    const std::string f = nameBefore(pos);
+    return "La fonction " + quoted(f) + " doit être suivie de son argument entre parenthèses : " + f +
+           "(x).";
+  }
+  case E::_err_att_oper_OpenParth: {
+    // ‘1e3’: a power of ten written as other programs do; here e is the
+    // constant e, and e3 would be read as a name.
+    if (pos < s.size() && isDigit(s[pos]) && pos >= 2 && (s[pos - 1] == 'e' || s[pos - 1] == 'E') &&
+        isDigit(s[pos - 2])) {
+      std::size_t b = pos - 2;
+      while (b > 0 && (isDigit(s[b - 1]) || s[b - 1] == '.'))
+        --b;
+      std::size_t e = pos;
+      while (e < s.size() && isDigit(s[e]))
+        ++e;
+      const std::string mantissa = encodeUtf8(s.substr(b, pos - 1 - b));
+      const std::string exponent = encodeUtf8(s.substr(pos, e - pos));
+      return quoted(encodeUtf8(s.substr(b, e - b))) + " n'est pas une puissance de dix ici (e est la "
+             "constante 2,718…) : écrivez " + mantissa + "*10^" + exponent + ".";
+    }
+    return "Opérateur ou parenthèse attendu après " + quoted(nameBefore(pos)) + ", " + where + ".";
+  }
+  case E::_err_invalid_OpenParth:
+    return "Parenthèse ouverte « ( » jamais fermée.";
+  case E::_err_att_nbr:
+    return "Chiffre attendu après le point, " + where + ".";
+  case E::_err_space_invalid:
+    return "Espace interdit " + where + ".";
+  case E::_err_space_avan_prod_div_puiss:
+    return "Espace interdit avant « * », « / » ou « ^ », " + where + ".";
+  case E::_err_space_avan_carr_cube:
+    return "Espace interdit avant « ² » ou « ³ », " + where + ".";
+  case E::_err_space_avan_verg:
+    return "Espace interdit avant le point décimal, " + where + ".";
+  case E::_err_2puiss:
+    return "Deux exposants « ² » ou « ³ » se suivent " + where + " : écrivez la puissance avec « ^ » (x^4).";
+  case E::_err_invalid_closeLatex:
+  case E::_err_invalid_openLatex:
+    return "Formule mal formée " + where + ".";
+  }
+  return "Formule mal formée.";
 }

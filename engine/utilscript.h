@@ -50,8 +50,33 @@ struct MarkupResult {
   TErr_express code = TErr_express::_ok;
 };
 
+// What a caller lets a formula hold beyond the common grammar. The function
+// names are always those the engine computes.
+struct SyntaxRules {
+  // The one-letter variables allowed, in lower case ("x" for a plotted
+  // function, "xy" for a line), letter case ignored; the constants e and pi
+  // are then the only other names. Empty: every one-letter name, "ans" and
+  // the Greek names, as the calculators read them.
+  std::string_view Variables;
+  // A number followed by "e" or "E", an optional sign and digits is one
+  // number, a power of ten (the calculators: 1E15, 2.5e-3).
+  bool ScientificNumbers = false;
+};
+
+// The rules of the two calculators and of the plotter's editors.
+inline constexpr SyntaxRules kCalculatorSyntax{{}, true};
+inline constexpr SyntaxRules kFunctionSyntax{"x", false};
+inline constexpr SyntaxRules kLineSyntax{"xy", false};
+
 // Reports the first fault of a typed formula. An empty text is _ok at 0.
 SyntaxCheckResult CheckSyntax(std::string_view text);
+SyntaxCheckResult CheckSyntax(std::string_view text, const SyntaxRules& rules);
+
+// The French sentence telling the user what is wrong with `text` at the
+// fault `check` reported, naming the character or the name and, for a name
+// other programs use, the one to write instead ("sqrt" → "rac"). Empty for
+// _ok.
+std::string SyntaxMessage(std::string_view text, const SyntaxCheckResult& check);
 
 // CheckSyntax, code only.
 TErr_express SyntaxCode(std::string_view text);

@@ -3,9 +3,35 @@
 #include <algorithm>
 #include <iostream>
 
+namespace {
+
+const CommandOption* findOption(const ProgramCommandLine& program, const std::string& name) {
+  for (const CommandOption& o : program.Options)
+    if (o.Name == name) return &o;
+  return nullptr;
+}
+
+// The arguments that are values of the options before them ("--eval --4").
+std::vector<bool> valuePositions(const ProgramCommandLine& program, const std::vector<std::string>& arguments) {
+  std::vector<bool> value(arguments.size(), false);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--") break;
+    if (value[i]) continue;
+    if (const CommandOption* o = findOption(program, arguments[i]))
+      for (int k = 1; k <= o->Values && i + k < arguments.size(); ++k)
+        value[i + k] = true;
+  }
+  return value;
+}
+
+} // namespace
+
 std::optional<int> handleStandardOptions(const ProgramCommandLine& program, const std::vector<std::string>& arguments,
                                          std::ostream& out, std::ostream& err) {
-  for (const std::string& a : arguments) {
+  const std::vector<bool> value = valuePositions(program, arguments);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (value[i]) continue;
     if (a == "--") break;
     if (a == "--help" || a == "-h") {
       out << program.Usage;
@@ -16,11 +42,13 @@ std::optional<int> handleStandardOptions(const ProgramCommandLine& program, cons
       return 0;
     }
   }
-  for (const std::string& a : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (value[i]) continue;
     if (a == "--") break;
     if (a.rfind("--", 0) != 0) continue;
     const std::string name = a.substr(0, a.find('='));
-    if (std::find(program.Options.begin(), program.Options.end(), name) == program.Options.end()) {
+    if (!findOption(program, name)) {
       err << program.Program << " : option inconnue : " << a << "\n" << program.Usage;
       return 2;
     }

@@ -13,13 +13,23 @@
 #include <vector>
 #include <iosfwd>
 
+// An option the program reads itself, with the number of arguments that
+// follow it as its values ("--eval EXPRESSION": 1). Those arguments are
+// taken as they are, even when they begin with "-" ("--eval -4",
+// "--eval --4").
+struct CommandOption {
+  CommandOption(const char* name, int values = 0) : Name(name), Values(values) {}
+  std::string Name;
+  int Values = 0;
+};
+
 struct ProgramCommandLine {
   std::string Program; // "courbalis"
   std::string Version; // "1.0"
   std::string Usage;   // French, several lines, ending with a newline
   // The "--" options the program reads itself; "--name" also accepts
   // "--name=value".
-  std::vector<std::string> Options;
+  std::vector<CommandOption> Options;
 };
 
 // The exit status when the arguments (argv[1] onwards) ask for help, for the

@@ -1,6 +1,7 @@
 #include "EvalCommand.h"
 
 #include "CalcExpress.h"
+#include "CalculatorInput.h"
 #include "FloatText.h"
 
 #include <cmath>
@@ -58,12 +59,15 @@ int runEvalCommand(const std::vector<std::string>& args, std::ostream& out, std:
   // As in the window: "ans" exists (0 before any result) and what is left of
   // an exact zero by rounding shows as 0.
   calc.AddVariable("ans", 0);
-  long double value = calc.Calc(expression);
+  const CalculatorAnswer answer = CalculateTyped(calc, expression);
+  if (answer.Check.code != TErr_express::_ok) {
+    err << calc.ErrorMessage() << " : " << SyntaxMessage(expression, answer.Check) << "\n";
+    return 1;
+  }
   if (calc.Error) {
     err << calc.ErrorMessage() << "\n";
     return 1;
   }
-  if (std::fabs(value) <= 1e-18L) value = 0;
-  out << formatGeneral(value, 15) << "\n";
+  out << formatGeneral(answer.Value, 15) << "\n";
   return 0;
 }

@@ -27,7 +27,7 @@ const ProgramCommandLine CommandLine{
     "\n"
     "Code de retour : 0 valeur calculée, 1 expression incorrecte ou calcul impossible,\n"
     "2 arguments incorrects.\n",
-    {"--eval", "--angle"}};
+    {{"--eval", 1}, {"--angle", 1}}};
 } // namespace
 
 int main(int argc, char** argv) {

@@ -41,3 +41,31 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(err.str(), c.err);
   }
 }
+
+// The argument after an option that takes a value is that value, whatever it
+// looks like: "numeralis --eval --4" computes --4 instead of refusing it as an
+// unknown option, and "--eval --help" computes "--help" (an error of the
+// expression, not the usage).
+TEST(CommandLine, ValuesOfOptionsAreNeverOptions) {
+  const ProgramCommandLine calculator{"numeralis", "1.1", "Utilisation : numeralis\n",
+                                      {{"--eval", 1}, {"--angle", 1}}};
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<int> status;
+  } cases[] = {
+      {{"--eval", "-4"}, std::nullopt},
+      {{"--eval", "--4"}, std::nullopt},
+      {{"--eval", "--help"}, std::nullopt},
+      {{"--angle", "deg", "--eval", "--version"}, std::nullopt},
+      {{"--eval"}, std::nullopt}, // the missing value is the program's to report
+      {{"--eval", "1", "--bogus"}, 2},
+      {{"--eval", "1", "--help"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + ' ';
+    SCOPED_TRACE(joined);
+    std::ostringstream out, err;
+    EXPECT_EQ(handleStandardOptions(calculator, c.args, out, err), c.status);
+  }
+}

@@ -104,10 +104,16 @@ TEST(NumeralisTest, ErrorsShowTheExclamationMarkAndTheArabicMessage) {
   EXPECT_EQ(f.PanelErr->text(), TMCalc::CalcMessage(_divZero));
 
   // codes without a message of their own still get an explanation
-  f.MCalc1->CalcText("ash(1)");
+  f.MCalc1->CalcText("exp(20000)");
   EXPECT_EQ(f.MathExpress2->Formule(), "!");
   EXPECT_FALSE(f.PanelErr->text().isEmpty());
   EXPECT_EQ(f.PanelErr->text(), TForm1::CalcErrorText(_inconue));
+
+  // a name the engine does not compute is refused by the check, as --eval
+  // refuses it
+  f.MCalc1->CalcText("ash(1)");
+  EXPECT_EQ(f.MathExpress2->Formule(), "!");
+  EXPECT_EQ(f.PanelErr->text(), TMCalc::SyntaxMessage(2));
 }
 
 // The display and the status line show the engine's extended value, never
@@ -273,7 +279,19 @@ TEST(EvalCommandTest, PrintsTheValueOrTheEnginesMessage) {
       {{"numeralis", "--eval", "sin(pi)"}, 0, "0\n", ""},
       {{"numeralis", "--eval", "2^0.5"}, 0, "1.4142135623731\n", ""},
       {{"numeralis", "--eval", "ln(0)"}, 1, "", "logarithme carré indefini  (valeur negative)\n"},
-      {{"numeralis", "--eval", "2*(3"}, 1, "", "formule invalide\n"},
+      {{"numeralis", "--eval", "2*(3"}, 1, "", "formule invalide : Parenthèse ouverte « ( » jamais fermée.\n"},
+      // What the calculator prints, it reads: a power of ten in either case.
+      {{"numeralis", "--eval", "1E15"}, 0, "1E15\n", ""},
+      {{"numeralis", "--eval", "1E+3"}, 0, "1000\n", ""},
+      {{"numeralis", "--eval", "2.5e-3"}, 0, "0.0025\n", ""},
+      {{"numeralis", "--eval", "1.97007111401705E434/exp(1000)"}, 0, "1\n", ""},
+      // The same names as the window.
+      {{"numeralis", "--eval", "coth(2)"}, 0, "1.03731472072755\n", ""},
+      {{"numeralis", "--eval", "cth(0)"}, 1, "", "cotangente hyperbolyque indefini\n"},
+      {{"numeralis", "--eval", "log(2)"}, 1, "", "formule invalide : Fonction inconnue : « log ». Ici, elle s'écrit « ln ».\n"},
+      // The argument after --eval is the expression, whatever it looks like.
+      {{"numeralis", "--eval", "-4"}, 0, "-4\n", ""},
+      {{"numeralis", "--eval", "--4"}, 1, "", nullptr},
       {{"numeralis", "--eval", "(0.1^4940)^(-1)"}, 1, "", "Err inconue\n"},
       {{"numeralis", "--eval", "1", "--angle", "turns"}, 2, "", nullptr},
       {{"numeralis", "--eval"}, 2, "", nullptr},
