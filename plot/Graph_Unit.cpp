@@ -1,5 +1,7 @@
 #include "Graph_Unit.h"
 
+#include "utilscript.h"
+
 #include "FloatText.h"
 
 #include <QPainter>
@@ -264,6 +266,8 @@ void TFonction::Assign(const TFonction& source) {
   B = source.B;
   Evaluator.Assign(source.Evaluator); // recompiles the text, takes over x
   LastFormula = source.LastFormula;
+  FormulaFault = source.FormulaFault;
+  if (!FormulaFault.empty()) Evaluator.Refuse();
 }
 
 QImage TFonction::GetIcon() const {
@@ -286,6 +290,21 @@ void TFonction::SetFormula(const std::string& text) {
   if (text == LastFormula) return;
   Evaluator.Compile(text);
   LastFormula = text;
+  FormulaFault.clear();
+  if (text.find_first_not_of(' ') == std::string::npos) return;
+  const SyntaxCheckResult check = CheckSyntax(text, kFunctionSyntax);
+  if (check.code != TErr_express::_ok)
+    FormulaFault = SyntaxMessage(text, check);
+  else if (Evaluator.SyntaxError)
+    FormulaFault = Evaluator.ErrorMessage();
+  if (!FormulaFault.empty()) Evaluator.Refuse();
+}
+
+std::string TFonction::Fault() const {
+  if (!FormulaFault.empty()) return FormulaFault;
+  if (Domain == a_b && !(A < B))
+    return "domaine vide : la borne a (" + num(A) + ") n'est pas inférieure à la borne b (" + num(B) + ").";
+  return {};
 }
 
 const std::string& TFonction::Formula() const {

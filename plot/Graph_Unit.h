@@ -145,7 +145,11 @@ public:
   // with its current x).
   void Assign(const TFonction& source);
 
-  // Recompiles only when the text differs from the last one handed over.
+  // Recompiles only when the text differs from the last one handed over. A
+  // text the function editor would refuse (a name other than x, e and pi, an
+  // unknown function, "1e3") is kept, so that it is saved as it was read, but
+  // not compiled: every such name would stand for x and the curve would be
+  // something else than what is written. FormulaFault then says why.
   void SetFormula(const std::string& text);
   // The expression text as the evaluator keeps it.
   const std::string& Formula() const;
@@ -165,6 +169,11 @@ public:
 
   TCalcfx Evaluator;
   std::string LastFormula;
+  // Why the formula is not drawn (French), or empty.
+  std::string FormulaFault;
+  // Why the function draws nothing or not what it says (French), or empty:
+  // FormulaFault, or a domain [a ; b] whose bounds are reversed.
+  std::string Fault() const;
   TIntervalle Domain = IR;
   // Draws through the row evaluation (the same pixels, faster); off, every
   // sample goes through the 80-bit evaluator.

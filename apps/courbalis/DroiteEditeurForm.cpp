@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "MyText.h"
 #include "PenCombos.h"
+#include "utilscript.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -51,10 +52,15 @@ void TDroiteEditeurForm::nameChanged() {
 }
 
 void TDroiteEditeurForm::equationChanged() {
-  MathExpress1->setFormule(DroiteFormule->MyEditCaption() + DroiteFormule->MyEditText());
+  const QString text = DroiteFormule->MyEditText();
+  MathExpress1->setFormule(DroiteFormule->MyEditCaption() + text);
   // The display keeps its previous picture when the text cannot be laid out;
-  // laying out again tells which case this is.
-  setIndicator(MathExpress1->Relayout() ? 0 : 1);
+  // laying out again tells which case this is. Each side must also pass the
+  // line's check, which "Ok" asks for.
+  bool sidesRead = true;
+  for (const QString& side : text.split(QLatin1Char('=')))
+    sidesRead = sidesRead && CheckSyntax(side.toStdString(), kLineSyntax).code == TErr_express::_ok;
+  setIndicator(MathExpress1->Relayout() && sidesRead ? 0 : 1);
 }
 
 void TDroiteEditeurForm::LoadFrom(const TDroite& d) {
@@ -92,6 +98,13 @@ void TDroiteEditeurForm::OkClick() {
     return;
   case LineEquationStatus::Malformed:
     refuse(QStringLiteral("Equation male ecrite !"));
+    return;
+  case LineEquationStatus::Refused:
+    refuse(QStringLiteral("Equation male ecrite !\n") + QString::fromStdString(r.Message));
+    return;
+  case LineEquationStatus::NotLinear:
+    refuse(QStringLiteral("Equation male ecrite !\nCe n'est pas l'équation d'une droite : x et y ne "
+                          "doivent y figurer qu'au premier degré (par exemple 2x+3y=6)."));
     return;
   case LineEquationStatus::Ok:
     break;

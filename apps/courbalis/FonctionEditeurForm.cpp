@@ -74,7 +74,7 @@ void TFonctionEditeurForm::nameChanged() {
 
 void TFonctionEditeurForm::formulaChanged() {
   const QString text = FonctionFormule->MyEditText();
-  if (SyntaxCode(text.toStdString()) != TErr_express::_ok) {
+  if (CheckSyntax(text.toStdString(), kFunctionSyntax).code != TErr_express::_ok) {
     setIndicator(1);
     return;
   }
@@ -114,13 +114,26 @@ void TFonctionEditeurForm::SaveTo(TFonction& f) const {
 }
 
 void TFonctionEditeurForm::OkClick() {
+  auto refuse = [this](const QString& text) {
+    showMessage(this, {QMessageBox::Warning, QStringLiteral("Information"), text, QMessageBox::Ok,
+                       QMessageBox::Ok});
+  };
+  // Ok takes only what the live check marks correct: in the evaluator every
+  // unknown name would stand for x and the curve drawn would not be the one
+  // typed.
+  const std::string text = FonctionFormule->MyEditText().toStdString();
+  const SyntaxCheckResult check = CheckSyntax(text, kFunctionSyntax);
   TCalcfx calc;
-  calc.Compile(CalcLowerCase(FonctionFormule->MyEditText().toStdString()));
-  if (calc.Error) {
-    showMessage(this,
-                {QMessageBox::Warning, QStringLiteral("Information"),
-                 QString::fromStdString(calc.ErrorMessage()), QMessageBox::Ok, QMessageBox::Ok});
+  calc.Compile(CalcLowerCase(text));
+  if (check.code != TErr_express::_ok || calc.Error) {
+    refuse(check.code != TErr_express::_ok ? QString::fromStdString(SyntaxMessage(text, check))
+                                           : QString::fromStdString(calc.ErrorMessage()));
     selectFormula();
+    return;
+  }
+  if (FonctionInterval->IntervalType() == a_b && !(Fonction_a->Units() < Fonction_b->Units())) {
+    refuse(QStringLiteral("Domaine vide : la borne a doit être strictement inférieure à la borne b."));
+    Fonction_a->setFocus(Qt::OtherFocusReason);
     return;
   }
   accept();

@@ -1,6 +1,7 @@
 #include "LineEquation.h"
 
 #include "CalcExpress.h"
+#include "utilscript.h"
 
 #include <cmath>
 #include <string_view>
@@ -16,14 +17,18 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// One side of the equation at the three sample points; false when it does not
+// The three points that give the coefficients, then points off the axes
+// where a linear equation must agree with them.
+constexpr int kPoints = 6;
+constexpr long double kSamples[kPoints][2] = {{0, 0}, {1, 0}, {0, 1}, {2, 3}, {-1.5L, 0.5L}, {0.25L, -7}};
+
+// One side of the equation at the sample points; false when it does not
 // compile or any sample fails.
-bool sampleSide(std::string_view side, long double (&at)[3]) {
+bool sampleSide(std::string_view side, long double (&at)[kPoints]) {
   TCalcfxy calc;
   if (calc.Check(std::string(side))) return false; // lowers the case: X and Y are x and y
-  static constexpr long double points[3][2] = {{0, 0}, {1, 0}, {0, 1}};
-  for (int k = 0; k < 3; ++k) {
-    at[k] = calc.EvalXY(points[k][0], points[k][1]);
+  for (int k = 0; k < kPoints; ++k) {
+    at[k] = calc.EvalXY(kSamples[k][0], kSamples[k][1]);
     if (calc.Error) return false;
   }
   return true;
@@ -38,7 +43,14 @@ LineEquation readLineEquation(const std::string& text) {
     r.Status = LineEquationStatus::NoEqualSign;
     return r;
   }
-  long double l[3], rr[3];
+  for (const std::string_view side : {std::string_view(text).substr(0, eq), std::string_view(text).substr(eq + 1)}) {
+    const SyntaxCheckResult check = CheckSyntax(side, kLineSyntax);
+    if (check.code == TErr_express::_ok) continue;
+    r.Status = LineEquationStatus::Refused;
+    r.Message = SyntaxMessage(side, check);
+    return r;
+  }
+  long double l[kPoints], rr[kPoints];
   if (!sampleSide(trimmed(std::string_view(text).substr(0, eq)), l) ||
       !sampleSide(trimmed(std::string_view(text).substr(eq + 1)), rr))
     return r;
@@ -52,6 +64,17 @@ LineEquation readLineEquation(const std::string& text) {
   // double cannot hold; such a line could not be drawn or stored.
   if (!std::isfinite(r.A) || !std::isfinite(r.B) || !std::isfinite(r.C) || (r.A == 0 && r.B == 0))
     return r;
+  // The sides go through the store with 15 significant digits, so the
+  // agreement is asked to that precision, relative to the size of the terms.
+  for (int k = 3; k < kPoints; ++k) {
+    const long double x = kSamples[k][0], y = kSamples[k][1];
+    const long double expected = a * x + b * y + c;
+    const long double scale = std::fabs(a * x) + std::fabs(b * y) + std::fabs(c) + std::fabs(l[k]) + std::fabs(rr[k]);
+    if (std::fabs((l[k] - rr[k]) - expected) > 1e-12L * scale) {
+      r.Status = LineEquationStatus::NotLinear;
+      return r;
+    }
+  }
   r.Status = LineEquationStatus::Ok;
   return r;
 }

@@ -835,3 +835,41 @@ TEST_F(PlotTest, DrawAllDrawsInOrderAndScaledPensComeBack) {
 }
 
 } // namespace
+
+// A formula the function editor would refuse, read from a document written by
+// hand or by an older version, is kept as it is (so that it is saved back
+// unchanged) but not drawn: in the evaluator every unknown name stands for x,
+// and "sqrt(x)" would have been drawn as x².
+TEST(TFonctionFormulaFault, ARefusedFormulaIsKeptButNeverDrawnAsSomethingElse) {
+  struct Case {
+    const char* formula;
+    const char* fault; // a part of the message; "" when drawn
+  } cases[] = {
+      {"x^2-3", ""},
+      {"sinh(x)*2e", ""},
+      {"sqrt(x)", "« rac »"},
+      {"s*x", "Variable inconnue : « s »"},
+      {"1e3*x", "1*10^3"},
+      {"x²²", "Deux exposants"},
+      {"SIN(x)", "formule invalide"}, // written in capitals: not compiled either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    TFonction f;
+    f.SetFormula(c.formula);
+    EXPECT_EQ(f.Formula(), c.formula);
+    TFonction copy(f);
+    for (const TFonction* g : {&f, &copy}) {
+      EXPECT_NE(g->Fault().find(c.fault), std::string::npos) << g->Fault();
+      EXPECT_EQ(g->Fault().empty(), *c.fault == 0);
+    }
+    f.Eval(2);
+    EXPECT_EQ(f.Evaluator.Error, *c.fault != 0);
+  }
+  TFonction reversed;
+  reversed.SetFormula("x");
+  reversed.Domain = a_b;
+  reversed.A = 2;
+  reversed.B = -1;
+  EXPECT_NE(reversed.Fault().find("domaine vide"), std::string::npos);
+}

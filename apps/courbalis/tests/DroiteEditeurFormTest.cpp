@@ -39,11 +39,12 @@ TEST_F(DroiteEditorTest, EquationsAreReadIntoCoefficientsAndKeptAsTyped) {
       {"x=3", nullptr, 1, 0, -3},
       {"y=2", nullptr, 0, 1, -2},
       {"x+5(1+y)-7=10x+4", nullptr, -9, 5, -6},
-      {"y=x^2", nullptr, -1, 1, 0},
+      {"y=x^2", "Equation male ecrite !\nCe n'est pas l'équation d'une droite", 0, 0, 0},
       {"2x+3y", "Symbole d'égalité absent !", 0, 0, 0},
       {"x=x", "Equation male ecrite !", 0, 0, 0},
-      {"y=x+", "Equation male ecrite !", 0, 0, 0},
-      {"y=(x", "Equation male ecrite !", 0, 0, 0},
+      {"y=x+", "Equation male ecrite !\nLa formule est incomplète", 0, 0, 0},
+      {"y=(x", "Equation male ecrite !\nParenthèse ouverte « ( » jamais fermée.", 0, 0, 0},
+      {"y=2t", "Equation male ecrite !\nVariable inconnue : « t »", 0, 0, 0},
   };
   for (const Case& c : cases) {
     TDroite d;
@@ -69,7 +70,7 @@ TEST_F(DroiteEditorTest, EquationsAreReadIntoCoefficientsAndKeptAsTyped) {
       EXPECT_TRUE(stayedOpen) << c.typed;
       ASSERT_EQ(messages.asked.size(), 1u) << c.typed;
       const MessageRequest& r = messages.asked.front();
-      EXPECT_EQ(r.Text, QString::fromUtf8(c.refusal)) << c.typed;
+      EXPECT_TRUE(r.Text.startsWith(QString::fromUtf8(c.refusal))) << c.typed << " " << r.Text.toStdString();
       EXPECT_EQ(r.Caption, QStringLiteral("Erreur"));
       EXPECT_EQ(r.Icon, QMessageBox::Warning);
       EXPECT_TRUE(r.Buttons.testFlag(QMessageBox::Help));
@@ -127,15 +128,18 @@ TEST_F(DroiteEditorTest, IndicatorFollowsWhetherTheEquationCanBeTypeset) {
   EXPECT_EQ(dlg.IndicatorIndex(), 0);
   const QImage correct = dlg.Image1->pixmap().toImage();
   // The equation style drops what an equation cannot hold, and a second "=".
-  retype(QStringLiteral("y=rac(x;=1"));
-  EXPECT_EQ(dlg.DroiteFormule->MyEditText(), QStringLiteral("y=rac(x1"));
+  retype(QStringLiteral("y=rac(x+;=1"));
+  EXPECT_EQ(dlg.DroiteFormule->MyEditText(), QStringLiteral("y=rac(x+1"));
   EXPECT_EQ(dlg.IndicatorIndex(), 1);
   EXPECT_NE(dlg.Image1->pixmap().toImage(), correct);
   QTest::keyClick(equation(), ')');
   EXPECT_EQ(dlg.IndicatorIndex(), 0);
-  EXPECT_EQ(dlg.MathExpress1->Formule(), QStringLiteral("(D) :y=rac(x1)"));
+  EXPECT_EQ(dlg.MathExpress1->Formule(), QStringLiteral("(D) :y=rac(x+1)"));
   dlg.DroiteCaption->setEditText(QStringLiteral("L"));
-  EXPECT_EQ(dlg.MathExpress1->Formule(), QStringLiteral("(L) :y=rac(x1)"));
+  EXPECT_EQ(dlg.MathExpress1->Formule(), QStringLiteral("(L) :y=rac(x+1)"));
+  // Laid out but not read: "t" would be a name of the evaluator's store.
+  retype(QStringLiteral("y=2t"));
+  EXPECT_EQ(dlg.IndicatorIndex(), 1);
 }
 
 TEST_F(DroiteEditorTest, CancelLeavesTheLineUnchanged) {

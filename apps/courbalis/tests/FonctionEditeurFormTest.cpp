@@ -164,12 +164,66 @@ TEST_F(FonctionEditorTest, AFormulaThatDoesNotCompileKeepsTheDialogOpen) {
   EXPECT_FALSE(dlg.EditFonction(fn));
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(messages.asked.size(), 3u);
-  for (const MessageRequest& r : messages.asked) {
-    EXPECT_EQ(r.Text, QStringLiteral("formule invalide"));
+  const char* said[] = {"La formule est incomplète", "formule invalide", "Espace interdit au caractère n° 4"};
+  for (size_t k = 0; k < 3; ++k) {
+    const MessageRequest& r = messages.asked[k];
+    EXPECT_TRUE(r.Text.startsWith(QString::fromUtf8(said[k]))) << r.Text.toStdString();
     EXPECT_EQ(r.Caption, QStringLiteral("Information"));
     EXPECT_EQ(r.Icon, QMessageBox::Warning);
   }
   EXPECT_EQ(fn.Formula(), "x");
+}
+
+// Ok takes only what the live check marks correct, with the check's message:
+// in the evaluator every unknown name stands for x, so each of these would
+// otherwise have drawn x², x or x⁴ instead of what was typed. A domain whose
+// bounds are reversed would draw nothing and is refused too.
+TEST_F(FonctionEditorTest, OkRefusesWhatTheCheckFlagsAndEmptyDomains) {
+  struct Case {
+    const char* typed;
+    TIntervalle domain;
+    double a, b;
+    const char* said; // a part of the message; nullptr: accepted
+  } cases[] = {
+      {"sqrt(x)", IR, 0, 0, "Fonction inconnue : « sqrt ». Ici, elle s'écrit « rac »."},
+      {"asin(x)", IR, 0, 0, "« arcsin »"},
+      {"foo(x)", IR, 0, 0, "Fonction inconnue : « foo »."},
+      {"s*x", IR, 0, 0, "Variable inconnue : « s »"},
+      {"y+1", IR, 0, 0, "Variable inconnue : « y »"},
+      {"1e3*x", IR, 0, 0, "1*10^3"},
+      {"x²²", IR, 0, 0, "Deux exposants"},
+      {"sinh(x)+Sgn(x)", IR, 0, 0, nullptr},
+      {"rac(x)", a_b, 3, 1, "Domaine vide"},
+      {"rac(x)", a_b, 2, 2, "Domaine vide"},
+      {"rac(x)", a_b, 1, 3, nullptr},
+      {"rac(x)", MInf_a, 3, 1, nullptr}, // a is not used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TFonction fn;
+    fn.SetFormula("x");
+    messages.asked.clear();
+    whileModal(dlg, [&] {
+      retype(QString::fromUtf8(c.typed));
+      dlg.FonctionInterval->setIntervalType(c.domain);
+      dlg.Fonction_a->SetUnits(TBoundSpinBox::toUnits(c.a));
+      dlg.Fonction_b->SetUnits(TBoundSpinBox::toUnits(c.b));
+      EXPECT_EQ(dlg.IndicatorIndex(), c.said && c.domain == IR ? 1 : 0);
+      dlg.BtnOk->click();
+      if (dlg.isVisible()) dlg.reject();
+    });
+    const bool confirmed = dlg.EditFonction(fn);
+    if (!c.said) {
+      EXPECT_TRUE(confirmed);
+      EXPECT_TRUE(fn.Fault().empty()) << fn.Fault();
+      continue;
+    }
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(fn.Formula(), "x");
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_TRUE(messages.asked.front().Text.contains(QString::fromUtf8(c.said)))
+        << messages.asked.front().Text.toStdString();
+  }
 }
 
 TEST_F(FonctionEditorTest, CancelEscapeAndClosingLeaveTheFunctionUnchanged) {
