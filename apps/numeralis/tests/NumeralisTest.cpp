@@ -133,6 +133,9 @@ TEST(NumeralisTest, ResultsBeyondADoubleShowTheirValue) {
     EXPECT_EQ(f.MathExpress2->Formule(), QString::fromLatin1(c.shown)) << c.expression;
     EXPECT_EQ(display(f), QString::fromLatin1(c.expression) + " = " + c.shown);
     EXPECT_EQ(f.PanelErr->text(), TMCalc::SyntaxMessage(0));
+    // typed back, the result is read as it is shown
+    f.MCalc1->CalcText(QString::fromLatin1(c.shown));
+    EXPECT_EQ(f.MathExpress2->Formule(), QString::fromLatin1(c.shown)) << c.expression;
   }
   // ans keeps the extended value: the next step is still right.
   f.MCalc1->CalcText(QStringLiteral("exp(1000)"));
