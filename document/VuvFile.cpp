@@ -4,9 +4,11 @@
 #include "HKStreamCol.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -126,12 +128,21 @@ void TVuvFile::LoadBytes(std::span<const uint8_t> file) {
   fill(streams);
 }
 
-bool TVuvFile::LoadFile(const std::filesystem::path& path) {
+bool TVuvFile::LoadFile(const std::filesystem::path& path, int* err) {
+  if (err) *err = 0;
   try {
     THKStreams streams;
     streams.LoadFromFile(path);
     fill(streams);
     return true;
+  } catch (const std::system_error& e) {
+    // The file system's refusal (missing, a folder, no permission): the
+    // caller can say which.
+    if (err) *err = e.code().value();
+    return false;
+  } catch (const std::bad_alloc&) {
+    if (err) *err = ENOMEM;
+    return false;
   } catch (const std::exception&) {
     // A document that cannot be read is an empty one; the plot refuses it
     // at its signature.

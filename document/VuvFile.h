@@ -30,7 +30,10 @@ public:
 
   // Reads a document; when reading fails in any way nothing is loaded (both
   // lists stay as they were). Returns whether the file was a readable container.
-  bool LoadFile(const std::filesystem::path& path);
+  // On failure `err` receives the system's error number when the file could
+  // not be read (missing, a folder, permission refused...), 0 when it was read
+  // and is not a container.
+  bool LoadFile(const std::filesystem::path& path, int* err = nullptr);
   // Writes a new compressed container through a temporary file renamed over
   // the target. Returns false on failure, leaving the previous file whole;
   // `err` then receives the system's error number (0 when there is none).

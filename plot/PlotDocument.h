@@ -2,6 +2,12 @@
 // A plot's document keys: one routine writes and one reads them for both the
 // on-screen plot (TTraceurfx) and its off-screen twin (TVirtualTraceurfx),
 // which offer the same property names.
+//
+// Loading is done in two steps so that a load that fails leaves the plot as
+// it was: the file is read into a new Document (readFile, readDocument, or
+// both at once with loadFile), and only a Document read whole is handed to
+// the plot (applyDocument). loadDocument does both for callers that have the
+// streams already. The non-template parts are in TraceurfxFile.cpp.
 #include "AnsiText.h"
 #include "Graph_Unit.h"
 #include "VuvFile.h"
@@ -9,8 +15,11 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace plotdoc {
 
@@ -18,6 +27,12 @@ namespace plotdoc {
 inline QString partlyReadText(const QString& path) {
   return QStringLiteral("Le document \"%1\" est endommagé : il n'a pu être lu qu'en partie.").arg(path);
 }
+
+// What the user is told about the functions of a document that are not drawn
+// because the function editor would refuse them (an unknown name that would
+// stand for x, a domain [a ; b] with a >= b): each one named with its
+// formula and the reason. Empty when every function is drawn as written.
+QString refusedFunctionsText(const TGraphes& graphes);
 
 inline std::filesystem::path toPath(const QString& path) {
   return std::filesystem::path(path.toStdU16String());
@@ -27,6 +42,77 @@ inline int penStyleNumber(PenStyle s) { return static_cast<int>(s) & 0x7F; }
 inline PenStyle penStyleFrom(int n) {
   return n >= 0 && n <= static_cast<int>(PenStyle::InsideFrame) ? static_cast<PenStyle>(n) : PenStyle::Solid;
 }
+
+// The name of object i ("f", "g", "\Delta", ...) is stored under the text key
+// "Grph" i "_Nom" (so _S_Grph0_Nom), written after the object's other keys:
+//
+//   _S_Grph0_Nom
+//   g
+//   //
+//
+// It came after the first documents: a document without it gives its objects
+// the names they always had ("f" for a function, "D" for a line), and a
+// reader that does not know it never asks for it, so it is skipped there (a
+// key is only ever looked up by its own name, and the value, which begins
+// with a letter or "\", can never be taken for a key). A name that is not a
+// valid one (below) is neither written nor read: the object keeps its default.
+inline constexpr const char* NameKeySuffix = "_Nom";
+// The longest name kept (in characters); the editors offer names of one
+// letter and "\Delta".
+inline constexpr int MaxNameLength = 16;
+// Whether a name (UTF-8) can be stored and shown: 1 to MaxNameLength
+// characters; first a letter (ASCII or Latin-1, as Windows-1252 holds them)
+// or a markup command ("\" and ASCII letters, such as "\Delta"), then
+// letters, digits, primes "'" and one-character subscripts ("_" followed by
+// a letter or a digit). No blank, brace, control character or line end: the
+// name is written as one line of the document and typeset in captions.
+bool validName(const std::string& utf8);
+
+// Why a document could not be read.
+enum class LoadError : uint8_t {
+  None,
+  Missing,      // nothing at that path
+  Folder,       // a folder (whatever its name)
+  NotAFile,     // a device, a pipe, a socket: not opened
+  Unreadable,   // the system refused to read it; Errno says why
+  NotADocument, // not a container, or a container without the "Prog" signature
+  Damaged,      // a container cut short before its signature could be read
+};
+struct LoadResult {
+  LoadError Error = LoadError::None;
+  int Errno = 0; // with Unreadable
+  explicit operator bool() const { return Error == LoadError::None; }
+};
+// The French message for a failed load, every path that opens documents
+// alike: "Fichier introuvable !" only for a path where there is nothing;
+// otherwise that it is not a Courbalis document, or cannot be read, and why,
+// followed by the path on a line of its own (when one is given).
+QString loadErrorText(const LoadResult& result, const QString& shownPath = {});
+
+// A document read from its keys and not yet shown.
+struct Document {
+  QStringList Commentaire;
+  bool CommentRightAligned = true;
+  bool ShowAxes = true;
+  double Xmin = -10, Xmax = 15, Ymin = -10, Ymax = 10;
+  bool AutoGrad = true;
+  bool ShowGradSec = true;
+  double PasGraduX = 1, PasGraduY = 1;
+  bool ShowGrille = false;
+  TColor CouleurFond = 16777215;
+  TColor AxesColor = 0;
+  std::vector<std::unique_ptr<TGraphe>> Objects;
+  bool PartlyRead = false; // a damaged document read as far as it could be
+};
+
+// Reads the file's two streams. Only a regular file is opened: a missing
+// path, a folder (even one named "x.cbl") or a device fail before any read.
+LoadResult readFile(const QString& path, TVuvFile& f);
+// Reads the keys into `d` (a new one). Fails, `d` then being of no use, for
+// streams without the signature.
+LoadResult readDocument(const TVuvFile& f, Document& d);
+// Both.
+LoadResult loadFile(const QString& path, Document& d);
 
 template <class Plot>
 TVuvFile buildDocument(const Plot& plot) {
@@ -72,6 +158,9 @@ TVuvFile buildDocument(const Plot& plot) {
       f.PutFloat(p + "_b", d->B());
       f.PutFloat(p + "_c", d->C());
     }
+    // Last, so that the object's last entry of the earlier documents still
+    // tells whether a document cut short holds the object whole.
+    if (validName(g->Name)) f.PutText(p + NameKeySuffix, Utf8ToAnsi(g->Name));
   }
   return f;
 }
@@ -87,79 +176,42 @@ void applyRange(Plot& plot, double lo, double hi, bool alongX) {
   else setHi(), setLo();
 }
 
-inline void readPen(const TVuvFile& f, const std::string& p, TGraphe& g) {
-  g.Visible = f.GetBool(p + "_visible", true);
-  g.Pen.Color = static_cast<TColor>(f.GetInt(p + "_PenC", 0));
-  const int w = f.GetInt(p + "_PenW", 1);
-  // A width no pen has would only stall the drawing.
-  g.Pen.Width = w >= 0 && w <= 100 ? w : 1;
-  g.Pen.Style = penStyleFrom(f.GetInt(p + "_PenS", 0));
-}
-
-// Reads the keys into the plot (the commentary first emptied, the list
-// emptied once the signature is right). False for a file that is not a
-// plotter document (nothing else changes) or when reading fails midway
-// (what was read stays).
+// Hands a document read whole to the plot, which takes its view, objects and
+// commentary, redraws and fires OnLoaded. `d` is left empty.
 template <class Plot>
-bool loadDocument(Plot& plot, const TVuvFile& f) {
-  plot.Commentaire.clear();
-  plot.LoadedPartly = false;
-  if (f.GetText("Prog", "") != "Courbalis") return false;
-  plot.LoadedPartly = f.PartlyRead;
+void applyDocument(Plot& plot, Document&& d) {
   const bool wasSuspended = plot.Suspended();
   plot.SetSuspended(true);
-  bool ok = true;
-  try {
-    plot.Graphes().Clear();
-    for (const auto& line : f.CommentLines) plot.Commentaire << QString::fromStdU16String(line);
-    plot.CommentRightAligned = f.GetBool("aligne_Cmtr", true);
-    plot.SetShowAxes(f.GetBool("Axes_Show", true));
-    applyRange(plot, f.GetFloat("Axes_Xmin", -10), f.GetFloat("Axes_Xmax", 15), true);
-    applyRange(plot, f.GetFloat("Axes_Ymin", -10), f.GetFloat("Axes_Ymax", 10), false);
-    plot.SetAutoGrad(f.GetBool("Axes_AutoGrad", true));
-    plot.SetShowGradSec(f.GetBool("Axes_SmalGrad", true));
-    plot.SetPasGraduX(f.GetFloat("Axes_PasGraduX", 1));
-    plot.SetPasGraduY(f.GetFloat("Axes_PasGraduY", 1));
-    plot.SetShowGrille(f.GetBool("Axes_ShowGrille", false));
-    plot.SetCouleurFond(static_cast<TColor>(f.GetInt("Coleurs_Fond", 16777215)));
-    plot.SetAxesColor(static_cast<TColor>(f.GetInt("Coleurs_Axes", 0)));
-    // Every object stored has several entries, so a count beyond the
-    // number of entries is a damaged file: read no more than there can be.
-    const int n = std::min<int64_t>(f.GetInt("Graphes_Count", -1), static_cast<int64_t>(f.OptionLines.size() / 3));
-    for (int i = 0; i < n; ++i) {
-      const std::string p = "Grph" + std::to_string(i);
-      const bool isFunction = f.GetText(p + "_Type", "fnc") == "fnc";
-      // In a document cut short, an object whose last entry is lost was cut
-      // too: it and those after it are not made up from defaults.
-      if (f.PartlyRead && !f.HasEntry("_D_" + p + (isFunction ? "_max" : "_c"))) break;
-      if (isFunction) {
-        auto fn = std::make_unique<TFonction>();
-        readPen(f, p, *fn);
-        const int d = f.GetInt(p + "_interv", 0);
-        fn->Domain = d >= 0 && d <= 3 ? static_cast<TIntervalle>(d) : IR;
-        fn->A = f.GetFloat(p + "_min", -5);
-        fn->B = f.GetFloat(p + "_max", 5);
-        fn->SetFormula(AnsiToUtf8(f.GetText(p + "_Frml", "0")));
-        plot.Graphes().AddFonction(std::move(fn));
-      } else {
-        auto d = std::make_unique<TDroite>();
-        readPen(f, p, *d);
-        d->AutoEquation = false;
-        d->SetA(f.GetFloat(p + "_a", 1));
-        d->SetB(f.GetFloat(p + "_b", -1));
-        d->SetC(f.GetFloat(p + "_c", 0));
-        d->Equation = AnsiToUtf8(f.GetText(p + "_Eq", Utf8ToAnsi(d->BuildEquation())));
-        d->AutoEquation = true;
-        plot.Graphes().AddDroite(std::move(d));
-      }
-    }
-  } catch (const std::exception&) {
-    ok = false;
-  }
+  plot.Graphes().Clear();
+  plot.Commentaire = std::move(d.Commentaire);
+  plot.CommentRightAligned = d.CommentRightAligned;
+  plot.LoadedPartly = d.PartlyRead;
+  plot.SetShowAxes(d.ShowAxes);
+  applyRange(plot, d.Xmin, d.Xmax, true);
+  applyRange(plot, d.Ymin, d.Ymax, false);
+  plot.SetAutoGrad(d.AutoGrad);
+  plot.SetShowGradSec(d.ShowGradSec);
+  plot.SetPasGraduX(d.PasGraduX);
+  plot.SetPasGraduY(d.PasGraduY);
+  plot.SetShowGrille(d.ShowGrille);
+  plot.SetCouleurFond(d.CouleurFond);
+  plot.SetAxesColor(d.AxesColor);
+  for (auto& g : d.Objects) plot.Graphes().AddGraph(std::move(g));
+  d.Objects.clear();
   plot.SetSuspended(wasSuspended);
   plot.Redraw();
   if (plot.OnLoaded) plot.OnLoaded(&plot);
-  return ok;
+}
+
+// Reads the keys into a new document and, when that succeeds, hands it to
+// the plot. False for streams that are not a plotter document: the plot is
+// then left exactly as it was (view, objects, commentary, LoadedPartly).
+template <class Plot>
+bool loadDocument(Plot& plot, const TVuvFile& f) {
+  Document d;
+  if (!readDocument(f, d)) return false;
+  applyDocument(plot, std::move(d));
+  return true;
 }
 
 } // namespace plotdoc

@@ -171,15 +171,20 @@ public:
   // Opens the view editor through AxesEditorHook; false when none is installed.
   bool EditAxes();
 
-  // The document (".cbl"): view, objects and commentary. Saving goes through
-  // a temporary file renamed over the target and returns false on failure,
-  // the previous file then being whole. Loading returns false for a file
-  // that is not a plotter document, leaving the view as it was (only the
-  // commentary is emptied). In TraceurfxFile.cpp.
+  // The document (".cbl"): view, objects with their names, and commentary.
+  // Saving goes through a temporary file renamed over the target and returns
+  // false on failure, the previous file then being whole. Loading reads the
+  // file into a new document and takes it only when that succeeded: false
+  // for a file that is not a plotter document (or cannot be read, or is no
+  // file at all), the plot then being exactly as it was, commentary
+  // included. In TraceurfxFile.cpp (PlotDocument.h).
   bool SaveToFile(const QString& path) const;
   // The same, giving on failure the French reason (empty when unknown).
   bool SaveToFile(const QString& path, QString& reason) const;
   bool LoadFromFile(const QString& path);
+  // The same, giving on failure the French message that says why
+  // (plotdoc::loadErrorText, with the path).
+  bool LoadFromFile(const QString& path, QString& message);
   // Set by the last load when the document was damaged and only its first
   // part could be read (what was read is shown).
   bool LoadedPartly = false;

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "MyText.h"
 #include "PenCombos.h"
+#include "PlotDocument.h"
 #include "utilscript.h"
 
 #include <QComboBox>
@@ -91,6 +92,12 @@ void TDroiteEditeurForm::refuse(const QString& text) {
 }
 
 void TDroiteEditeurForm::OkClick() {
+  if (!plotdoc::validName(DroiteCaption->currentText().toStdString())) {
+    showMessage(this, {QMessageBox::Warning, QStringLiteral("Erreur"), invalidNameText(DroiteCaption->currentText()),
+                       QMessageBox::Ok, QMessageBox::Ok});
+    DroiteCaption->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   const LineEquation r = readLineEquation(DroiteFormule->MyEditText().toStdString());
   switch (r.Status) {
   case LineEquationStatus::NoEqualSign:

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "MyText.h"
 #include "PenCombos.h"
+#include "PlotDocument.h"
 #include "utilscript.h"
 
 #include <QComboBox>
@@ -129,6 +130,11 @@ void TFonctionEditeurForm::OkClick() {
     refuse(check.code != TErr_express::_ok ? QString::fromStdString(SyntaxMessage(text, check))
                                            : QString::fromStdString(calc.ErrorMessage()));
     selectFormula();
+    return;
+  }
+  if (!plotdoc::validName(FonctionCaption->currentText().toStdString())) {
+    refuse(invalidNameText(FonctionCaption->currentText()));
+    FonctionCaption->setFocus(Qt::OtherFocusReason);
     return;
   }
   if (FonctionInterval->IntervalType() == a_b && !(Fonction_a->Units() < Fonction_b->Units())) {

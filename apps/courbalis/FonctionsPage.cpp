@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,9 +46,13 @@ bool TFonctionsPage::LoadItem(int index) {
   QListWidgetItem* item = Items->item(index);
   if (!item) return false;
   const QString path = QDir(Folder).filePath(item->toolTip() + QStringLiteral(".cbl"));
-  if (!Traceurfx1->LoadFromFile(path)) {
+  // Read into a new document, as opening does: on failure the page says why
+  // in the same words, and the plot keeps what it showed.
+  QString message;
+  if (!Traceurfx1->LoadFromFile(path, message)) {
     Title->setText(item->text());
-    Text->setText(QStringLiteral("Document introuvable : %1").arg(QDir::toNativeSeparators(path)));
+    if (!QFileInfo::exists(path)) message += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    Text->setText(message);
     return false;
   }
   const QStringList& lines = Traceurfx1->Commentaire;

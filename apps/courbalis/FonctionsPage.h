@@ -16,7 +16,9 @@ public:
 
   // The folder the documents are read from ("help" next to the program).
   QString Folder;
-  // Loads the item's document; false when it cannot be read.
+  // Loads the item's document; false when it cannot be read, the text then
+  // giving the French message of opening it (plotdoc::loadErrorText) and the
+  // plot keeping what it showed.
   bool LoadItem(int index);
 
   QListWidget* Items = nullptr;

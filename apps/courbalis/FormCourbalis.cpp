@@ -682,16 +682,31 @@ void TFormCourbalis::Nouveau1Click() {
   refreshObjectHint();
 }
 
+// Every way of opening a document comes here (the open dialog, "Exemples",
+// the recent files, the command line). The file is read into a new
+// document first: one that cannot be opened is said in French and leaves
+// the window's document, its name and the recent list as they were.
 bool TFormCourbalis::Open(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    showMessage(this, {QMessageBox::Warning, AppTitle, QStringLiteral("Fichier introuvable !"),
+  plotdoc::Document doc;
+  plotdoc::LoadResult read = plotdoc::loadFile(path, doc);
+  if (read) {
+    const bool wasModified = MyPage_.Modified();
+    if (!querySave()) return false;
+    // The changes may have been saved over the very file being opened:
+    // what is opened is what the file now holds.
+    if (wasModified && !MyPage_.Modified()) {
+      doc = plotdoc::Document();
+      read = plotdoc::loadFile(path, doc);
+    }
+  }
+  if (!read) {
+    showMessage(this, {QMessageBox::Warning, AppTitle, plotdoc::loadErrorText(read, QDir::toNativeSeparators(path)),
                        QMessageBox::Ok, QMessageBox::Ok});
     return false;
   }
-  if (!querySave()) return false;
   Recent_.Add(path);
   refreshRecentMenu();
-  if (!MyTraceurfx->LoadFromFile(path)) return false;
+  plotdoc::applyDocument(*MyTraceurfx, std::move(doc));
   CommentHolder_ = MyTraceurfx->Commentaire;
   RebuildObjectList();
   MyPage_.FileName = path;
@@ -703,6 +718,9 @@ bool TFormCourbalis::Open(const QString& path) {
     showMessage(this, {QMessageBox::Warning, AppTitle, plotdoc::partlyReadText(QDir::toNativeSeparators(path)),
                        QMessageBox::Ok, QMessageBox::Ok});
   }
+  const QString refused = plotdoc::refusedFunctionsText(MyTraceurfx->Graphes());
+  if (!refused.isEmpty())
+    showMessage(this, {QMessageBox::Warning, AppTitle, refused, QMessageBox::Ok, QMessageBox::Ok});
   return true;
 }
 

@@ -57,7 +57,10 @@ public:
 
   // Document commands.
   void Nouveau1Click();
-  // False when the path is missing or the document was not loaded.
+  // False when the document was not opened: a file that is missing, is not
+  // a document or cannot be read is said in French (plotdoc::loadErrorText)
+  // and the window's document and the recent list stay as they were.
+  // Every command that opens a document comes here.
   bool Open(const QString& path);
   void Ouvrire1Click();          // the open dialog with its preview
   void Exemples1Click();         // the same, in the folder "Exemples" next to the program

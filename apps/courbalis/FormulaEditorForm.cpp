@@ -1,5 +1,7 @@
 #include "FormulaEditorForm.h"
 
+#include "PlotDocument.h"
+
 #include "EditorIndicator.h"
 #include "MathExpress.h"
 #include "MyComboColorUnit.h"
@@ -63,4 +65,12 @@ void TFormulaEditorForm::selectFormula() {
 void TFormulaEditorForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   selectFormula();
+}
+
+QString invalidNameText(const QString& name) {
+  return QStringLiteral("Le nom « %1 » ne peut pas être enregistré. Un nom commence par une lettre (ou "
+                        "\\Delta), suivie de lettres, de chiffres, d'apostrophes ou d'indices (f, g1, f', "
+                        "C_f) ; %2 caractères au plus, sans espace.")
+      .arg(name)
+      .arg(plotdoc::MaxNameLength);
 }

@@ -18,6 +18,9 @@ class TMyText;
 class TPenWidthCombo;
 class TPenstyleCombo;
 
+// Why a name typed in an editor is refused: the document could not keep it.
+QString invalidNameText(const QString& name);
+
 class TFormulaEditorForm : public QDialog {
   Q_OBJECT
 public:

@@ -4,8 +4,8 @@
 
 #include "Canvas.h"
 #include "MathExpress.h"
+#include "PlotDocument.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -51,7 +51,11 @@ TOpenPreviewDialog::TOpenPreviewDialog(QWidget* parent) : QFileDialog(parent) {
 
 bool TOpenPreviewDialog::OpenPreviewDialog1PreviewFile(const QString& path) {
   const QRect rect(0, 0, PictureWidth, PictureHeight);
-  bool ok = QFileInfo(path).isFile() && VirtualTraceurfx1.LoadFromFile(path);
+  // The same reading as opening: into a new document, taken only when whole.
+  plotdoc::Document doc;
+  const plotdoc::LoadResult read = plotdoc::loadFile(path, doc);
+  const bool ok = static_cast<bool>(read);
+  if (ok) plotdoc::applyDocument(VirtualTraceurfx1, std::move(doc));
   {
     ::Canvas c(&Picture_);
     if (ok) {
@@ -86,7 +90,11 @@ bool TOpenPreviewDialog::OpenPreviewDialog1PreviewFile(const QString& path) {
   Formula_->adjustSize();
   const int h = Formula_->height();
   Formula_->move(2, h >= 50 ? 2 : (50 - h) / 2);
-  Text_->setPlainText(ok ? VirtualTraceurfx1.Commentaire.join(QLatin1Char('\n')) : QString());
+  // A file that cannot be opened says why, as opening it would; nothing is
+  // said about a folder the user is passing through.
+  const bool said = !ok && !path.isEmpty() && read.Error != plotdoc::LoadError::Folder;
+  Text_->setPlainText(ok ? VirtualTraceurfx1.Commentaire.join(QLatin1Char('\n'))
+                         : said ? plotdoc::loadErrorText(read) : QString());
   return ok;
 }
 

@@ -16,7 +16,9 @@ public:
   explicit TOpenPreviewDialog(QWidget* parent = nullptr);
 
   // Draws the preview of `path` into the picture; fills the formula and the
-  // text. False (and "fichier invalide") when it is not a plotter document.
+  // text. False (and "fichier invalide") when it is not a plotter document;
+  // the text then says why, in the words of opening it (nothing for a folder
+  // or no selection).
   bool OpenPreviewDialog1PreviewFile(const QString& path);
 
   const QImage& Picture() const { return Picture_; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -91,6 +93,23 @@ TEST(VuvFile, SavesAndLoadsBothStreams) {
   EXPECT_FALSE(none.LoadFile(dir / "missing.cbl"));
   EXPECT_FALSE(none.LoadFile(dir)); // a folder
   EXPECT_TRUE(none.OptionLines.empty());
+  // Why, for the caller's message: the system's error number, or 0 for a
+  // file read that is not a container.
+  int err = -1;
+  EXPECT_FALSE(none.LoadFile(dir / "missing.cbl", &err));
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_FALSE(none.LoadFile(dir, &err));
+  EXPECT_EQ(err, EISDIR);
+  {
+    std::FILE* junk = std::fopen((dir / "junk.cbl").c_str(), "wb");
+    ASSERT_NE(junk, nullptr);
+    std::fputs("& not a container", junk);
+    std::fclose(junk);
+  }
+  EXPECT_FALSE(none.LoadFile(dir / "junk.cbl", &err));
+  EXPECT_EQ(err, 0);
+  EXPECT_TRUE(back.LoadFile(dir / "a.cbl", &err));
+  EXPECT_EQ(err, 0);
   EXPECT_FALSE(f.SaveFile(dir / "no" / "such" / "folder.cbl"));
   std::filesystem::remove_all(dir);
 }

@@ -1,11 +1,18 @@
 #include "HKStreamCol.h"
+#include "PlotDocument.h"
 #include "Traceurfx.h"
 #include "VTraceurfx.h"
 #include "VuvFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,9 +129,11 @@ TEST(PlotDocument, WritesEveryKeyInItsOrder) {
       "_D_Axes_Ymax", "_B_Axes_AutoGrad", "_B_Axes_SmalGrad", "_D_Axes_PasGraduX", "_D_Axes_PasGraduY",
       "_B_Axes_ShowGrille", "_I_Coleurs_Fond", "_I_Coleurs_Axes", "_I_Graphes_Count", "_B_Grph0_visible",
       "_I_Grph0_PenC", "_I_Grph0_PenW", "_I_Grph0_PenS", "_S_Grph0_Type", "_S_Grph0_Frml", "_I_Grph0_interv",
-      "_D_Grph0_min", "_D_Grph0_max", "_B_Grph1_visible", "_I_Grph1_PenC", "_I_Grph1_PenW", "_I_Grph1_PenS",
-      "_S_Grph1_Type", "_S_Grph1_Eq", "_D_Grph1_a", "_D_Grph1_b", "_D_Grph1_c"};
+      "_D_Grph0_min", "_D_Grph0_max", "_S_Grph0_Nom", "_B_Grph1_visible", "_I_Grph1_PenC", "_I_Grph1_PenW",
+      "_I_Grph1_PenS", "_S_Grph1_Type", "_S_Grph1_Eq", "_D_Grph1_a", "_D_Grph1_b", "_D_Grph1_c", "_S_Grph1_Nom"};
   EXPECT_EQ(keys, expected);
+  EXPECT_EQ(f.GetText("Grph0_Nom", ""), "f");
+  EXPECT_EQ(f.GetText("Grph1_Nom", ""), "D");
   EXPECT_EQ(f.GetText("Grph0_Frml", ""), "x^3-x^2-5x+3");
   EXPECT_EQ(f.GetInt("Grph0_PenC", 0), 255);
   EXPECT_EQ(f.GetText("Grph1_Type", ""), "drt");
@@ -191,12 +200,32 @@ TEST(PlotDocument, RefusesWhatIsNotAPlotterDocument) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("& not a document at all");
   }
-  for (const char* name : {"other.cbl", "empty.cbl", "text.cbl", "missing.cbl"}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(plot.LoadFromFile(dir.filePath(name)));
+  QDir(dir.path()).mkdir("folder.cbl");
+  int loadedEvents = 0;
+  plot.OnLoaded = [&](TTraceurfx*) { ++loadedEvents; };
+  const struct {
+    const char* name;
+    const char* message; // followed by " :\n" and the path, but for a missing file
+  } cases[] = {
+      {"other.cbl", "Ce fichier n'est pas un document Courbalis"},
+      {"empty.cbl", "Ce fichier n'est pas un document Courbalis"},
+      {"text.cbl", "Ce fichier n'est pas un document Courbalis"},
+      {"folder.cbl", "Ce n'est pas un document Courbalis mais un dossier"},
+      {"missing.cbl", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(c.name);
+    EXPECT_FALSE(plot.LoadFromFile(path));
+    QString message;
+    EXPECT_FALSE(plot.LoadFromFile(path, message));
+    EXPECT_EQ(message, c.message ? QString::fromUtf8(c.message) + QStringLiteral(" :\n") + QDir::toNativeSeparators(path)
+                                 : QStringLiteral("Fichier introuvable !"));
+    // Nothing of the plot changed, not even the commentary.
     EXPECT_EQ(plot.Bounds(), before);
     EXPECT_EQ(plot.Graphes().Count(), 1);
-    EXPECT_TRUE(plot.Commentaire.isEmpty());
+    EXPECT_EQ(plot.Commentaire, QStringList{QStringLiteral("keep?")});
+    EXPECT_EQ(loadedEvents, 0);
   }
   EXPECT_FALSE(plot.SaveToFile(dir.filePath("no/such/folder.cbl")));
 }
@@ -211,6 +240,274 @@ TEST(PlotDocument, AHugeObjectCountReadsNoMoreThanTheFileHolds) {
   TTraceurfx plot;
   EXPECT_TRUE(plot.LoadFromFile(dir.filePath("huge.cbl")));
   EXPECT_LE(plot.Graphes().Count(), 3);
+}
+
+// ---- Names of the objects (key "Grph" i "_Nom").
+
+namespace {
+
+TDroite* addLine(TTraceurfx& plot, double a, double b, double c, const std::string& equation) {
+  auto d = std::make_unique<TDroite>();
+  d->AutoEquation = false;
+  d->SetA(a);
+  d->SetB(b);
+  d->SetC(c);
+  d->Equation = equation;
+  d->AutoEquation = true;
+  return plot.Graphes().AddDroite(std::move(d));
+}
+
+std::vector<std::string> names(const TGraphes& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list.Graph(i)->Name);
+  return out;
+}
+
+} // namespace
+
+TEST(PlotDocument, NamesOfEveryKindSurviveSavingAndOpening) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("noms.cbl");
+  TTraceurfx saved;
+  saved.resize(500, 400);
+  // Every name the editors offer, and a few a user may type.
+  const std::vector<std::string> functionNames{"f", "g", "h", "p", "q", "m", "f_1", "C_f", "f'", "\xC3\xA9"};
+  const std::vector<std::string> lineNames{"D", "\\Delta", "L", "K", "H", "P", "\\Delta_1", "T'"};
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < functionNames.size(); ++i) {
+    addFunction(saved, "x+" + std::to_string(i), IR, 0, 1, {})->Name = functionNames[i];
+    expected.push_back(functionNames[i]);
+    if (i < lineNames.size()) {
+      addLine(saved, 1, -1, static_cast<double>(i), "y=x+" + std::to_string(i))->Name = lineNames[i];
+      expected.push_back(lineNames[i]);
+    }
+  }
+  ASSERT_TRUE(saved.SaveToFile(path));
+
+  TVuvFile f;
+  ASSERT_TRUE(f.LoadFile(fsPath(path)));
+  EXPECT_EQ(f.GetText("Grph1_Nom", ""), "D");
+  EXPECT_EQ(f.GetText("Grph2_Nom", ""), "g");
+  EXPECT_EQ(f.GetText("Grph3_Nom", ""), "\\Delta");
+  EXPECT_EQ(f.GetText("Grph17_Nom", ""), "\xE9") << "written in Windows-1252 as the other texts";
+
+  TTraceurfx loaded;
+  loaded.resize(500, 400);
+  ASSERT_TRUE(loaded.LoadFromFile(path));
+  EXPECT_EQ(names(loaded.Graphes()), expected);
+  // What the tree, the formula panel and the printouts show.
+  EXPECT_EQ(Caption(*loaded.Graphes().Graph(2)), "g(x)= x+1");
+  EXPECT_EQ(FullCaption(*loaded.Graphes().Graph(2)), "g(x)= x+1  ; x\\in IR");
+  EXPECT_EQ(Caption(*loaded.Graphes().Graph(5)), "(L): y=x+2");
+  EXPECT_EQ(Caption(*loaded.Graphes().Graph(3)), "(\\Delta): y=x+1");
+
+  // The off-screen plot (the open dialog's preview, --export) reads them alike.
+  TVirtualTraceurfx v;
+  ASSERT_TRUE(v.LoadFromFile(path));
+  EXPECT_EQ(names(v.Graphes()), expected);
+
+  // Saved again, the document is the same to the byte.
+  const QString again = dir.filePath("encore.cbl");
+  ASSERT_TRUE(loaded.SaveToFile(again));
+  QFile a(path), b(again);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// A document of the earlier versions, built from the documented layout
+// (the documented keys in their container): no "_Nom" key at all.
+TEST(PlotDocument, ADocumentWithoutNamesOpensWithTheNamesOfEarlierVersions) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ancien.cbl");
+  const std::vector<std::string> lines{
+      "_B_aligne_Cmtr", "T", "//", "_S_Prog", "Courbalis", "//", "_B_Axes_Show", "T", "//",
+      "_D_Axes_Xmin", "-10", "//", "_D_Axes_Xmax", "10", "//", "_D_Axes_Ymin", "-5", "//",
+      "_D_Axes_Ymax", "5", "//", "_B_Axes_AutoGrad", "F", "//", "_B_Axes_SmalGrad", "T", "//",
+      "_D_Axes_PasGraduX", "2", "//", "_D_Axes_PasGraduY", "1", "//", "_B_Axes_ShowGrille", "F", "//",
+      "_I_Coleurs_Fond", "15724527", "//", "_I_Coleurs_Axes", "0", "//", "_I_Graphes_Count", "2", "//",
+      "_B_Grph0_visible", "T", "//", "_I_Grph0_PenC", "255", "//", "_I_Grph0_PenW", "2", "//",
+      "_I_Grph0_PenS", "0", "//", "_S_Grph0_Type", "fnc", "//", "_S_Grph0_Frml", "x^3-x^2-5x+3", "//",
+      "_I_Grph0_interv", "0", "//", "_D_Grph0_min", "0", "//", "_D_Grph0_max", "5", "//",
+      "_B_Grph1_visible", "T", "//", "_I_Grph1_PenC", "8421504", "//", "_I_Grph1_PenW", "1", "//",
+      "_I_Grph1_PenS", "1", "//", "_S_Grph1_Type", "drt", "//", "_S_Grph1_Eq", "y=x+1", "//",
+      "_D_Grph1_a", "-1", "//", "_D_Grph1_b", "1", "//", "_D_Grph1_c", "-1", "//"};
+  std::vector<uint8_t> lopt;
+  for (const std::string& line : lines) {
+    lopt.insert(lopt.end(), line.begin(), line.end());
+    lopt.push_back('\r');
+    lopt.push_back('\n');
+  }
+  const std::vector<uint8_t> cmnt{0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0};
+  THKStreams streams;
+  streams.AddStream("cmnt", cmnt);
+  streams.AddStream("lopt", lopt);
+  streams.SaveToFile(fsPath(path));
+
+  // Loaded over objects of other names: the names come from the document's
+  // reading, not from what the plot held.
+  TTraceurfx plot;
+  plot.resize(500, 400);
+  addFunction(plot, "x", IR, 0, 1, {})->Name = "q";
+  addLine(plot, 1, 0, 0, "x=0")->Name = "K";
+  ASSERT_TRUE(plot.LoadFromFile(path));
+  EXPECT_EQ(names(plot.Graphes()), (std::vector<std::string>{"f", "D"}));
+  EXPECT_EQ(Caption(*plot.Graphes().Graph(0)), "f(x)= x^3-x^2-5x+3");
+  EXPECT_EQ(Caption(*plot.Graphes().Graph(1)), "(D): y=x+1");
+  EXPECT_EQ(plot.Commentaire, QStringList{QStringLiteral("a")});
+
+  // Saved now, it gains the names and keeps everything else.
+  const QString now = dir.filePath("maintenant.cbl");
+  ASSERT_TRUE(plot.SaveToFile(now));
+  TVuvFile f;
+  ASSERT_TRUE(f.LoadFile(fsPath(now)));
+  EXPECT_EQ(f.GetText("Grph0_Nom", ""), "f");
+  EXPECT_EQ(f.GetText("Grph1_Nom", ""), "D");
+  std::vector<std::string> withoutNames;
+  for (size_t i = 0; i + 2 < f.OptionLines.size(); i += 3)
+    if (f.OptionLines[i].find("_Nom") == std::string::npos)
+      withoutNames.insert(withoutNames.end(), f.OptionLines.begin() + i, f.OptionLines.begin() + i + 3);
+  EXPECT_EQ(withoutNames, lines);
+}
+
+// What lets a reader that does not know the key skip it: the entry has the
+// three lines of every entry, its value can never be taken for a key, and
+// reading the document with or without it gives the same plot but for names.
+TEST(PlotDocument, TheNameKeyLeavesTheRestOfTheReadingAlone) {
+  QTemporaryDir dir;
+  TTraceurfx saved;
+  fill(saved);
+  saved.Graphes().Graph(0)->Name = "g";
+  saved.Graphes().Graph(1)->Name = "h";
+  saved.Graphes().Graph(2)->Name = "\\Delta";
+  const TVuvFile withNames = plotdoc::buildDocument(saved);
+  TVuvFile without = withNames;
+  without.OptionLines.clear();
+  int nameEntries = 0;
+  for (size_t i = 0; i < withNames.OptionLines.size(); i += 3) {
+    ASSERT_LT(i + 2, withNames.OptionLines.size());
+    const std::string& key = withNames.OptionLines[i];
+    ASSERT_EQ(withNames.OptionLines[i + 2], "//") << key;
+    if (key.size() > 4 && key.compare(key.size() - 4, 4, "_Nom") == 0) {
+      ++nameEntries;
+      const std::string& value = withNames.OptionLines[i + 1];
+      EXPECT_FALSE(value.size() >= 3 && value[0] == '_' && value[2] == '_') << value;
+      continue;
+    }
+    without.OptionLines.insert(without.OptionLines.end(), withNames.OptionLines.begin() + i,
+                               withNames.OptionLines.begin() + i + 3);
+  }
+  EXPECT_EQ(nameEntries, 3);
+
+  TTraceurfx a, b;
+  a.resize(500, 400);
+  b.resize(500, 400);
+  ASSERT_TRUE(plotdoc::loadDocument(a, withNames));
+  ASSERT_TRUE(plotdoc::loadDocument(b, without));
+  EXPECT_EQ(names(a.Graphes()), (std::vector<std::string>{"g", "h", "\\Delta"}));
+  EXPECT_EQ(names(b.Graphes()), (std::vector<std::string>{"f", "f", "D"}));
+  // Everything else alike: the two documents saved without names are equal.
+  for (int i = 0; i < 3; ++i) a.Graphes().Graph(i)->Name = b.Graphes().Graph(i)->Name;
+  EXPECT_EQ(plotdoc::buildDocument(a).SaveBytes(), plotdoc::buildDocument(b).SaveBytes());
+}
+
+TEST(PlotDocument, ANameIsTextFromOutsideAndOnlyAShowableOneIsKept) {
+  const struct {
+    const char* name;
+    bool valid;
+  } cases[] = {
+      {"f", true},           {"g", true},          {"m", true},       {"D", true},
+      {"\\Delta", true},     {"L", true},          {"f_1", true},     {"C_f", true},
+      {"f''", true},         {"\\alpha'", true},   {"\xC3\xA9", true}, {"abcdefghijklmnop", true},
+      {"", false},           {" ", false},         {"f g", false},    {"abcdefghijklmnopq", false},
+      {"1f", false},         {"'f", false},        {"_S_Prog", false}, {"_f", false},
+      {"f_", false},         {"f__1", false},      {"f{", false},     {"\\frac{1}{2}", false},
+      {"\\", false},         {"\\1", false},       {"f\\Delta", false}, {"f^2", false},
+      {"f(x)", false},       {"//", false},        {"a\tb", false},   {"\xD9\x81", false}, // Arabic feh
+      {"\xC3\x97", false},   {"\xE2\x82\xAC", false}, {"\xFF", false}, {"f\xC2\xA0", false},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plotdoc::validName(c.name), c.valid);
+    // Read from a document: kept, or the default name.
+    TVuvFile f;
+    f.PutText("Prog", "Courbalis");
+    f.PutInt("Graphes_Count", 2);
+    f.PutText("Grph0_Nom", Utf8ToAnsi(c.name));
+    f.PutText("Grph1_Type", "drt");
+    f.PutText("Grph1_Nom", Utf8ToAnsi(c.name));
+    TTraceurfx plot;
+    ASSERT_TRUE(plotdoc::loadDocument(plot, f));
+    ASSERT_EQ(plot.Graphes().Count(), 2);
+    EXPECT_EQ(plot.Graphes().Graph(0)->Name, c.valid ? c.name : "f");
+    EXPECT_EQ(plot.Graphes().Graph(1)->Name, c.valid ? c.name : "D");
+    // Written: only a valid name; the reader gives the others their default.
+    TTraceurfx named;
+    addFunction(named, "x", IR, 0, 1, {})->Name = c.name;
+    const TVuvFile written = plotdoc::buildDocument(named);
+    EXPECT_EQ(written.HasEntry("_S_Grph0_Nom"), c.valid);
+  }
+}
+
+TEST(PlotDocument, ADocumentCutShortKeepsTheNamesOfWhatItHolds) {
+  QTemporaryDir dir;
+  const QString whole = dir.filePath("entier.cbl");
+  TTraceurfx saved;
+  saved.resize(500, 400);
+  const char* const cycle[] = {"g", "h", "p", "q", "m"};
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 == 2) addLine(saved, 1, -1, i, "y=x+" + std::to_string(i))->Name = i % 2 ? "L" : "\\Delta";
+    else addFunction(saved, "x+" + std::to_string(i), IR, 0, 1, {})->Name = cycle[i % 5];
+  }
+  ASSERT_TRUE(saved.SaveToFile(whole));
+  QFile in(whole);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  const QString cut = dir.filePath("coupe.cbl");
+  QFile out(cut);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes.left(bytes.size() / 2));
+  out.close();
+
+  TTraceurfx plot;
+  plot.resize(500, 400);
+  ASSERT_TRUE(plot.LoadFromFile(cut));
+  EXPECT_TRUE(plot.LoadedPartly);
+  const int n = plot.Graphes().Count();
+  EXPECT_GT(n, 30);
+  EXPECT_LT(n, 300);
+  // The last object may have lost its name with the end of the file.
+  for (int i = 0; i + 1 < n; ++i) EXPECT_EQ(plot.Graphes().Graph(i)->Name, saved.Graphes().Graph(i)->Name) << i;
+}
+
+// What is not a regular file is refused before it is opened: a pipe would
+// otherwise keep the program waiting for a writer.
+TEST(PlotDocument, OnlyRegularFilesAreRead) {
+  QTemporaryDir dir;
+  const QString pipe = dir.filePath("tube.cbl");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  TVuvFile f;
+  EXPECT_EQ(plotdoc::readFile(pipe, f).Error, plotdoc::LoadError::NotAFile);
+  EXPECT_EQ(plotdoc::readFile(dir.path(), f).Error, plotdoc::LoadError::Folder);
+  EXPECT_EQ(plotdoc::readFile(dir.filePath("absent.cbl"), f).Error, plotdoc::LoadError::Missing);
+  EXPECT_EQ(plotdoc::readFile(dir.filePath("absent/sous.cbl"), f).Error, plotdoc::LoadError::Missing);
+  EXPECT_EQ(plotdoc::readFile(QString(), f).Error, plotdoc::LoadError::Missing);
+  EXPECT_EQ(plotdoc::loadErrorText({plotdoc::LoadError::NotAFile}, QStringLiteral("/t/tube.cbl")),
+            QStringLiteral("Ce n'est pas un document Courbalis mais un fichier spécial (périphérique ou tube) :\n/t/tube.cbl"));
+  EXPECT_EQ(plotdoc::loadErrorText({plotdoc::LoadError::Unreadable, EACCES}, QStringLiteral("/t/a.cbl")),
+            QStringLiteral("Impossible de lire ce fichier (permission refusée) :\n/t/a.cbl"));
+  EXPECT_EQ(plotdoc::loadErrorText({plotdoc::LoadError::NotADocument}),
+            QStringLiteral("Ce fichier n'est pas un document Courbalis."));
+  if (::geteuid() != 0) { // the super-user reads everything
+    const QString locked = dir.filePath("ferme.cbl");
+    TTraceurfx plot;
+    ASSERT_TRUE(plot.SaveToFile(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const plotdoc::LoadResult r = plotdoc::readFile(locked, f);
+    EXPECT_EQ(r.Error, plotdoc::LoadError::Unreadable);
+    EXPECT_EQ(r.Errno, EACCES);
+  }
 }
 
 // ---- The off-screen plot.
@@ -253,10 +550,17 @@ TEST(VirtualTraceurfx, DrawsASavedViewStretchedIntoTheRectangle) {
   EXPECT_EQ(img.pixel(10, 10), qRgb(0, 255, 0)) << "nothing outside the rectangle";
   EXPECT_EQ(img.pixel(240, 130), qRgb(0, 255, 0));
 
-  // Not a document: failure, and the plot loaded before stays.
+  // Not a document: failure, and the plot loaded before stays, its
+  // commentary too.
+  v.Commentaire = {QStringLiteral("reste")};
+  TVuvFile other;
+  other.PutText("Prog", "Numeralis");
+  other.SetComment({u"autre"});
+  EXPECT_FALSE(plotdoc::loadDocument(v, other));
   EXPECT_FALSE(v.LoadFromFile(dir.filePath("missing.cbl")));
   EXPECT_EQ(v.Graphes().Count(), 1);
   EXPECT_EQ(v.Xmin(), -10);
+  EXPECT_EQ(v.Commentaire, QStringList{QStringLiteral("reste")});
 }
 
 TEST(VirtualTraceurfx, HiddenAxesLeaveOnlyBackgroundAndObjects) {

@@ -70,14 +70,32 @@ TEST(DocumentFiles, OpenDialogPreviewsDocumentsAndRefusesOthers) {
   EXPECT_EQ(d.PreviewText(), QStringLiteral("première ligne\nseconde"));
   EXPECT_EQ(d.Picture().pixel(3, 3) & 0xFFFFFF, 0xFF0000u) << "the document's background";
 
-  for (const QString& path : {junk, dir.path(), QString()}) {
-    EXPECT_FALSE(d.OpenPreviewDialog1PreviewFile(path));
+  // A file that is not a document says why, in the words of opening it;
+  // a folder or no selection says nothing.
+  const struct {
+    QString path;
+    QString text;
+  } refused[] = {
+      {junk, QStringLiteral("Ce fichier n'est pas un document Courbalis.")},
+      {dir.filePath("absent.cbl"), QStringLiteral("Fichier introuvable !")},
+      {dir.path(), QString()},
+      {QString(), QString()},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.path.toStdString());
+    EXPECT_FALSE(d.OpenPreviewDialog1PreviewFile(c.path));
     EXPECT_EQ(d.PreviewFormula(), QStringLiteral("?"));
-    EXPECT_TRUE(d.PreviewText().isEmpty());
+    EXPECT_EQ(d.PreviewText(), c.text);
     const QImage& p = d.Picture();
     EXPECT_EQ(nonWhite(p, QRect(0, 0, p.width(), 20)), 0);
     EXPECT_GT(nonWhite(p, QRect(0, p.height() / 2 - 12, p.width(), 24)), 20) << "\"fichier invalide\"";
   }
+
+  // The first function's caption carries its name.
+  plot.Graphes().Graph(0)->Name = "g";
+  ASSERT_TRUE(plot.SaveToFile(doc));
+  ASSERT_TRUE(d.OpenPreviewDialog1PreviewFile(doc));
+  EXPECT_TRUE(d.PreviewFormula().startsWith(QStringLiteral("g(x)= x^2-1"))) << d.PreviewFormula().toStdString();
 }
 
 TEST(DocumentFiles, GalleryLoadsTheItemsDocuments) {
@@ -93,7 +111,23 @@ TEST(DocumentFiles, GalleryLoadsTheItemsDocuments) {
   ASSERT_EQ(page.Traceurfx1->Graphes().Count(), 1);
   EXPECT_EQ(ParamsText(*page.Traceurfx1->Graphes().Graph(0)), "exp(x)");
 
+  // A document that cannot be read is said as opening it would say it, and
+  // the plot keeps what it showed.
   page.Folder = dir.filePath("missing");
   EXPECT_FALSE(page.LoadItem(0));
-  EXPECT_TRUE(page.Text->text().startsWith(QStringLiteral("Document introuvable")));
+  EXPECT_EQ(page.Title->text(), QStringLiteral("ln"));
+  EXPECT_EQ(page.Text->text(), QStringLiteral("Fichier introuvable !\n") +
+                                   QDir::toNativeSeparators(dir.filePath("missing/ln.cbl")));
+  ASSERT_EQ(page.Traceurfx1->Graphes().Count(), 1);
+  EXPECT_EQ(ParamsText(*page.Traceurfx1->Graphes().Graph(0)), "exp(x)");
+  page.Folder = dir.path();
+  {
+    QFile damaged(dir.filePath("ln.cbl"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("pas un document");
+  }
+  EXPECT_FALSE(page.LoadItem(0));
+  EXPECT_EQ(page.Text->text(), QStringLiteral("Ce fichier n'est pas un document Courbalis :\n") +
+                                   QDir::toNativeSeparators(dir.filePath("ln.cbl")));
+  EXPECT_EQ(page.Traceurfx1->Commentaire.value(0), QStringLiteral("Exponentielle : exp"));
 }

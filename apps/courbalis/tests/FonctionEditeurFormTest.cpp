@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST_F(FonctionEditorTest, OkRefusesWhatTheCheckFlagsAndEmptyDomains) {
     TIntervalle domain;
     double a, b;
     const char* said; // a part of the message; nullptr: accepted
+    const char* name = "f";
   } cases[] = {
       {"sqrt(x)", IR, 0, 0, "Fonction inconnue : « sqrt ». Ici, elle s'écrit « rac »."},
       {"asin(x)", IR, 0, 0, "« arcsin »"},
@@ -197,6 +199,10 @@ TEST_F(FonctionEditorTest, OkRefusesWhatTheCheckFlagsAndEmptyDomains) {
       {"rac(x)", a_b, 2, 2, "Domaine vide"},
       {"rac(x)", a_b, 1, 3, nullptr},
       {"rac(x)", MInf_a, 3, 1, nullptr}, // a is not used
+      // A name the document could not keep.
+      {"x", IR, 0, 0, "ne peut pas être enregistré", "f 1"},
+      {"x", IR, 0, 0, "ne peut pas être enregistré", "ط"},
+      {"x", IR, 0, 0, nullptr, "C_f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -205,10 +211,11 @@ TEST_F(FonctionEditorTest, OkRefusesWhatTheCheckFlagsAndEmptyDomains) {
     messages.asked.clear();
     whileModal(dlg, [&] {
       retype(QString::fromUtf8(c.typed));
+      dlg.FonctionCaption->setEditText(QString::fromUtf8(c.name));
       dlg.FonctionInterval->setIntervalType(c.domain);
       dlg.Fonction_a->SetUnits(TBoundSpinBox::toUnits(c.a));
       dlg.Fonction_b->SetUnits(TBoundSpinBox::toUnits(c.b));
-      EXPECT_EQ(dlg.IndicatorIndex(), c.said && c.domain == IR ? 1 : 0);
+      EXPECT_EQ(dlg.IndicatorIndex(), c.said && c.domain == IR && std::string(c.name) == "f" ? 1 : 0);
       dlg.BtnOk->click();
       if (dlg.isVisible()) dlg.reject();
     });

@@ -4,6 +4,7 @@
 #include "DroiteEditeurForm.h"
 #include "FonctionEditeurForm.h"
 #include "FormulaPanel.h"
+#include "HKStreamCol.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "MyComboColorUnit.h"
@@ -11,6 +12,7 @@
 #include "PenCombos.h"
 #include "StepSpinBox.h"
 #include "Traceurfx.h"
+#include "VuvFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -81,6 +86,15 @@ protected:
       form->MyTraceurfx->Graphes().AddFonction(std::move(f));
     }
     form->RebuildObjectList();
+  }
+
+  // A plotter document with one function.
+  QString document(const QString& name) {
+    const QString path = dir.filePath(name);
+    TTraceurfx plot;
+    plot.Graphes().AddFonction(std::make_unique<TFonction>());
+    EXPECT_TRUE(plot.SaveToFile(path));
+    return path;
   }
 
   QString touch(const QString& name) {
@@ -622,8 +636,8 @@ TEST_F(FormTest, SettingsAndRecentFilesSurviveARestart) {
   EXPECT_TRUE(f.Oldfile[2]->isVisible());
   EXPECT_TRUE(f.Oldfile[2]->text().contains(QStringLiteral("third.cbl")));
 
-  const QString doc = touch(QStringLiteral("new.cbl"));
-  f.Open(doc);
+  const QString doc = document(QStringLiteral("new.cbl"));
+  EXPECT_TRUE(f.Open(doc));
   EXPECT_TRUE(tryClose());
 
   IniFile back(settings);
@@ -703,13 +717,244 @@ TEST_F(FormTest, CommandLineNamingAMissingFileWarnsAndStaysUntitled) {
   EXPECT_TRUE(f.RecentFiles().Entry(0).isEmpty());
 }
 
-TEST_F(FormTest, OpeningAFileThatIsNoDocumentOnlyUpdatesTheRecentList) {
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+std::vector<QString> recentEntries(TFormCourbalis& f) {
+  std::vector<QString> v;
+  for (int i = 0; i < TRecentFiles::Count; ++i) v.push_back(f.RecentFiles().Entry(i));
+  return v;
+}
+
+// A file that cannot be opened is said in French, whichever way it is opened
+// (the open dialog, "Exemples", the recent files, the command line), and
+// changes nothing: the document in the window is the same to the byte (saved
+// before and after), so are its name, its state and the recent list, and no
+// question about saving is asked for a file that will not be opened.
+TEST_F(FormTest, AFileThatCannotBeOpenedIsSaidAndChangesNothing) {
   auto& f = make();
-  const QString a = touch(QStringLiteral("a.cbl"));
-  EXPECT_FALSE(f.Open(a));
-  EXPECT_EQ(f.RecentFiles().Entry(0), a);
-  EXPECT_TRUE(f.Oldfile[0]->isVisible());
-  EXPECT_EQ(f.windowTitle(), QStringLiteral("Courbalis - Sans titre"));
+  // The lesson in the window: a commentary of three lines, objects of every
+  // kind with names of their own, a view of its own.
+  auto fn = std::make_unique<TFonction>();
+  fn->SetFormula("x^2-1");
+  fn->Name = "g";
+  f.MyTraceurfx->Graphes().AddFonction(std::move(fn));
+  fn = std::make_unique<TFonction>();
+  fn->SetFormula("ln(x)");
+  fn->Name = "h";
+  f.MyTraceurfx->Graphes().AddFonction(std::move(fn));
+  auto line = std::make_unique<TDroite>();
+  line->SetA(2);
+  line->Name = "L";
+  f.MyTraceurfx->Graphes().AddDroite(std::move(line));
+  line = std::make_unique<TDroite>();
+  line->Name = "\\Delta";
+  f.MyTraceurfx->Graphes().AddDroite(std::move(line));
+  f.MyTraceurfx->Commentaire = {QStringLiteral("Leçon : la fonction g"), QString::fromUtf8("دراسة الدالة"),
+                                QStringLiteral("g(x) = \\frac{1}{x}")};
+  f.MyTraceurfx->SetAutoGrad(false);
+  f.MyTraceurfx->SetXmin(-4);
+  f.MyTraceurfx->SetYmax(7.5);
+  f.MyTraceurfx->SetPasGraduX(0.5);
+  const QString lesson = dir.filePath(QStringLiteral("lecon.cbl"));
+  ASSERT_TRUE(f.MyTraceurfx->SaveToFile(lesson));
+  ASSERT_TRUE(f.Open(lesson));
+  ASSERT_EQ(f.MyTraceurfx->Commentaire.size(), 3);
+  const QString before = dir.filePath(QStringLiteral("avant.cbl"));
+  ASSERT_TRUE(f.MyTraceurfx->SaveToFile(before));
+  const QByteArray lessonBytes = fileBytes(lesson);
+  ASSERT_EQ(fileBytes(before), lessonBytes);
+  f.MyPage().SetModified(true); // unsaved work: a failed open must not ask about it
+  f.RecentFiles().SetEntry(1, QStringLiteral("/cours/autre.cbl"));
+
+  // The damaged inputs.
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return dir.filePath(name);
+  };
+  THKStreams stored;
+  stored.Compressed = false;
+  stored.AddStream("lopt", std::vector<uint8_t>{'_', 'S', '_'});
+  std::vector<uint8_t> wrongMagic = stored.SaveToBytes();
+  wrongMagic[2] ^= 0x40; // the inner image's first magic byte
+  std::mt19937 rng(1);
+  QByteArray random;
+  for (int i = 0; i < 4096; ++i) random.append(static_cast<char>(rng() & 0xFF));
+  THKStreams container; // sound, but an installer's information, not a document
+  container.AddStream("inf", std::vector<uint8_t>{'a', 'b', 'c'});
+  TVuvFile otherProgram;
+  otherProgram.PutText("Prog", "Numeralis");
+  otherProgram.SetComment({u"rien"});
+  QDir(dir.path()).mkdir(QStringLiteral("x.cbl"));
+  const QString pipe = dir.filePath(QStringLiteral("tube.cbl"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+  const QString notDocument = QStringLiteral("Ce fichier n'est pas un document Courbalis :\n");
+  struct Case {
+    QString path;
+    QString message;
+  };
+  std::vector<Case> cases = {
+      {write(QStringLiteral("vide.cbl"), QByteArray()), notDocument},
+      {write(QStringLiteral("magie.cbl"), QByteArray(reinterpret_cast<const char*>(wrongMagic.data()),
+                                                     static_cast<qsizetype>(wrongMagic.size()))),
+       notDocument},
+      {dir.filePath(QStringLiteral("x.cbl")), QStringLiteral("Ce n'est pas un document Courbalis mais un dossier :\n")},
+      {dir.filePath(QStringLiteral("absent.cbl")), QStringLiteral("Fichier introuvable !")},
+      {dir.filePath(QStringLiteral("absent/dossier/lecon.cbl")), QStringLiteral("Fichier introuvable !")},
+      {write(QStringLiteral("tronque.cbl"), lessonBytes.left(100)),
+       QStringLiteral("Ce document Courbalis est endommagé et n'a pu être lu :\n")},
+      {write(QStringLiteral("debut.cbl"), lessonBytes.left(20)), notDocument},
+      {write(QStringLiteral("hasard.cbl"), random), notDocument},
+      {write(QStringLiteral("texte.cbl"), "not a plotter document"), notDocument},
+      {write(QStringLiteral("conteneur.cbl"), QByteArray(reinterpret_cast<const char*>(container.SaveToBytes().data()),
+                                                         static_cast<qsizetype>(container.SaveToBytes().size()))),
+       notDocument},
+      {write(QStringLiteral("numeralis.cbl"), [&] {
+         const std::vector<uint8_t> b = otherProgram.SaveBytes();
+         return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+       }()),
+       notDocument},
+      {pipe, QStringLiteral("Ce n'est pas un document Courbalis mais un fichier spécial (périphérique ou tube) :\n")},
+  };
+  if (::geteuid() != 0) { // the super-user reads everything
+    const QString locked = write(QStringLiteral("ferme.cbl"), lessonBytes);
+    EXPECT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    cases.push_back({locked, QStringLiteral("Impossible de lire ce fichier (permission refusée) :\n")});
+  }
+  for (Case& c : cases)
+    if (c.message.endsWith(QLatin1Char('\n'))) c.message += QDir::toNativeSeparators(c.path);
+
+  const QString title = f.windowTitle();
+  const std::vector<QString> recent = recentEntries(f);
+  ASSERT_EQ(recent[0], lesson);
+  const QString after = dir.filePath(QStringLiteral("apres.cbl"));
+  const char* const routes[] = {"Ouvrire", "Exemples", "fichier récent"};
+  for (const Case& c : cases) {
+    for (const char* route : routes) {
+      SCOPED_TRACE(c.path.toStdString() + " by " + route);
+      asked.clear();
+      std::vector<QString> expectedRecent = recent;
+      if (std::string(route) == "Ouvrire") {
+        openAnswer = c.path;
+        f.Ouvrire1->trigger();
+      } else if (std::string(route) == "Exemples") {
+        openAnswer = c.path;
+        f.Exemples1->trigger();
+      } else {
+        // A document that was opened once and is damaged since.
+        f.RecentFiles().SetEntry(3, c.path);
+        expectedRecent[3] = c.path;
+        f.Oldfile[3]->trigger();
+      }
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].Text, c.message);
+      EXPECT_EQ(asked[0].Caption, QStringLiteral("Courbalis"));
+      EXPECT_EQ(asked[0].Icon, QMessageBox::Warning);
+      ASSERT_TRUE(f.MyTraceurfx->SaveToFile(after));
+      EXPECT_EQ(fileBytes(after), lessonBytes) << "the document in the window is untouched";
+      EXPECT_EQ(recentEntries(f), expectedRecent);
+      EXPECT_EQ(f.MyPage().FileName, lesson);
+      EXPECT_TRUE(f.MyPage().Modified());
+      EXPECT_EQ(f.windowTitle(), title);
+      EXPECT_EQ(f.TreeView->topLevelItemCount(), 4);
+      EXPECT_EQ(f.TreeView->topLevelItem(0)->text(0), QStringLiteral("g(x)= x^2-1"));
+      f.RecentFiles().SetEntry(3, recent[3]);
+    }
+  }
+
+  // Saving now writes the commentary shown, all three lines of it.
+  asked.clear();
+  EXPECT_TRUE(f.Enregistrer1Click());
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(fileBytes(lesson), lessonBytes);
+
+  // From the command line: the message before the window is shown, an
+  // untitled window, and nothing enters the recent list.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString() + " from the command line");
+    asked.clear();
+    TFormCourbalis started(dir.filePath(QStringLiteral("autre.ini")), {c.path});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, c.message);
+    EXPECT_EQ(started.windowTitle(), QStringLiteral("Courbalis - Sans titre"));
+    EXPECT_EQ(started.MyTraceurfx->Graphes().Count(), 0);
+    EXPECT_TRUE(started.RecentFiles().Entry(0).isEmpty());
+  }
+}
+
+// Opening over unsaved work asks first, but only for a file that can be
+// opened; saved over the very file being opened, what opens is the work saved.
+TEST_F(FormTest, OpeningOverUnsavedWorkAsksOnlyForADocumentItCanOpen) {
+  auto& f = make();
+  addObjects({"x^2"});
+  const QString path = dir.filePath(QStringLiteral("travail.cbl"));
+  saveAnswer = path;
+  ASSERT_TRUE(f.Enregistrersous1Click());
+  addObjects({"x^3", "x^4"}); // three objects now, not saved
+  f.MyPage().SetModified(true);
+
+  asked.clear();
+  EXPECT_FALSE(f.Open(touch(QStringLiteral("rien.cbl"))));
+  ASSERT_EQ(asked.size(), 1u) << "no question about saving for a file that is not opened";
+  EXPECT_TRUE(asked[0].Text.startsWith(QStringLiteral("Ce fichier n'est pas un document Courbalis")));
+  EXPECT_TRUE(f.MyPage().Modified());
+
+  asked.clear();
+  answers = {QMessageBox::Cancel};
+  EXPECT_FALSE(f.Open(path));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Text, QStringLiteral("Enregistrer les changement ?"));
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 3);
+  EXPECT_TRUE(f.MyPage().Modified());
+
+  answers = {QMessageBox::Yes};
+  EXPECT_TRUE(f.Open(path));
+  EXPECT_EQ(f.MyTraceurfx->Graphes().Count(), 3) << "the work saved over the file is what opens";
+  EXPECT_FALSE(f.MyPage().Modified());
+  EXPECT_EQ(f.RecentFiles().Entry(0), path);
+}
+
+// The names of the objects are saved: after reopening, the tree, the check
+// list and the formula panel show them.
+TEST_F(FormTest, ObjectNamesComeBackWithTheDocument) {
+  auto& f = make();
+  const char* const functionNames[] = {"g", "h", "p", "q", "m"};
+  for (const char* name : functionNames) {
+    auto fn = std::make_unique<TFonction>();
+    fn->SetFormula("x+1");
+    fn->Name = name;
+    f.MyTraceurfx->Graphes().AddFonction(std::move(fn));
+  }
+  for (const char* name : {"L", "\\Delta", "K"}) {
+    auto line = std::make_unique<TDroite>();
+    line->Name = name;
+    f.MyTraceurfx->Graphes().AddDroite(std::move(line));
+  }
+  f.RebuildObjectList();
+  const QString path = dir.filePath(QStringLiteral("noms.cbl"));
+  saveAnswer = path;
+  ASSERT_TRUE(f.Enregistrersous1Click());
+  answers = {QMessageBox::No};
+  f.Nouveau1->trigger();
+  ASSERT_EQ(f.TreeView->topLevelItemCount(), 0);
+
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_EQ(f.TreeView->topLevelItemCount(), 8);
+  EXPECT_EQ(f.TreeView->topLevelItem(1)->text(0), QStringLiteral("h(x)= x+1"));
+  EXPECT_EQ(f.TreeView->topLevelItem(4)->text(0), QStringLiteral("m(x)= x+1"));
+  EXPECT_TRUE(f.TreeView->topLevelItem(5)->text(0).startsWith(QStringLiteral("(L): ")));
+  EXPECT_TRUE(f.TreeView->topLevelItem(6)->text(0).startsWith(QStringLiteral("(\\Delta): ")));
+  EXPECT_EQ(f.CheckList->item(0)->text(), QStringLiteral("g(x)= x+1"));
+  f.SelectIndex(2);
+  EXPECT_TRUE(f.FormulaPanelVisible());
+  EXPECT_TRUE(f.FormulaPanelText().startsWith(QStringLiteral("p(x)= x+1"))) << f.FormulaPanelText().toStdString();
+  f.SelectIndex(7);
+  EXPECT_TRUE(f.FormulaPanelText().startsWith(QStringLiteral("(K): "))) << f.FormulaPanelText().toStdString();
 }
 
 TEST_F(FormTest, NewAsksToSaveAndNeverThrowsAwayUnsavedWork) {
@@ -853,6 +1098,60 @@ TEST_F(FormTest, ADamagedDocumentOpensInPartWithAWarningAndIsNotOverwrittenUnask
   asked.clear();
   EXPECT_TRUE(f.Enregistrer1Click()) << "asked once only";
   EXPECT_TRUE(asked.empty());
+}
+
+// A document written by hand or by an older version may hold a formula the
+// editor refuses: it opens with a message naming each such function, which
+// is kept (and saved back as it was) but not drawn as something else.
+TEST_F(FormTest, ADocumentWithRefusedFormulasSaysWhichAndDrawsNoneOfThem) {
+  auto& f = make();
+  struct Written {
+    const char* name;
+    const char* formula;
+    TIntervalle domain;
+    double a, b;
+  } written[] = {{"f", "x^2-3", IR, 0, 0},
+                 {"g", "sqrt(x)", IR, 0, 0},
+                 {"h", "s*x", IR, 0, 0},
+                 {"p", "x+1", a_b, 3, 1}};
+  const QString path = dir.filePath(QStringLiteral("refuse.cbl"));
+  {
+    TTraceurfx plot;
+    for (const Written& w : written) {
+      auto fn = std::make_unique<TFonction>();
+      fn->Name = w.name;
+      fn->SetFormula(w.formula);
+      fn->Domain = w.domain;
+      fn->A = w.a;
+      fn->B = w.b;
+      plot.Graphes().AddFonction(std::move(fn));
+    }
+    ASSERT_TRUE(plot.SaveToFile(path));
+  }
+  asked.clear();
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_EQ(asked.size(), 1u);
+  const QString said = asked[0].Text;
+  EXPECT_EQ(asked[0].Icon, QMessageBox::Warning);
+  EXPECT_FALSE(said.contains(QStringLiteral("x^2-3"))) << said.toStdString();
+  for (const char* part : {"g(x) = sqrt(x) : Fonction inconnue : « sqrt ». Ici, elle s'écrit « rac ».",
+                           "h(x) = s*x : Variable inconnue : « s »", "p(x) = x+1 : domaine vide"})
+    EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << part << "\n" << said.toStdString();
+  ASSERT_EQ(f.MyTraceurfx->Graphes().Count(), 4);
+  for (int i = 1; i < 4; ++i) {
+    auto* fn = dynamic_cast<TFonction*>(f.MyTraceurfx->Graphes().Graph(i));
+    ASSERT_NE(fn, nullptr);
+    fn->Eval(2);
+    EXPECT_TRUE(fn->Evaluator.Error || fn->Domain == a_b) << fn->Formula();
+    EXPECT_EQ(fn->Formula(), written[i].formula);
+  }
+  // Saved back, the formulas are what the file held.
+  const QString again = dir.filePath(QStringLiteral("refuse2.cbl"));
+  ASSERT_TRUE(f.MyTraceurfx->SaveToFile(again));
+  TTraceurfx back;
+  ASSERT_TRUE(back.LoadFromFile(again));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(dynamic_cast<TFonction*>(back.Graphes().Graph(i))->Formula(), written[i].formula);
 }
 
 TEST_F(FormTest, ExamplesOpenInTheFolderNextToTheProgram) {
