@@ -1,7 +1,10 @@
 #include "InfosFonction.h"
 
+#include "CalcExpress.h"
 #include "DiffExpress.h"
+#include "FloatText.h"
 #include "MathExpress.h"
+#include "Roots.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -13,7 +16,52 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
+
+const QString NoIntersection = QStringLiteral("pas d'intersection");
+
+// The program's number format; zero is written "0", never "-0".
+QString number(long double v) {
+  return QString::fromStdString(formatGeneral(v == 0 ? 0.0L : v, 15));
+}
+
+// The domain as a closed range (infinite ends for IR and the half-lines).
+void domainRange(const FunctionView& v, double& lo, double& hi) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  lo = v.Domain == a_b || v.Domain == b_PInf ? v.A : -inf;
+  hi = v.Domain == a_b || v.Domain == MInf_a ? v.B : inf;
+}
+
+QString intersectionOY(TCalcfx& f, const FunctionView& v) {
+  double lo, hi;
+  domainRange(v, lo, hi);
+  if (!(lo <= 0 && 0 <= hi)) return NoIntersection;
+  const long double y = f.EvalX(0);
+  if (f.Error) return NoIntersection;
+  return QStringLiteral("(0 ; ") + number(y) + QStringLiteral(")");
+}
+
+QString intersectionsOX(TCalcfx& f, const FunctionView& v) {
+  double lo, hi;
+  domainRange(v, lo, hi);
+  lo = std::max(lo, v.Xmin);
+  hi = std::min(hi, v.Xmax);
+  analysis::RootSearch search;
+  search.MaxZeros = TInfosFonctionForm::MaxListedRoots;
+  const analysis::RootsResult roots = analysis::FindRoots(f, lo, hi, search);
+  if (roots.Zeros.empty()) return NoIntersection;
+  QStringList lines;
+  for (const analysis::Zero& z : roots.Zeros)
+    lines << (z.IsPoint() ? QStringLiteral("x = ") + number(z.Lo)
+                          : QStringLiteral("x ∈ [") + number(z.Lo) + QStringLiteral(" ; ") + number(z.Hi) +
+                                QStringLiteral("]"));
+  if (roots.More) lines << QStringLiteral("… et d'autres");
+  return lines.join(QLatin1Char('\n'));
+}
 
 constexpr TColor kFormulaBack = 16119285; // light grey
 
@@ -96,7 +144,8 @@ TInfosFonctionForm::TInfosFonctionForm(QWidget* parent) : QDialog(parent) {
   main->addLayout(buttons);
 }
 
-bool TInfosFonctionForm::Fill(const std::string& fname, const std::string& formula) {
+bool TInfosFonctionForm::Fill(const std::string& fname, const std::string& formula,
+                              const FunctionView& view) {
   const QString name = QString::fromStdString(fname);
   TDiffExpress diff;
   diff.SetFormula(PrepareForDerive(formula));
@@ -107,11 +156,17 @@ bool TInfosFonctionForm::Fill(const std::string& fname, const std::string& formu
   }
   MathExpressfx->setFormule(name + QStringLiteral("(x)=") + QString::fromStdString(formula));
   MathExpressdiff->setFormule(name + QStringLiteral("'(x)=") + QString::fromStdString(derivative));
+  // The same evaluator as the plotted curve's.
+  TCalcfx f;
+  f.Compile(formula);
+  LabelOY->setText(f.SyntaxError ? NoIntersection : intersectionOY(f, view));
+  LabelOX->setText(f.SyntaxError ? NoIntersection : intersectionsOX(f, view));
   return true;
 }
 
-bool TInfosFonctionForm::Execute(const std::string& name, const std::string& formula) {
-  if (!Fill(name, formula)) return false;
+bool TInfosFonctionForm::Execute(const std::string& name, const std::string& formula,
+                                 const FunctionView& view) {
+  if (!Fill(name, formula, view)) return false;
   exec();
   return true;
 }

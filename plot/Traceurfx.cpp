@@ -99,7 +99,10 @@ QString TTraceurfx::LabelText(double position, double step) {
   // As many significant digits as the position has down to the step's
   // resolution: neighbouring labels always differ and each one is its
   // position to the last digit shown.
-  const int digits = static_cast<int>(std::floor(std::log10(std::fabs(m)))) + 1;
+  int digits = static_cast<int>(std::floor(std::log10(std::fabs(m)))) + 1;
+  // A whole number is written with all its digits (10, 20, not 1E1, 2E1),
+  // as far as the general format writes them without an exponent.
+  if (e > 0) digits = std::min(digits + e, 15);
   return QString::fromStdString(formatGeneral(static_cast<long double>(m) * unit, digits));
 }
 

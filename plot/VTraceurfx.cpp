@@ -1,6 +1,5 @@
 #include "VTraceurfx.h"
 
-#include "FloatText.h"
 #include "PlotDocument.h"
 
 #include <cmath>
@@ -100,9 +99,10 @@ void TVirtualTraceurfx::applyRepere() {
 }
 
 bool TVirtualTraceurfx::LoadFromFile(const QString& path) {
-  TVuvFile f;
-  f.LoadFile(plotdoc::toPath(path));
-  return plotdoc::loadDocument(*this, f);
+  plotdoc::Document d;
+  if (!plotdoc::loadFile(path, d)) return false;
+  plotdoc::applyDocument(*this, std::move(d));
+  return true;
 }
 
 void TVirtualTraceurfx::DrawTo(::Canvas& canvas, const QRect& rect, bool border) {
@@ -190,29 +190,24 @@ void TVirtualTraceurfx::drawGraduation(TMyPlan& plan, int w, bool alongX) const 
   eachPosition(main, [&](double v) { tick(3 * h / 2, v); });
 }
 
+// The plot view's labels: the same texts at the same positions.
 void TVirtualTraceurfx::drawLabels(TMyPlan& plan, bool alongX) const {
   ::Canvas& c = *plan.Canvas;
   const double lo = alongX ? plan.Xmin() : plan.Ymin();
   const double hi = alongX ? plan.Xmax() : plan.Ymax();
-  const bool inside = lo < 0 && 0 < hi;
   const double step = alongX ? PasGraduX_ : PasGraduY_;
-  double k0, k1;
-  if (!TTraceurfx::TickIndices(lo, hi, step, inside, k0, k1)) return;
   const bool vertical = alongX && step < 0.1;
   const ::Font saved = c.font();
   if (vertical) TMyPlan::SetTextAngle(c, 90);
-  for (double k = k0; k <= k1; ++k) {
-    if (inside && k == 0) continue;
-    const double v = k * step;
-    const QString text = QString::fromStdString(formatGeneral(v, 1));
-    const QSize e = c.textExtent(text);
+  for (const TTraceurfx::Label& l : TTraceurfx::Labels(lo, hi, step)) {
+    const QSize e = c.textExtent(l.Text);
     if (alongX) {
-      const QPoint p = plan.WorldToPixel(v, 0);
-      if (vertical) c.textOut(p.x() - e.height() / 2, p.y() + e.width() + 2 * plan.DotsPerMmY + 6, text);
-      else c.textOut(p.x() - e.width() / 2, p.y() + 2 * plan.DotsPerMmX + 6, text);
+      const QPoint p = plan.WorldToPixel(l.Position, 0);
+      if (vertical) c.textOut(p.x() - e.height() / 2, p.y() + e.width() + 2 * plan.DotsPerMmY + 6, l.Text);
+      else c.textOut(p.x() - e.width() / 2, p.y() + 2 * plan.DotsPerMmX + 6, l.Text);
     } else {
-      const QPoint p = plan.WorldToPixel(0, v);
-      c.textOut(p.x() - e.width() - 2 * plan.DotsPerMmY - 6, p.y() - e.height() / 2, text);
+      const QPoint p = plan.WorldToPixel(0, l.Position);
+      c.textOut(p.x() - e.width() - 2 * plan.DotsPerMmY - 6, p.y() - e.height() / 2, l.Text);
     }
   }
   c.setFont(saved);

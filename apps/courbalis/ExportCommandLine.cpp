@@ -1,13 +1,13 @@
 #include "ExportCommandLine.h"
 
-#include "Canvas.h"
 #include "PlotDocument.h"
 #include "PlotExport.h"
-#include "VTraceurfx.h"
+#include "Traceurfx.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
+#include <QResizeEvent>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -63,44 +63,51 @@ bool parseExportCommand(const QStringList& arguments, ExportCommand& command, QS
   return true;
 }
 
-int runExport(const ExportCommand& command, QString& error) {
+int runExport(const ExportCommand& command, QString& error, QString* warning) {
   const TImageFormat format = ImageFormatFromPath(command.Output, true);
   if (format == TImageFormat::Unknown) {
     error = UnsupportedFormatText.trimmed() +
             QStringLiteral(" : \"%1\" (extensions : png, jpg, jpeg, bmp, gif, psd, pdf).").arg(command.Output);
     return 1;
   }
-  if (!QFileInfo(command.Document).isFile()) {
-    error = QStringLiteral("Fichier introuvable : \"%1\".").arg(command.Document);
+  // Read first, with the window's messages: a folder or a device is not
+  // "introuvable", and nothing is drawn of a file that is no document.
+  plotdoc::Document document;
+  if (const plotdoc::LoadResult read = plotdoc::loadFile(command.Document, document); !read) {
+    error = plotdoc::loadErrorText(read, command.Document);
     return 1;
   }
-  TVirtualTraceurfx plot;
-  // The size first: the automatic steps of the document follow it.
-  plot.SetWidth(command.Width);
-  plot.SetHeight(command.Height);
-  if (!plot.LoadFromFile(command.Document)) {
-    error = QStringLiteral("Ce fichier n'est pas un document Courbalis valide : \"%1\".").arg(command.Document);
+  // The picture is the one the window's "Exporter comme image" writes for
+  // the same document at the same size: the plot view itself draws it, set
+  // up as the main window sets up its plot, never shown.
+  TTraceurfx plot;
+  plot.SetSuspended(true);
+  plot.SetCrayonAxes(::Pen{clBlack, 2, PenStyle::Solid});
+  plot.SetPixelFormat(pf24bit);
+  plot.SetDrawingRatio(1);
+  // The size first: the automatic steps of the document follow it. A widget
+  // that is never shown hears of its size only when told.
+  const QSize size(command.Width, command.Height);
+  const QSize before = plot.size();
+  plot.resize(size);
+  QResizeEvent resized(size, before);
+  QCoreApplication::sendEvent(&plot, &resized);
+  plot.SetSuspended(false);
+  if (plot.Drawing().size() != size) {
+    error = QStringLiteral("Mémoire insuffisante pour une image de %1x%2 pixels.").arg(command.Width).arg(command.Height);
     return 1;
   }
+  plotdoc::applyDocument(plot, std::move(document));
   // A picture of half a document would pass for the whole one: nothing is
   // written.
   if (plot.LoadedPartly) {
     error = plotdoc::partlyReadText(command.Document);
     return 1;
   }
-  plot.ShowNombresOX = true;
-  plot.ShowNombresOY = true;
-
-  QImage drawing(command.Width, command.Height, QImage::Format_RGB32);
-  if (drawing.isNull()) {
-    error = QStringLiteral("Mémoire insuffisante pour une image de %1x%2 pixels.").arg(command.Width).arg(command.Height);
-    return 1;
-  }
-  drawing.fill(toQColor(plot.CouleurFond()));
-  {
-    ::Canvas canvas(&drawing);
-    plot.DrawTo(canvas, QRect(0, 0, command.Width, command.Height), false);
-  }
+  // As the window says on opening: the picture lacks these functions.
+  if (warning) *warning = plotdoc::refusedFunctionsText(plot.Graphes());
+  plot.Redraw();
+  const QImage drawing = plot.Picture();
 
   QString reason;
   const bool ok = format == TImageFormat::Pdf
@@ -126,11 +133,13 @@ int exportCommandMain(int argc, char* argv[]) {
   // No window is opened: the program needs no display, whatever the
   // environment names.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName(QStringLiteral("Courbalis"));
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Courbalis"));
   std::setlocale(LC_NUMERIC, "C");
   QLocale::setDefault(QLocale::c());
-  const int code = runExport(command, error);
+  QString warning;
+  const int code = runExport(command, error, &warning);
   if (code != 0) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+  if (code == 0 && !warning.isEmpty()) std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
   return code;
 }

@@ -20,11 +20,14 @@ bool isExportCommand(const QStringList& arguments);
 // not make a command.
 bool parseExportCommand(const QStringList& arguments, ExportCommand& command, QString& error);
 
-// Loads the document and writes its plot. 0 on success; otherwise 1 with a
-// French message in `error`. Needs a Gui application.
-int runExport(const ExportCommand& command, QString& error);
+// Loads the document and writes its plot, drawn by the plot view exactly as
+// the window's image export draws it at that size. 0 on success; otherwise 1
+// with a French message in `error`. Needs a widgets application.
+// `warning`, when given, receives what the window would tell on opening the
+// document (functions not drawn), for the error output.
+int runExport(const ExportCommand& command, QString& error, QString* warning = nullptr);
 
-// The whole mode: a headless Gui application of its own (the "offscreen"
+// The whole mode: a headless widgets application of its own (the "offscreen"
 // platform, whatever the environment says), the export, messages on the
 // error output. Returns the exit code: 0, 1 for a failed export, 2 for bad
 // arguments.

@@ -61,7 +61,7 @@ TEST_F(InfosFonctionTest, ShowsTheFunctionAndItsDerivative) {
   };
   for (const auto& c : cases) {
     TInfosFonctionForm form;
-    ASSERT_TRUE(form.Fill(c.Name, c.Formula)) << c.Formula;
+    ASSERT_TRUE(form.Fill(c.Name, c.Formula, {})) << c.Formula;
     EXPECT_EQ(form.MathExpressfx->Formule(), QString::fromUtf8(c.Fx));
     EXPECT_EQ(form.MathExpressdiff->Formule(), QString::fromUtf8(c.Diff));
     ASSERT_NE(form.MathExpressdiff->picture(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(InfosFonctionTest, FailureIsReportedAndNothingShown) {
         QApplication::activeModalWidget()->close();
       }
     });
-    EXPECT_FALSE(form.Execute("f", c.Formula)) << c.Formula;
+    EXPECT_FALSE(form.Execute("f", c.Formula, {})) << c.Formula;
     QApplication::processEvents();
     EXPECT_FALSE(shown);
     ASSERT_EQ(messages.size(), 1) << c.Formula;
@@ -105,8 +105,46 @@ TEST_F(InfosFonctionTest, ExecuteShowsTheDialog) {
     diff = form.MathExpressdiff->Formule();
     form.ButtonOk->click();
   });
-  EXPECT_TRUE(form.Execute("f", "x*sin(x)"));
+  EXPECT_TRUE(form.Execute("f", "x*sin(x)", {}));
   EXPECT_EQ(diff, QStringLiteral("f'(x)=sin(x)+cos(x)*x"));
+}
+
+// Where the curve meets the axes: (OY) at (0 ; f(0)) when 0 is in the domain
+// and f(0) is defined, (OX) at the roots in the domain within the view.
+TEST_F(InfosFonctionTest, ShowsTheIntersectionsWithTheAxes) {
+  const QString none = QStringLiteral("pas d'intersection");
+  const struct {
+    const char* Formula;
+    FunctionView View;
+    QString OX, OY;
+  } cases[] = {
+      {"x^2-3", {}, "x = -1.73205080756888\nx = 1.73205080756888", "(0 ; -3)"},
+      // the domain keeps the negative root and the origin out
+      {"x^2-3", {a_b, 1, 5, -10, 10}, "x = 1.73205080756888", none},
+      {"x^2-3", {b_PInf, 0, 0, -10, 10}, "x = 1.73205080756888", "(0 ; -3)"},
+      {"x^2-3", {MInf_a, 0, -1, -10, 10}, "x = -1.73205080756888", none},
+      // only what the view shows
+      {"x^2-3", {IR, 0, 0, 0.5, 1}, none, "(0 ; -3)"},
+      {"(x-1)^2*(x+2)", {}, "x = -2\nx = 1", "(0 ; 2)"},
+      {"x^2+1", {}, none, "(0 ; 1)"},
+      {"1/x", {}, none, none},
+      {"ln(x)", {}, "x = 1", none},
+      {"tan(x)", {IR, 0, 0, 1, 2}, none, "(0 ; 0)"},
+      {"0*x", {IR, 0, 0, -2, 3}, "x ∈ [-2 ; 3]", "(0 ; 0)"},
+      {"sin(x)", {IR, 0, 0, -1, 100},
+       "x = 0\nx = 3.14159265358979\nx = 6.28318530717959\nx = 9.42477796076938\n"
+       "x = 12.5663706143592\nx = 15.707963267949\nx = 18.8495559215388\nx = 21.9911485751286\n"
+       "x = 25.1327412287183\nx = 28.2743338823081\nx = 31.4159265358979\nx = 34.5575191894877\n"
+       "… et d'autres",
+       "(0 ; 0)"},
+  };
+  for (const auto& c : cases) {
+    TInfosFonctionForm form;
+    ASSERT_TRUE(form.Fill("f", c.Formula, c.View)) << c.Formula;
+    EXPECT_EQ(form.LabelOX->text(), c.OX) << c.Formula;
+    EXPECT_EQ(form.LabelOY->text(), c.OY) << c.Formula;
+  }
+  EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace

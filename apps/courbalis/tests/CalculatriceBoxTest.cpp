@@ -41,7 +41,8 @@ TEST(CalculatriceBoxTest, ResultLineShowsTheValueOrAnArabicMessage) {
 }
 
 // Values beyond a 64-bit float are shown as the engine computed them;
-// beyond the engine's own range its error is shown. Never "INF".
+// beyond the engine's own range its error is shown. Never "INF". What is
+// shown, typed back, shows the same.
 TEST(CalculatriceBoxTest, HugeResultsShowTheirValueNeverInf) {
   const struct {
     const char* expression;
@@ -61,6 +62,11 @@ TEST(CalculatriceBoxTest, HugeResultsShowTheirValueNeverInf) {
     EXPECT_EQ(shown, c.shown ? QString::fromLatin1(c.shown) : TCalculatriceBox::CalcErrorMessage()) << c.expression;
     EXPECT_FALSE(shown.contains(QStringLiteral("INF"), Qt::CaseInsensitive)) << c.expression;
     EXPECT_FALSE(shown.contains(QStringLiteral("NAN"), Qt::CaseInsensitive)) << c.expression;
+    if (!c.shown) continue;
+    box.MCalc1->CalcText(shown);
+    EXPECT_EQ(box.LabelResult->text(), shown) << c.expression;
+    box.MCalc1->CalcText(shown.toLower());
+    EXPECT_EQ(box.LabelResult->text(), shown) << c.expression;
   }
 }
 

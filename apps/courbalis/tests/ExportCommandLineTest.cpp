@@ -1,8 +1,13 @@
 // "courbalis --export": the arguments, and the program itself run with no
 // display at all.
 #include "ExportCommandLine.h"
+#include "FormCourbalis.h"
+#include "MessageBox.h"
+#include "SaveDialog.h"
 #include "Traceurfx.h"
 
+#include <QDir>
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -124,6 +129,17 @@ TEST_F(ExportCommandLineTest, FailuresExitWithAClearMessage) {
   ASSERT_TRUE(notADocument.open(QIODevice::WriteOnly));
   notADocument.write("just some notes, not a plot");
   notADocument.close();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("dossier.cbl"));
+  // A function the editor would refuse: exported without it, and said.
+  const QString refused = dir.filePath("refuse.cbl");
+  {
+    TTraceurfx plot;
+    auto f = std::make_unique<TFonction>();
+    f->Name = "g";
+    f->SetFormula("sqrt(x)");
+    plot.Graphes().AddFonction(std::move(f));
+    ASSERT_TRUE(plot.SaveToFile(refused));
+  }
   const struct {
     QStringList args;
     int exit;
@@ -131,6 +147,8 @@ TEST_F(ExportCommandLineTest, FailuresExitWithAClearMessage) {
   } cases[] = {
       {{"--export", dir.filePath("a.png"), dir.filePath("missing.cbl")}, 1, "Fichier introuvable"},
       {{"--export", dir.filePath("a.png"), dir.filePath("notes.cbl")}, 1, "pas un document Courbalis"},
+      {{"--export", dir.filePath("a.png"), dir.filePath("dossier.cbl")}, 1, "mais un dossier"},
+      {{"--export", dir.filePath("r.png"), refused}, 0, "g(x) = sqrt(x) : Fonction inconnue : « sqrt »"},
       {{"--export", dir.filePath("a.tiff"), document}, 1, "Format insupportable"},
       {{"--export", dir.filePath("a.PNG"), document}, 1, "Format insupportable"},
       {{"--export", dir.filePath("no/such/folder/a.png"), document}, 1, "dossier introuvable"},
@@ -145,6 +163,7 @@ TEST_F(ExportCommandLineTest, FailuresExitWithAClearMessage) {
     EXPECT_FALSE(r.Err.contains("denied") || r.Err.contains("No such")) << "no English system text";
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("a.png")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("r.png")));
 }
 
 // A document cut short is not exported as if it were whole: the message
@@ -185,4 +204,72 @@ TEST_F(ExportCommandLineTest, ADamagedDocumentIsToldAndNothingWritten) {
   ASSERT_TRUE(back.LoadFromFile(whole));
   EXPECT_FALSE(back.LoadedPartly);
   EXPECT_EQ(back.Graphes().Count(), 300);
+}
+
+// The command line writes the picture the window's "Exporter comme image"
+// writes for the same document at the same size, pixel for pixel: labels of
+// half steps up to 10, labels of small steps written upright, grid, curves.
+TEST_F(ExportCommandLineTest, TheSamePicturesAsTheWindowsExport) {
+  const struct {
+    const char* Name;
+    double Xmin, Xmax, Ymin, Ymax, StepX, StepY;
+    bool Grid;
+  } cases[] = {
+      {"demi", -1.3, 10.4, -1.2, 10.3, 0.5, 0.5, false},
+      {"fin", -0.12, 0.43, -0.3, 0.21, 0.05, 0.05, true},
+      {"large", -10, 10, -5, 12, 2.5, 0.5, true},
+  };
+  QString answer;
+  std::vector<MessageRequest> asked;
+  messageHook() = [&](QWidget*, const MessageRequest& r) {
+    asked.push_back(r);
+    return r.DefaultButton;
+  };
+  saveDialogHook() = [&](QWidget*, const SaveDialogRequest&) { return answer; };
+  TFormCourbalis form(dir.filePath("courbalis.ini"));
+  form.show();
+  QCoreApplication::processEvents();
+  for (const auto& c : cases) {
+    const QString document = dir.filePath(QString::fromUtf8(c.Name) + ".cbl");
+    {
+      TTraceurfx plot;
+      plot.resize(500, 400);
+      plot.SetAutoGrad(false);
+      plot.SetXmin(c.Xmin);
+      plot.SetXmax(c.Xmax);
+      plot.SetYmax(c.Ymax);
+      plot.SetYmin(c.Ymin);
+      plot.SetPasGraduX(c.StepX);
+      plot.SetPasGraduY(c.StepY);
+      plot.SetShowGrille(c.Grid);
+      for (const char* formula : {"x^2-3", "sin(8x)", "1/x"}) {
+        auto f = std::make_unique<TFonction>();
+        f->SetFormula(formula);
+        f->Pen = {clRed, 2, PenStyle::Solid};
+        plot.Graphes().AddFonction(std::move(f));
+      }
+      ASSERT_TRUE(plot.SaveToFile(document));
+    }
+    ASSERT_TRUE(form.Open(document)) << c.Name;
+    ASSERT_EQ(form.MyTraceurfx->PasGraduY(), c.StepY);
+    answer = dir.filePath(QString::fromUtf8(c.Name) + "-fenetre.png");
+    form.Enregistrercommeimage1->trigger();
+    const QImage window(answer);
+    ASSERT_FALSE(window.isNull()) << c.Name;
+
+    const QString out = dir.filePath(QString::fromUtf8(c.Name) + "-commande.png");
+    const ProgramRun r = runProgram({"--export", out, document, "--size",
+                                     QStringLiteral("%1x%2").arg(window.width()).arg(window.height())});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QImage command(out);
+    ASSERT_EQ(command.size(), window.size()) << c.Name;
+    int differ = 0;
+    for (int y = 0; y < window.height(); ++y)
+      for (int x = 0; x < window.width(); ++x)
+        differ += window.pixel(x, y) != command.pixel(x, y);
+    EXPECT_EQ(differ, 0) << c.Name << ": pixels that differ";
+  }
+  EXPECT_TRUE(asked.empty());
+  messageHook() = nullptr;
+  saveDialogHook() = nullptr;
 }
