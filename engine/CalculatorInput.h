@@ -7,6 +7,7 @@
 #include "CalcExpress.h"
 #include "utilscript.h"
 
+#include <string>
 #include <string_view>
 
 struct CalculatorAnswer {
@@ -20,3 +21,9 @@ struct CalculatorAnswer {
 // within 1e-18 of 0 is the rounding left over by an exact zero (sin(pi) and
 // the like) and is given as 0.
 CalculatorAnswer CalculateTyped(TCalc& calc, std::string_view text);
+
+// The typed text as the calculators' display typesets it: a power of ten
+// written next to "/", "^", "²" or "³" is put in brackets, so that the
+// typesetting takes it whole as the evaluation does (1.5E434/exp(1000) is a
+// fraction of 1.5E434, not 1.5E over 434). Elsewhere the text is unchanged.
+std::string CalculatorDisplayText(std::string_view text);

@@ -1,5 +1,8 @@
 #include "Form1.h"
 
+#include "CalcNames.h"
+#include "CalculatorInput.h"
+
 #include "AComp.h"
 #include "FloatText.h"
 #include "Form2.h"
@@ -410,6 +413,9 @@ std::vector<QPushButton*> TForm1::functionKeys(QWidget* box, const FunctionKey* 
     const FunctionKey& k = keys[i];
     buttons.push_back(functionButton(k.Name, u8(k.Caption), k.Hint, u8(k.Insert), k.Kind));
     grid->addWidget(buttons.back(), static_cast<int>(i / 3), static_cast<int>(i % 3));
+    // A key would only insert a name the check refuses (ash, ach, arcth):
+    // the engine has no such function, so the key stays disabled.
+    if (k.Kind == TInsertKind::Function && !IsCalcFunctionName(k.Insert)) buttons.back()->setEnabled(false);
   }
   return buttons;
 }
@@ -641,16 +647,22 @@ void TForm1::angleChanged() {
                                     : QString());
 }
 
+namespace {
+QString displayed(const QString& typed) {
+  return QString::fromStdString(CalculatorDisplayText(typed.toStdString()));
+}
+} // namespace
+
 void TForm1::gotResult(long double value) {
   const QString v = QString::fromStdString(formatGeneral(value, 15));
-  MathExpress1->setFormule(MCalc1->toPlainText() + QStringLiteral(" = ") + v);
+  MathExpress1->setFormule(displayed(MCalc1->toPlainText()) + QStringLiteral(" = ") + v);
   MathExpress2->setFormule(v);
   PanelErr->setText(TMCalc::SyntaxMessage(0));
   failed_ = false;
 }
 
 void TForm1::gotCalcError(TCalcErr code) {
-  MathExpress1->setFormule(MCalc1->toPlainText() + QStringLiteral(" = !"));
+  MathExpress1->setFormule(displayed(MCalc1->toPlainText()) + QStringLiteral(" = !"));
   MathExpress2->setFormule(QStringLiteral("!"));
   PanelErr->setText(CalcErrorText(code));
   failed_ = true;

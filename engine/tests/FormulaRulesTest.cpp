@@ -143,6 +143,26 @@ TEST(FormulaRules, CalculatorsReadPowersOfTen) {
   EXPECT_NEAR(static_cast<double>(fx.EvalX(0)), 2 * M_E, 1e-12);
 }
 
+// The display typesets a power of ten whole where an operator would
+// otherwise take a part of it.
+TEST(FormulaRules, TheDisplayTakesPowersOfTenWhole) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"1E15", "1E15"},
+      {"2+1e3*x", "2+1e3*x"},
+      {"1.97007111401705E434/exp(1000)", "(1.97007111401705E434)/exp(1000)"},
+      {"2^1E-3", "2^(1E-3)"},
+      {"1E3 ^ 2", "(1E3) ^ 2"},
+      {"1E3²", "(1E3)²"},
+      {"x2e3/2", "x2e3/2"}, // a name, not a number
+      {"2e/3", "2e/3"},     // the constant e
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CalculatorDisplayText(c.typed), c.shown) << c.typed;
+}
+
 // Every result a calculator prints, typed back, prints the same. Results
 // within 1e-18 of 0 are printed as 0 and are left out.
 TEST(FormulaRules, PrintedResultsReadBackToThemselves) {

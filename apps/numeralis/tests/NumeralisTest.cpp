@@ -70,8 +70,12 @@ TEST(NumeralisTest, FunctionButtonWrapsTheSelectionOrLeavesTheCaretInside) {
   button(f, "dyButton25")->click();
   EXPECT_EQ(f.MCalc1->toPlainText(), "Ans");
   EXPECT_EQ(f.MCalc1->textCursor().position(), 3);
-  // the n-th root has no engine function: its button stays disabled
-  EXPECT_FALSE(button(f, "dyButton5")->isEnabled());
+  // the keys of functions the engine does not compute stay disabled (the
+  // n-th root, ash, ach, arcth), the others are enabled
+  for (const char* name : {"dyButton5", "dyButton22", "dyButton23", "dyButton24"})
+    EXPECT_FALSE(button(f, name)->isEnabled()) << name;
+  for (const char* name : {"dyButton17", "dyButton19", "dyButton21", "dyButton7"})
+    EXPECT_TRUE(button(f, name)->isEnabled()) << name;
 }
 
 TEST(NumeralisTest, ExamplesShowTheirValues) {
@@ -137,6 +141,9 @@ TEST(NumeralisTest, ResultsBeyondADoubleShowTheirValue) {
     f.MCalc1->CalcText(QString::fromLatin1(c.shown));
     EXPECT_EQ(f.MathExpress2->Formule(), QString::fromLatin1(c.shown)) << c.expression;
   }
+  // and typeset whole where an operator is next to it
+  f.MCalc1->CalcText(QStringLiteral("1.97007111401705E434/exp(1000)"));
+  EXPECT_EQ(display(f), QStringLiteral("(1.97007111401705E434)/exp(1000) = 1"));
   // ans keeps the extended value: the next step is still right.
   f.MCalc1->CalcText(QStringLiteral("exp(1000)"));
   f.MCalc1->CalcText(QStringLiteral("ans/exp(999)"));
