@@ -25,7 +25,7 @@ const ProgramCommandLine CommandLine{
     "  --version                     affiche la version\n"
     "\n"
     "Code de retour : 0 réussite, 1 échec de l'export, 2 arguments incorrects.\n",
-    {"--export", {"--size", 1}}};
+    {{"--export", 2}, {"--size", 1}}};
 } // namespace
 
 int main(int argc, char* argv[]) {
