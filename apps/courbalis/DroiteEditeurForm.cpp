@@ -58,8 +58,9 @@ void TDroiteEditeurForm::equationChanged() {
   // The display keeps its previous picture when the text cannot be laid out;
   // laying out again tells which case this is. Each side must also pass the
   // line's check, which "Ok" asks for.
+  const qsizetype eq = text.indexOf(QLatin1Char('='));
   bool sidesRead = true;
-  for (const QString& side : text.split(QLatin1Char('=')))
+  for (const QString& side : {text.left(eq < 0 ? text.size() : eq), eq < 0 ? QString() : text.mid(eq + 1)})
     sidesRead = sidesRead && CheckSyntax(side.toStdString(), kLineSyntax).code == TErr_express::_ok;
   setIndicator(MathExpress1->Relayout() && sidesRead ? 0 : 1);
 }
