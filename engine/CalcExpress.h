@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TAngleMode : uint8_t { degree = 0, radian = 1, gradian = 2 };
@@ -95,6 +96,10 @@ std::string RewriteFormula(const std::string& text, bool& invalid);
 // put in brackets with its mark in upper case, so that the implicit products
 // and the power bracketing take it whole: ‘2^1e3’ is 2^(1E3).
 std::string RewriteScientificNumbers(const std::string& text);
+// The end of the power of ten that starts at `i` (a digit that does not
+// continue a name or a number, then digits, "." and digits, "e" or "E", a
+// sign and digits), or `i` when no such literal starts there.
+size_t ScientificNumberEnd(std::string_view text, size_t i);
 
 // The name lists of the rewriting steps (lower case, compared exactly).
 bool IsRewriteFunctionName(const std::string& name);

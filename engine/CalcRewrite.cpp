@@ -269,43 +269,48 @@ std::string RewritePowers(const std::string& text, bool& invalid) {
   return out;
 }
 
-std::string RewriteScientificNumbers(const std::string& text) {
+size_t ScientificNumberEnd(std::string_view text, size_t i) {
   const size_t n = text.size();
-  auto isNameChar = [](char c) {
+  auto nameChar = [](char c) {
     return isDigit(c) || c == '_' || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   };
+  // A number starts at a digit that does not continue a name or a number.
+  if (i >= n || !isDigit(text[i]) || (i > 0 && nameChar(text[i - 1]))) return i;
+  size_t j = i;
+  while (j < n && isDigit(text[j]))
+    ++j;
+  if (j + 1 < n && text[j] == '.' && isDigit(text[j + 1])) {
+    ++j;
+    while (j < n && isDigit(text[j]))
+      ++j;
+  }
+  if (j >= n || (text[j] != 'e' && text[j] != 'E')) return i;
+  size_t k = j + 1;
+  if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+  if (k >= n || !isDigit(text[k])) return i;
+  while (k < n && isDigit(text[k]))
+    ++k;
+  return k;
+}
+
+std::string RewriteScientificNumbers(const std::string& text) {
   std::string out;
-  out.reserve(n + 8);
+  out.reserve(text.size() + 8);
   size_t i = 0;
-  while (i < n) {
-    // A number starts at a digit that does not continue a name or a number.
-    if (!isDigit(text[i]) || (i > 0 && isNameChar(text[i - 1]))) {
+  while (i < text.size()) {
+    const size_t end = ScientificNumberEnd(text, i);
+    if (end == i) {
       out += text[i++];
       continue;
     }
-    size_t j = i;
-    while (j < n && isDigit(text[j]))
-      ++j;
-    if (j + 1 < n && text[j] == '.' && isDigit(text[j + 1])) {
-      ++j;
-      while (j < n && isDigit(text[j]))
-        ++j;
-    }
-    size_t k = j + 1;
-    if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
-    if (j < n && (text[j] == 'e' || text[j] == 'E') && k < n && isDigit(text[k])) {
-      while (k < n && isDigit(text[k]))
-        ++k;
-      out += '(';
-      out.append(text, i, j - i);
-      out += 'E';
-      out.append(text, j + 1, k - j - 1);
-      out += ')';
-      i = k;
-    } else {
-      out.append(text, i, j - i);
-      i = j;
-    }
+    // The mark in upper case: the implicit products leave it alone.
+    std::string literal = text.substr(i, end - i);
+    for (char& c : literal)
+      if (c == 'e') c = 'E';
+    out += '(';
+    out += literal;
+    out += ')';
+    i = end;
   }
   return out;
 }
