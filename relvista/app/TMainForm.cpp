@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -329,27 +330,36 @@ void TMainForm::createToolBars() {
                         std::size(kFurther), QStringLiteral("&Transformées"));
   const auto actions = standardBar_->actions();
   actions[0]->setVisible(false); // "Nouvelle fenêtre" stays hidden
+  // A button with a command of its own runs that command only: left with the
+  // designated item's handler as well, "Ouvrir" and "Enregistrer" opened
+  // their dialog twice.
+  auto own = [this](QAction* a, std::function<void()> command) {
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [this, command = std::move(command)] {
+      command();
+      if (FrameWindow* w = activeWindow()) refreshToolButtons(w->menuItems());
+    });
+  };
   question_ = actions.last();
   question_->setVisible(false); // no window has a comment file yet
   // The question button shows the comments: the item it would designate
   // ("&Fichier", item 0) closes the window.
-  disconnect(question_, &QAction::triggered, this, nullptr);
-  connect(question_, &QAction::triggered, this, [this] { ShowWindowComments(qobject_cast<TForm1*>(activeWindow())); });
+  own(question_, [this] { ShowWindowComments(qobject_cast<TForm1*>(activeWindow())); });
   unitsDown_ = actions[6];
   unitsUp_ = actions[7];
   normalise_ = actions[9];
   normalise_->setCheckable(true);
-  connect(unitsDown_, &QAction::triggered, this, [this] { unitsZoom(false); });
-  connect(unitsUp_, &QAction::triggered, this, [this] { unitsZoom(true); });
-  connect(normalise_, &QAction::triggered, this, [this] { toggleNormalisation(); });
+  own(unitsDown_, [this] { unitsZoom(false); });
+  own(unitsUp_, [this] { unitsZoom(true); });
+  own(normalise_, [this] { toggleNormalisation(); });
   QAction* yfx = actions[10];
-  connect(yfx, &QAction::triggered, this, [this] {
+  own(yfx, [this] {
     if (auto* w = qobject_cast<TForm1*>(activeWindow())) DefineCurve(w, 'Y');
   });
   fileOnlyWithWindows_ << actions[2] << yfx;
   actions[1]->setEnabled(true); // opening files needs no window
-  connect(actions[1], &QAction::triggered, this, [this] { OpenCurveFiles(this); });
-  connect(actions[2], &QAction::triggered, this, [this] { SaveWindows(this); });
+  own(actions[1], [this] { OpenCurveFiles(this); });
+  own(actions[2], [this] { SaveWindows(this); });
 }
 
 void TMainForm::createStatusBar() {

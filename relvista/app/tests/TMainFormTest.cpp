@@ -300,3 +300,31 @@ TEST_F(MainFormTest, MissingMenuFileFallsBackToTheDefault) {
   EXPECT_EQ(file->title(), QStringLiteral("Courbes"));
   EXPECT_FALSE(file->menuAction()->isVisible());
 }
+
+// One click, one command: "Ouvrir" and "Enregistrer" opened their dialog
+// twice when the button ran both the item it designates in the window's
+// menus (the shipped ones here) and its own command.
+TEST_F(MainFormTest, EachToolButtonRunsItsCommandOnce) {
+  QFile::remove(dir.filePath("Menus/defaut.txt"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/Menus/defaut.txt"), dir.filePath("Menus/defaut.txt")));
+  auto f = make();
+  ASSERT_FALSE(f->openWindows().isEmpty());
+  const auto savedOpen = RvcDialogs.openFiles;
+  const auto savedSave = RvcDialogs.saveFile;
+  int opened = 0, saved = 0;
+  RvcDialogs.openFiles = [&](QWidget*, const QString&) {
+    ++opened;
+    return QStringList();
+  };
+  RvcDialogs.saveFile = [&](QWidget*, const QString&) {
+    ++saved;
+    return QString();
+  };
+  f->refreshToolButtons(f->openWindows().first()->menuItems());
+  f->toolButton(QStringLiteral("Ouvrir"))->defaultAction()->trigger();
+  f->toolButton(QStringLiteral("Enregistrer"))->defaultAction()->trigger();
+  RvcDialogs.openFiles = savedOpen;
+  RvcDialogs.saveFile = savedSave;
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(saved, 1);
+}
