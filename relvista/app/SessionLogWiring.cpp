@@ -12,6 +12,18 @@
 
 namespace {
 
+// A caption as the menu shows it: "&" marks the access key and "&&" is an "&".
+QString shownCaption(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    else if (text[i] == QLatin1Char('&')) continue;
+    out += text[i];
+  }
+  return out;
+}
+
 void wireMenu(TForm1* w, QMenu* menu, int depth) {
   for (QAction* a : menu->actions()) {
     if (a->isSeparator()) continue;
@@ -21,7 +33,7 @@ void wireMenu(TForm1* w, QMenu* menu, int depth) {
     }
     QObject::connect(a, &QAction::triggered, w, [w, a, depth] {
       if (TMainForm* m = w->mainForm(); m && m->Options.SessionRecording)
-        m->SessionLog << QString(2 * depth, QLatin1Char(' ')) + a->text();
+        m->SessionLog << QString(2 * depth, QLatin1Char(' ')) + shownCaption(a->text());
     });
   }
 }
@@ -34,7 +46,8 @@ void TForm1::wireSessionLog() {
     if (!menu) continue;
     connect(menu, &QMenu::aboutToShow, this, [this, top] {
       if (TMainForm* m = mainForm(); m && m->Options.SessionRecording)
-        m->SessionLog << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + top->text();
+        m->SessionLog << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') +
+                             shownCaption(top->text());
     });
     wireMenu(this, menu, 1);
   }

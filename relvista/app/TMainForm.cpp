@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -660,16 +661,23 @@ void TMainForm::clearWarnings() {
 }
 
 void TMainForm::writeHistories() {
-  auto write = [](const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    for (const QString& l : lines) f.write((l + QStringLiteral("\r\n")).toUtf8());
-    f.commit();
+  // Every program running at once shares the temp folder: each appends its
+  // journal under a lock, so that the one that quits last does not write
+  // over the other's.
+  auto append = [](const QString& path, const QStringList& lines) {
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000)) return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += (l + QStringLiteral("\r\n")).toUtf8();
+    f.write(bytes);
   };
   QDir().mkpath(TempFolder);
-  write(TempFolder + QStringLiteral("/Courbes.txt"), CurveHistory);
+  append(TempFolder + QStringLiteral("/Courbes.txt"), CurveHistory);
   SessionLog << QStringLiteral("Fin : ") + now();
-  write(TempFolder + QStringLiteral("/Session.txt"), SessionLog);
+  append(TempFolder + QStringLiteral("/Session.txt"), SessionLog);
 }
 
 void TMainForm::deleteTempPointFiles() {

@@ -87,6 +87,10 @@ public:
   QPlainTextEdit* warningMemo() const { return warnings_; }
   QMdiArea* mdiArea() const { return mdi_; }
 
+  // Appends the curve history and the session log to "Courbes.txt" and
+  // "Session.txt" of the temp folder, as the program ends.
+  void writeHistories();
+
 protected:
   void closeEvent(QCloseEvent*) override;
   bool event(QEvent*) override;
@@ -104,7 +108,6 @@ private:
   void unitsZoom(bool zoomIn);
   void toggleNormalisation();
   void closeWindows();
-  void writeHistories();
   void deleteTempPointFiles();
   QString now() const;
 

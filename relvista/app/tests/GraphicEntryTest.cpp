@@ -406,12 +406,13 @@ TEST_F(GraphicEntryTest, SessionLogRecordsMenusAndCommands) {
   ASSERT_NE(repere, nullptr);
   emit repere->aboutToShow();
   ASSERT_FALSE(main->SessionLog.isEmpty());
-  EXPECT_TRUE(main->SessionLog.last().endsWith(QStringLiteral(" &Repérage")));
-  EXPECT_EQ(main->SessionLog.last().size(), QStringLiteral("hh:mm:ss &Repérage").size());
+  // Captions as the menus show them, without their access-key marks.
+  EXPECT_TRUE(main->SessionLog.last().endsWith(QStringLiteral(" Repérage")));
+  EXPECT_EQ(main->SessionLog.last().size(), QStringLiteral("hh:mm:ss Repérage").size());
   w->action(QStringLiteral("&Ajuste les ordonnées"))->trigger();
-  EXPECT_EQ(main->SessionLog.last(), QStringLiteral("  &Ajuste les ordonnées"));
+  EXPECT_EQ(main->SessionLog.last(), QStringLiteral("  Ajuste les ordonnées"));
   w->freehandAction()->trigger(); // a sub-command
-  EXPECT_EQ(main->SessionLog.last(), QStringLiteral("    &Main levée"));
+  EXPECT_EQ(main->SessionLog.last(), QStringLiteral("    Main levée"));
   w->freehandAction()->trigger();
   main->Options.SessionRecording = false;
   const auto before = main->SessionLog.size();

@@ -843,7 +843,7 @@ TEST_F(PlotCommandsTest, SessionLogRecordsTheNewCommands) {
   main->SessionLog.clear();
   w->action("&Ecrire")->trigger();
   hideShow->menu()->actions().value(1)->trigger(); // polygon plates: none here
-  EXPECT_EQ(main->SessionLog, (QStringList{"  &Ecrire", "    &Plaques polygonales"}));
+  EXPECT_EQ(main->SessionLog, (QStringList{"  Ecrire", "    Plaques polygonales"}));
 }
 
 // ---- keys and full screen ----

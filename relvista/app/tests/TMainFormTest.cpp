@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -327,4 +328,28 @@ TEST_F(MainFormTest, EachToolButtonRunsItsCommandOnce) {
   RvcDialogs.saveFile = savedSave;
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(saved, 1);
+}
+
+// Two programs quitting one after the other keep both journals: each appends
+// its own to the files of the shared temp folder.
+TEST_F(MainFormTest, TwoProgramsKeepBothJournals) {
+  auto first = make();
+  auto second = make();
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  first->TempFolder = second->TempFolder = temp.path();
+  first->SessionLog = QStringList{QStringLiteral("premier")};
+  second->SessionLog = QStringList{QStringLiteral("second")};
+  first->CurveHistory = QStringList{QStringLiteral("--> Courbe n°1")};
+  second->CurveHistory = QStringList{QStringLiteral("--> Courbe n°2")};
+  first->writeHistories();
+  second->writeHistories();
+  for (const auto& [file, a, b] : {std::tuple{"Session.txt", "premier", "second"},
+                                   std::tuple{"Courbes.txt", "--> Courbe n°1", "--> Courbe n°2"}}) {
+    QFile f(temp.filePath(QString::fromLatin1(file)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QString::fromUtf8(a)) && text.contains(QString::fromUtf8(b))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QString::fromUtf8(a)), text.indexOf(QString::fromUtf8(b)));
+  }
 }
