@@ -292,12 +292,32 @@ private:
         if (--depth < 0) return unbalanced;
       } else if (depth == 0 && (c == op1 || c == op2) && i != hi - 1) {
         const char p = s_[i - 1];
-        if (p != '(' && p != '*' && p != '/' && p != 'E' && p != '^') return i;
+        if (p == '(' || p == '*' || p == '/' || p == '^') continue;
+        // An E only keeps a sign when it is a number's exponent (1E-5): after a
+        // name ending in E (a personal parameter such as PENTE) the sign, and any
+        // product or quotient, is an operator.
+        if (p == 'E' && (c == '+' || c == '-') && endsMantissa(lo, i - 1)) continue;
+        return i;
       }
     }
     if (s_[lo] == '(') --depth;
     if (s_[lo] == ')') ++depth;
     return depth == 0 ? npos : unbalanced;
+  }
+
+  // Whether the E at `e` follows the digits of a number that starts the operand
+  // (at `lo` or after an operator or parenthesis), as in 2*1E-5.
+  bool endsMantissa(std::size_t lo, std::size_t e) const {
+    std::size_t i = e;
+    bool digit = false;
+    while (i > lo && ((s_[i - 1] >= '0' && s_[i - 1] <= '9') || s_[i - 1] == '.')) {
+      digit = digit || s_[i - 1] != '.';
+      --i;
+    }
+    if (!digit) return false;
+    if (i == lo) return true;
+    const char b = s_[i - 1];
+    return std::strchr("+-*/^@(,", b) != nullptr;
   }
 
   static std::unique_ptr<FormulaNode> newNode() { return std::make_unique<FormulaNode>(); }

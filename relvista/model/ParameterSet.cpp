@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace relvista {
 
@@ -155,6 +156,23 @@ void RemovePersonalParams(std::vector<int> indices) {
         if (i > gone) --i;
     }
   }
+}
+
+std::size_t AddPersonalParams(const std::vector<GCParamPerso>& params, const std::vector<char>& keys) {
+  std::unordered_set<std::string> names;
+  names.reserve(PersonalParams.size() + params.size());
+  for (const GCParamPerso& p : PersonalParams) names.insert(upper(p.Name));
+  PersonalParams.reserve(PersonalParams.size() + params.size());
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (params[i].Name.empty() || !names.insert(upper(params[i].Name)).second) continue;
+    PersonalParams.push_back(params[i]);
+    ++added;
+    // A new index is in no key's list yet: binding it is one append.
+    const char k = i < keys.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(keys[i]))) : 0;
+    if (k >= 'A' && k <= 'Z') KeyLists[static_cast<std::size_t>(k - 'A')].push_back(static_cast<int>(PersonalParams.size()) - 1);
+  }
+  return added;
 }
 
 std::vector<int> SortedPersonalIndices() {

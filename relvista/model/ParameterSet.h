@@ -48,6 +48,12 @@ void BindPersonalKey(int index, char key);
 // Removes personal parameters (indices in PersonalParams) and their bindings;
 // the indices of the remaining ones are renumbered in the key lists.
 void RemovePersonalParams(std::vector<int> indices);
+// Adds, in order, the parameters whose names (case ignored) are neither defined
+// nor met earlier in `params`, binding each to keys[i] ('A'..'Z'; 0 or a
+// missing entry for none). Linear in the number of parameters, defined and
+// new, so that a window file of many parameter lines is taken in one pass.
+// Returns how many were added.
+std::size_t AddPersonalParams(const std::vector<GCParamPerso>& params, const std::vector<char>& keys);
 // Indices of the personal parameters sorted by name, case ignored.
 std::vector<int> SortedPersonalIndices();
 // "name = value", with " (K)" when bound to key K.

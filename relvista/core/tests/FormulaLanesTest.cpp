@@ -1,6 +1,7 @@
 // Formulas evaluated over blocks of points must give, point by point, the
 // value and the failure of the one-point walk (EvaluateFormula).
 #include "FormulaLanes.h"
+#include "EscapeLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,27 @@ TEST(FormulaLanes, EveryPointAsTheWalkGivesIt) {
     }
   }
   EvalFailed = false;
+}
+
+// A personal parameter's value is a text read at every use: the block
+// evaluators cannot hold it in a register, so they leave such formulas to the
+// walk instead of computing something else.
+TEST(FormulaLanes, PersonalParametersAreLeftToTheWalk) {
+  PersonalParams.push_back({"pente", "2"});
+  struct Case {
+    const char* x;
+    const char* y;
+  } cases[] = {{"PENTE*X", "Y"}, {"X", "Y-PENTE"}, {"SIN(X)+PENTE^2", "X*Y"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x + std::string(" ; ") + c.y);
+    FormulaNode fx, fy;
+    ASSERT_TRUE(compileRelationSide(c.x, fx));
+    ASSERT_TRUE(compileRelationSide(c.y, fy));
+    FormulaLanes lanesX, lanesY;
+    EXPECT_EQ(lanesX.compile(fx), std::string(c.x).find("PENTE") == std::string::npos);
+    EXPECT_EQ(lanesY.compile(fy), std::string(c.y).find("PENTE") == std::string::npos);
+    EscapeLanes escape;
+    EXPECT_FALSE(escape.compile(fx, fy));
+  }
+  PersonalParams.clear();
 }

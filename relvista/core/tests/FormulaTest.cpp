@@ -429,6 +429,44 @@ TEST_F(FormulaTest, PersonalParametersAreReadAtEveryUse) {
   EXPECT_EQ(EvalMessage, "logarithme d'un réel négatif ou nul!");
 }
 
+// A personal parameter is read wherever a name may stand, whatever letter its
+// name ends with: a name ending in E must not take the sign or operator after
+// it for a number's exponent.
+TEST_F(FormulaTest, PersonalParametersStandInEveryPlaceOfAFormula) {
+  PersonalParams.push_back({"pente", "2"});
+  PersonalParams.push_back({"Omega", "3"});
+  PersonalParams.push_back({"vitesse", "PENTE+1"});
+  const ValueCase cases[] = {
+      {"pente*X", 5, 10},
+      {"PENTE*X", 5, 10},
+      {"X*PENTE", 5, 10},
+      {"PENTE/X", 4, 0.5},
+      {"PENTE-1", 0, 1},
+      {"PENTE+X", 1, 3},
+      {"PENTE^2", 0, 4},
+      {"-PENTE", 0, -2},
+      {"SIN(PENTE*X)", 0.25, std::sin(0.5)},
+      {"MAX(PENTE,X)", 1, 2},
+      {"OMEGA*X+PENTE", 2, 8},
+      {"VITESSE*X", 2, 6},
+      {"X^PENTE-1E-5", 3, 9 - 1e-5},
+      {"2*1E-5+PENTE", 0, 2.00002},
+      {"1.5E+2-PENTE", 0, 148},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NEAR(eval(c.text, c.x), c.expected, 1e-12);
+    EXPECT_FALSE(EvalFailed);
+  }
+  // The value is read at evaluation, not folded into the tree.
+  FormulaNode root;
+  ASSERT_TRUE(CompileFormula("PENTE*X", root));
+  PersonalParams[0].Value = "4";
+  EXPECT_EQ(EvaluateFormula(root, 5.0), 20.0);
+  // Names that are not defined still fail, as do numbers with a bad exponent.
+  for (const char* bad : {"PENTES*X", "PENT*X", "1E*X", "2E-", "A1E-5"}) EXPECT_FALSE(compiles(bad)) << bad;
+}
+
 TEST_F(FormulaTest, PersonalParameterDefinedThroughItselfFails) {
   PersonalParams.push_back({"W", "W+1"});
   FormulaNode root;

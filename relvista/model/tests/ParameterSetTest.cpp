@@ -157,6 +157,39 @@ TEST_F(ParameterSetTest, RebindingMovesTheParameterAndRemovalRenumbers) {
   EXPECT_EQ(PersonalLine(1), "w = 3 (Y)");
 }
 
+// Reading a window file adds its parameters in one pass: names already
+// defined (case ignored) and repeated lines are skipped, keys bound at once.
+TEST_F(ParameterSetTest, PersonalParametersAreAddedInOnePass) {
+  addPersonal("Pente", "1");
+  BindPersonalKey(0, 'Z');
+  std::vector<GCParamPerso> read;
+  std::vector<char> keys;
+  const std::size_t n = 20000;
+  for (std::size_t i = 0; i < n; ++i) {
+    GCParamPerso p;
+    p.Name = "p" + std::to_string(i);
+    p.Value = std::to_string(i);
+    read.push_back(p);
+    keys.push_back(i % 2 == 0 ? 'q' : 0);
+  }
+  read.push_back({"PENTE", "9"}); // already defined
+  keys.push_back('A');
+  read.push_back({"P7", "8"}); // repeated: the first line wins
+  keys.push_back('B');
+  read.push_back({"", "1"}); // no name
+  EXPECT_EQ(AddPersonalParams(read, keys), n);
+  ASSERT_EQ(PersonalParams.size(), n + 1);
+  EXPECT_EQ(PersonalParams[0].Value, "1");
+  EXPECT_EQ(PersonalParams[8].Name, "p7");
+  EXPECT_EQ(PersonalParams[8].Value, "7");
+  EXPECT_EQ(KeyOfPersonal(0), 'Z');
+  EXPECT_EQ(KeyOfPersonal(1), 'Q');
+  EXPECT_EQ(KeyOfPersonal(2), 0);
+  EXPECT_EQ(KeyLists['Q' - 'A'].size(), n / 2);
+  EXPECT_TRUE(KeyLists[0].empty());
+  EXPECT_TRUE(KeyLists[1].empty());
+}
+
 TEST_F(ParameterSetTest, PersonalParametersSortByNameIgnoringCase) {
   addPersonal("zeta", "1");
   addPersonal("Alpha", "2");
@@ -277,6 +310,7 @@ protected:
 TEST_F(CurveUsesTest, CompiledFormulasTellWhichParametersMatter) {
   addPersonal("omega", "2");
   addPersonal("u", "b+1"); // a personal parameter written with a standard one
+  addPersonal("pente", "2");
   struct Case {
     char kind;
     const char* l1;
@@ -292,6 +326,11 @@ TEST_F(CurveUsesTest, CompiledFormulasTellWhichParametersMatter) {
       {'P', "m", "t", {8}, {}},
       {'Y', "omega*x", "", {}, {0}},
       {'Y', "u*x", "", {1}, {1}},
+      // a name ending in E, before every operator and in every kind of curve
+      {'Y', "pente*x", "", {}, {2}},
+      {'Y', "x-pente+a", "", {0}, {2}},
+      {'T', "t", "pente^2*t", {}, {2}},
+      {'P', "pente/2", "t", {}, {2}},
   };
   for (const Case& c : cases) {
     auto curve = drawn(c.kind, c.l1, c.l2);
@@ -300,7 +339,7 @@ TEST_F(CurveUsesTest, CompiledFormulasTellWhichParametersMatter) {
       const bool expected = std::find(c.standard.begin(), c.standard.end(), i) != c.standard.end();
       EXPECT_EQ(curve->usesParameter(i), expected) << c.l1 << " / " << c.l2 << " parameter " << i;
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       const bool expected = std::find(c.personal.begin(), c.personal.end(), i) != c.personal.end();
       EXPECT_EQ(curve->usesPersonalParameter(i), expected) << c.l1 << " personal " << i;
     }
