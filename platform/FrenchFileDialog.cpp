@@ -69,3 +69,42 @@ void frenchFileDialog(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setProxyModel(new FrenchFileModel(&dialog));
 }
+
+namespace {
+
+QStringList runFrenchDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                            QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                            const QString& defaultSuffix = QString()) {
+  QFileDialog dialog(parent, caption, folder, filter);
+  frenchFileDialog(dialog);
+  dialog.setFileMode(mode);
+  dialog.setAcceptMode(accept);
+  if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
+} // namespace
+
+QString frenchOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+  return runFrenchDialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen)
+      .value(0);
+}
+
+QStringList frenchOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter) {
+  return runFrenchDialog(parent, caption, folder, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
+}
+
+QString frenchSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                           const QString& defaultSuffix) {
+  return runFrenchDialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                         defaultSuffix)
+      .value(0);
+}
+
+QString frenchExistingDirectory(QWidget* parent, const QString& caption, const QString& folder) {
+  return runFrenchDialog(parent, caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen)
+      .value(0);
+}

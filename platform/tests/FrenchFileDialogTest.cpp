@@ -2,13 +2,16 @@
 #include "FrenchFileDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(FrenchFileDialog, SizesAndTypesAreWordedInFrench) {
@@ -61,4 +64,35 @@ TEST(FrenchFileDialog, TheDialogsColumnsShowTheFrenchTexts) {
   EXPECT_TRUE(shown[1].startsWith(QStringLiteral("cours.cbl | 300 octets | Fichier CBL | "))) << shown[1].toStdString();
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Type"));
   EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Taille"));
+}
+
+// The static helpers show the same French dialog, and a cancelled one gives
+// nothing.
+TEST(FrenchFileDialog, TheHelpersShowTheFrenchDialog) {
+  QTemporaryDir dir;
+  const struct {
+    const char* what;
+    std::function<QString()> run;
+  } helpers[] = {
+      {"ouvrir", [&] { return frenchOpenFileName(nullptr, QStringLiteral("Ouvrir"), dir.path(), QStringLiteral("*.rvc")); }},
+      {"ouvrir plusieurs",
+       [&] { return frenchOpenFileNames(nullptr, QStringLiteral("Ouvrir"), dir.path(), QStringLiteral("*.rvc")).join(' '); }},
+      {"enregistrer",
+       [&] { return frenchSaveFileName(nullptr, QStringLiteral("Enregistrer"), dir.path(), QStringLiteral("*.rvc"), "rvc"); }},
+      {"dossier", [&] { return frenchExistingDirectory(nullptr, QStringLiteral("Dossier"), dir.path()); }},
+  };
+  for (const auto& h : helpers) {
+    QString header, caption;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      caption = dialog->windowTitle();
+      if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        header = view->model()->headerData(1, Qt::Horizontal).toString();
+      dialog->reject();
+    });
+    EXPECT_TRUE(h.run().isEmpty()) << h.what;
+    EXPECT_FALSE(caption.isEmpty()) << h.what;
+    EXPECT_EQ(header, QStringLiteral("Taille")) << h.what;
+  }
 }

@@ -1,4 +1,5 @@
 #include "AnalysisCommands.h"
+#include "FrenchFileDialog.h"
 
 #include "AnalysisDialogs.h"
 #include "AnalysisSetup.h"
@@ -52,7 +53,7 @@ std::function<bool(QDialog&)> RunAnalysisDialog = [](QDialog& d) {
 
 std::function<QString(QWidget*, const QString&)> AskSaveFileName = [](QWidget* parent,
                                                                       const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer"), QString(), filter);
+  return frenchSaveFileName(parent, QStringLiteral("Enregistrer"), QString(), filter);
 };
 
 std::vector<GCCourbe*> DesignateCurves(TForm1* w, const QString& title, const QString& prompt) {

@@ -1,4 +1,5 @@
 #include "AnalysisDialogs.h"
+#include "FrenchFileDialog.h"
 
 #include "Formula.h"
 #include "ModelMessages.h"
@@ -436,7 +437,7 @@ void TSaisHist::loadNamed() {
 }
 
 void TSaisHist::edit() {
-  const QString path = QFileDialog::getOpenFileName(
+  const QString path = frenchOpenFileName(
       this, QStringLiteral("Ouvrir"), folder_,
       QStringLiteral("Fichiers texte (*.txt);;Tous les fichiers (*.*)"));
   if (path.isEmpty()) return;

@@ -1,4 +1,5 @@
 #include "ParameterDialogs.h"
+#include "FrenchFileDialog.h"
 
 #include "CurveDefinition.h"
 #include "GCDessin.h"
@@ -442,11 +443,11 @@ void TParminmax::build(const QString& title) {
     return QDir::tempPath();
   };
   connect(save, &QPushButton::clicked, this, [this, filter, tempFolder] {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Sauver"), tempFolder(), filter);
+    const QString path = frenchSaveFileName(this, QStringLiteral("Sauver"), tempFolder(), filter);
     if (!path.isEmpty()) saveTo(path);
   });
   connect(restore, &QPushButton::clicked, this, [this, filter, tempFolder] {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Restaurer"), tempFolder(), filter);
+    const QString path = frenchOpenFileName(this, QStringLiteral("Restaurer"), tempFolder(), filter);
     if (!path.isEmpty()) restoreFrom(path);
   });
 }
@@ -632,11 +633,11 @@ TFnauxi::TFnauxi(const std::array<QString, 10>& texts, QWidget* parent) : QDialo
   row->addWidget(okCancel(this, QStringLiteral("&Confirmer")));
   v->addLayout(row);
   connect(load, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Charger"), QString(), QStringLiteral("*.aux (*.aux)"));
+    const QString path = frenchOpenFileName(this, QStringLiteral("Charger"), QString(), QStringLiteral("*.aux (*.aux)"));
     if (!path.isEmpty()) this->load(path);
   });
   connect(save, &QPushButton::clicked, this, [this] {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Sauver"), QString(), QStringLiteral("*.aux (*.aux)"));
+    QString path = frenchSaveFileName(this, QStringLiteral("Sauver"), QString(), QStringLiteral("*.aux (*.aux)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".aux"), Qt::CaseInsensitive)) path += QStringLiteral(".aux");
     this->save(path);
@@ -877,6 +878,8 @@ void TvarparH::duplicateTargets() {
 void TvarparH::apply(int i, double value) {
   edits_[i]->setText(number(value));
   bounds[i].Value = value;
+  // The parameter table (F12) and the keys read this value: one value per parameter.
+  StandardParams[i].Value = value;
   const int mode = traces_->currentIndex();
   if (mode == 2) duplicateTargets();
   const std::string text = FormatReal(value);
@@ -933,6 +936,8 @@ bool TvarparH::runAutomatic() {
     for (int i = 0; i < 10; ++i) {
       const double v = start[i] + static_cast<double>(k[i]) * step[i];
       edits_[i]->setText(number(v));
+      bounds[i].Value = v;
+      StandardParams[i].Value = v;
       const std::string text = FormatReal(v);
       for (GCCourbe* c : cs)
         if (c->Params[i] != text) {

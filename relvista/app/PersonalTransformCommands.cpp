@@ -1,4 +1,5 @@
 #include "PersonalTransformCommands.h"
+#include "FrenchFileDialog.h"
 
 #include "CurveOperations.h"
 #include "RvcFile.h"
@@ -20,8 +21,8 @@ std::function<QString(QWidget*)> AskPersonalTransformName = [](QWidget* parent) 
 
 std::function<QString(QWidget*, bool)> ChoosePersonalTransformFile = [](QWidget* parent, bool save) {
   const QString filter = QStringLiteral("Transformations personnelles (*.txt)");
-  return save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Transformations personnelles"), QString(), filter)
-              : QFileDialog::getOpenFileName(parent, QStringLiteral("Transformations personnelles"), QString(), filter);
+  return save ? frenchSaveFileName(parent, QStringLiteral("Transformations personnelles"), QString(), filter)
+              : frenchOpenFileName(parent, QStringLiteral("Transformations personnelles"), QString(), filter);
 };
 
 namespace {

@@ -1,4 +1,5 @@
 #include "PlotCommands.h"
+#include "FrenchFileDialog.h"
 
 #include "ShippedFiles.h"
 #include "CurveDefinition.h"
@@ -319,7 +320,7 @@ void ChangeWindowTitle(TForm1* w) {
 }
 
 void LoadPictureCommand(TForm1* w) {
-  const QString path = QFileDialog::getOpenFileName(
+  const QString path = frenchOpenFileName(
       w, QStringLiteral("Charger image"), QString(),
       QStringLiteral("Tous (*.bmp *.wmf *.jpg *.ico *.png);;Images Bitmap (*.bmp);;Métafichier (*.wmf);;"
                      "Icônes (*.ico);;Jpeg (*.jpg)"));

@@ -1,4 +1,5 @@
 #include "SoundCommands.h"
+#include "FrenchFileDialog.h"
 
 #include "GCDessin.h"
 #include "GCRepere.h"
@@ -89,7 +90,7 @@ void WaveTextNames(const QString& wave, bool stereo, QString& main, QString& lef
 
 SoundHooks::SoundHooks() {
   openWave = [](QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir"), QString(),
+    return frenchOpenFileName(parent, QStringLiteral("Ouvrir"), QString(),
                                         QStringLiteral("Fichiers sons (*.wav *.WAV)"));
   };
   askTextFiles = [](QWidget* parent, const QString& wave, const WaveHeader& h, QString& main,
@@ -113,12 +114,8 @@ SoundHooks::SoundHooks() {
     return true;
   };
   saveWave = [](QWidget* parent) {
-    QFileDialog d(parent, QStringLiteral("Enregistrer"), QString(),
-                  QStringLiteral("*.wav (*.wav)"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(QStringLiteral("wav"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
-                                                                         : QString();
+    return frenchSaveFileName(parent, QStringLiteral("Enregistrer"), QString(), QStringLiteral("*.wav (*.wav)"),
+                              QStringLiteral("wav"));
   };
   play = playToEnd;
 }

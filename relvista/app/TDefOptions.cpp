@@ -1,4 +1,5 @@
 #include "TDefOptions.h"
+#include "FrenchFileDialog.h"
 
 #include "CurveDialogFields.h"
 #include "FloatText.h"
@@ -40,8 +41,7 @@ TDefOptions::TDefOptions(const ProgramOptions& current, const QString& defaultTe
   temp_->setMinimumWidth(300);
   auto* browse = new QPushButton(QStringLiteral("Parcourir..."), tempBox);
   connect(browse, &QPushButton::clicked, this, [this] {
-    const QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("Répertoire fichiers temporaires"),
-                                                        temp_->text());
+    const QString d = frenchExistingDirectory(this, QStringLiteral("Répertoire fichiers temporaires"), temp_->text());
     if (!d.isEmpty()) temp_->setText(QDir::toNativeSeparators(d));
   });
   tl->addWidget(temp_);

@@ -1,4 +1,5 @@
 #include "TSaisieL.h"
+#include "FrenchFileDialog.h"
 
 #include "CurveDialogFields.h"
 #include "CurveState.h"
@@ -176,10 +177,9 @@ void TSaisieL::fileNameEdited() {
 }
 
 void TSaisieL::editFile() {
-  const QString path = QFileDialog::getOpenFileName(
+  const QString path = frenchOpenFileName(
       this, QStringLiteral("Fichier de points"), work_,
-      QStringLiteral("Fichier texte (*.txt);;Fichier de données (*.dta);;Tout fichier de points (*.txt *.dta)"),
-      nullptr);
+      QStringLiteral("Fichier texte (*.txt);;Fichier de données (*.dta);;Tout fichier de points (*.txt *.dta)"));
   if (path.isEmpty()) return;
   file_->setText(QFileInfo(path).fileName());
   loadedText_ = readText(path);

@@ -1,4 +1,5 @@
 #include "TsaisieY.h"
+#include "FrenchFileDialog.h"
 
 #include "CurveDialogFields.h"
 #include "ParameterDialogs.h"
@@ -598,7 +599,7 @@ void TsaisieY::addPredefinedMenus(QMenu& menu, QLineEdit* edit) {
 }
 
 void TsaisieY::editImposedFile() {
-  const QString path = QFileDialog::getOpenFileName(
+  const QString path = frenchOpenFileName(
       this, QStringLiteral("Valeurs imposées"), WorkFolder,
       QStringLiteral("fichiers TXT ou DTA (*.txt *.dta);;fichiers texte (*.TXT *.txt);;fichiers de données (*.DTA *.dta)"));
   if (path.isEmpty()) return;

@@ -1,4 +1,5 @@
 #include "WindowImage.h"
+#include "FrenchFileDialog.h"
 #include "FileErrorText.h"
 
 #include "TextCommands.h"
@@ -29,11 +30,7 @@ WindowImageHooks WindowImageDialogs;
 WindowImageHooks::WindowImageHooks() {
   saveFile = [](QWidget* parent, const QString& title, const QString& filter,
                 const QString& suffix) {
-    QFileDialog d(parent, title, QString(), filter);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(suffix);
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
-                                                                         : QString();
+    return frenchSaveFileName(parent, title, QString(), filter, suffix);
   };
 }
 
