@@ -149,6 +149,12 @@ void PushParameters(TForm1* from, int standard, const std::vector<int>& personal
       if (d && redo.insert(d).second) queue.push_back(d);
   }
   for (TForm1* w : windows) w->redrawDoubleBuffer([&redo](const GCCourbe& c) { return redo.count(&c) != 0; });
+  // One value per parameter: the open variation bars show what the keys and
+  // F12 set.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* bar = qobject_cast<TvarparH*>(top))
+      for (int i = 0; i < 10; ++i)
+        if (all || i == standard) bar->showValue(i, StandardParams[i].Value);
 }
 
 // ---- keys ----
@@ -873,6 +879,11 @@ void TvarparH::duplicateTargets() {
     }
     if (!found) ParamMessage(QStringLiteral("Pb de mère !"));
   }
+}
+
+void TvarparH::showValue(int i, double value) {
+  edits_[i]->setText(number(value));
+  bounds[i].Value = value;
 }
 
 void TvarparH::apply(int i, double value) {

@@ -155,6 +155,9 @@ public:
   bool enter(int i);
   // Sets parameter i on every target and redraws the windows that hold them.
   void apply(int i, double value);
+  // Shows the value parameter i now has (stepped by its key or set by F12),
+  // without drawing: the curves have it already.
+  void showValue(int i, double value);
   void redrawAll();
   // Runs every combination of the automatic table; false when refused.
   bool runAutomatic();

@@ -425,6 +425,23 @@ TEST_F(ParameterToolsTest, F12OpensTheWholeTableAndTheKeyListNeedsUsedParameters
   TEditForm::shared().close();
 }
 
+// One value per parameter: what the bar sets, F12 and the keys read, and what
+// the keys step, an open bar shows.
+TEST_F(ParameterToolsTest, TheBarTheKeysAndTheTableShowOneValue) {
+  GCCourbe* c = addY(w, "a*x+d");
+  w->surfaceImage();
+  TvarparH& bar = *new TvarparH({{w, c->Numero}});
+  bar.apply(0, 4);
+  EXPECT_EQ(StandardParams[0].Value, 4);
+  key(w, Qt::Key_D, QStringLiteral("d"));
+  EXPECT_NE(StandardParams[3].Value, 0);
+  EXPECT_EQ(bar.edit(3)->text().toDouble(), StandardParams[3].Value);
+  EXPECT_EQ(bar.bounds[3].Value, StandardParams[3].Value);
+  EXPECT_EQ(bar.edit(0)->text(), "4");
+  EXPECT_EQ(c->Params[0], "4");
+  bar.close();
+}
+
 TEST_F(ParameterToolsTest, AutomaticVariationRunsEveryCombinationSlowestFirst) {
   GCCourbe* c = addY(w, "a*x+b");
   w->surfaceImage();
