@@ -1,6 +1,8 @@
 #include "MenuConfig.h"
 
 #include <QAction>
+#include "BoundedFile.h"
+
 #include <QFile>
 #include <QMenu>
 #include <QSaveFile>
@@ -50,11 +52,10 @@ void applyMenuConfigLines(const QStringList& lines, const QList<QAction*>& topMe
 }
 
 bool readMenuConfigFile(const QString& path, QStringList& lines) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  // A menu file is a few kilobytes; anything huge is not one.
-  if (f.size() > 4 * 1024 * 1024) return false;
-  const QByteArray bytes = f.readAll();
+  // A menu file is a few kilobytes; anything huge, a pipe or a device is not one.
+  std::string raw, error;
+  if (!relvista::ReadBoundedFile(QFile::encodeName(path).toStdString(), 4u << 20, raw, error)) return false;
+  const QByteArray bytes = QByteArray::fromStdString(raw);
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(bytes);
   if (utf8.hasError()) {

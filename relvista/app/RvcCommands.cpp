@@ -1,4 +1,5 @@
 #include "RvcCommands.h"
+#include "FrenchFileDialog.h"
 #include "ProcessWorkFolder.h"
 
 #include "AreaCommands.h"
@@ -45,15 +46,13 @@ RvcDialogHooks RvcDialogs;
 
 RvcDialogHooks::RvcDialogHooks() {
   openFiles = [](QWidget* parent, const QString& folder) {
-    return QFileDialog::getOpenFileNames(
+    return frenchOpenFileNames(
         parent, QStringLiteral("Ouvrir"), folder,
         QStringLiteral("Fichiers Relvista (*.RVC *.rvc);;Listes fichiers Relvista (*.RVL *.rvl);;Tous les fichiers (*)"));
   };
   saveFile = [](QWidget* parent, const QString& folder) {
-    QFileDialog d(parent, QStringLiteral("Enregistrer"), folder, QStringLiteral("*.rvc (*.rvc)"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(QStringLiteral("rvc"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    return frenchSaveFileName(parent, QStringLiteral("Enregistrer"), folder, QStringLiteral("*.rvc (*.rvc)"),
+                              QStringLiteral("rvc"));
   };
   showComments = [](QWidget* parent, const QString& title, const QString& text, bool html) {
     QDialog dialog(parent);
@@ -135,6 +134,20 @@ RvcWindow windowToRvc(TMainForm* m, TForm1* w) {
   return r;
 }
 
+// The file's personal parameters join the program's, in one pass; a name
+// already defined keeps its value.
+void addPersonalParams(const RvcWindow& r) {
+  std::vector<GCParamPerso> params;
+  std::vector<char> keys;
+  params.reserve(r.Personal.size());
+  keys.reserve(r.Personal.size());
+  for (const RvcPersonalParam& p : r.Personal) {
+    params.push_back(p.Param);
+    keys.push_back(p.Key);
+  }
+  AddPersonalParams(params, keys);
+}
+
 void applySettings(TMainForm* m, const RvcWindow& r) {
   if (r.HasSettings) {
     m->Options.DisplayWidth = r.DisplayWidth;
@@ -146,14 +159,7 @@ void applySettings(TMainForm* m, const RvcWindow& r) {
     DisplayDecimals = r.Decimals;
     CurveState.Epsilon = r.Epsilon;
   }
-  for (const RvcPersonalParam& p : r.Personal) {
-    bool known = false;
-    for (const GCParamPerso& q : PersonalParams)
-      if (QString::fromStdString(q.Name).compare(qs(p.Param.Name), Qt::CaseInsensitive) == 0) known = true;
-    if (known) continue;
-    PersonalParams.push_back(p.Param);
-    if (p.Key) BindPersonalKey(static_cast<int>(PersonalParams.size()) - 1, p.Key);
-  }
+  addPersonalParams(r);
 }
 
 void rvcToWindow(TMainForm* m, TForm1* w, RvcWindow& r) {
@@ -242,7 +248,7 @@ int OpenWindowFiles(TMainForm* m, const QStringList& paths, TForm1* first) {
   for (const QString& path : paths) {
     current = path;
     told = 0;
-    std::vector<std::string> lines;
+    RvcLines lines;
     std::string error;
     if (!LoadRvcLines(ss(path), lines, error)) {
       m->showMessage(qs(error));
@@ -297,16 +303,26 @@ int OpenWindowFiles(TMainForm* m, const QStringList& paths, TForm1* first) {
 }
 
 int OpenListFile(TMainForm* m, const QString& path) {
-  std::vector<std::string> lines;
+  RvcLines lines;
   std::string error;
   if (!LoadRvcLines(ss(path), lines, error)) {
-    m->showMessage(QStringLiteral("Fichier ") + path + QStringLiteral(" introuvable !"));
+    m->showMessage(qs(error));
     return 0;
   }
-  QStringList files;
-  for (const std::string& l : lines) {
-    const QString p = qs(l).trimmed();
+  // Each window costs its memory and a moment to open: a list past the cap
+  // is refused before any is opened or looked for, so that it cannot freeze the program.
+  QStringList named;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const QString p = qs(lines[i]).trimmed();
     if (p.isEmpty()) continue;
+    if (named.size() >= MaxListWindows) {
+      m->showMessage(qs(TooManyListWindowsMessage(ss(path))));
+      return 0;
+    }
+    named << p;
+  }
+  QStringList files;
+  for (const QString& p : named) {
     if (!QFileInfo::exists(p)) {
       m->showMessage(QStringLiteral("Fichier ") + p + QStringLiteral(" introuvable !"));
       continue;
@@ -328,6 +344,11 @@ void OpenCurveFiles(TMainForm* m) {
 }
 
 bool SaveWindowsTo(TMainForm* m, const QList<FrameWindow*>& windows, const QString& first) {
+  // A list of more windows than a list may open would not open again.
+  if (windows.size() > MaxListWindows) {
+    m->showMessage(QStringLiteral("Plus de %1 fenêtres : enregistrez-les en plusieurs fois.").arg(MaxListWindows));
+    return false;
+  }
   std::vector<std::string> written;
   for (int k = 0; k < windows.size(); ++k) {
     auto* w = qobject_cast<TForm1*>(windows[k]);
@@ -411,7 +432,7 @@ bool ParseExportArguments(const QStringList& args, QString& out, QString& in, QS
 
 int ExportWindowFile(const QString& out, const QString& in, QSize size, QString& error, QStringList* warnings) {
   if (!error.isEmpty()) return 2;
-  std::vector<std::string> lines;
+  RvcLines lines;
   std::string err;
   if (!LoadRvcLines(ss(in), lines, err)) {
     error = qs(err);
@@ -453,6 +474,8 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
     return 1;
   }
   ParamValues = r.Params;
+  // The curves read the file's personal parameters as the window does.
+  addPersonalParams(r);
   for (int i = 0; i < 10; ++i) CompileAuxFormula(i, r.Aux[i]);
   YIsArgument = true;
   GCRepere frame = r.Frame;

@@ -1,7 +1,9 @@
 #include "TsaisPrDyn.h"
+#include "FrenchFileDialog.h"
 
 #include "CurveDialogFields.h"
 #include "Formula.h"
+#include "GCAire.h"
 #include "GCComputedKinds.h"
 #include "GCPoint.h"
 #include "TsaisieY.h"
@@ -74,7 +76,7 @@ TsaisPrDyn::TsaisPrDyn(const DynDefinition& def, bool creation, const QString& p
   showMessage = [this](const QString& m) { QMessageBox::warning(this, windowTitle(), m); };
   choosePaletteSaveFile = [this] {
     QDir().mkpath(paletteFolder());
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Sauver la palette active"), paletteFolder(),
+    return frenchSaveFileName(this, QStringLiteral("Sauver la palette active"), paletteFolder(),
                                         QStringLiteral("Palette (*.map *.MAP)"));
   };
   openFormulaMenu = [this](QLineEdit* e, const QPoint& at) { formulaMenu(e, at); };
@@ -488,6 +490,10 @@ bool TsaisPrDyn::check() {
   double value = 0;
   if (!iterationNumber(iterations_->text(), value))
     fail(QStringLiteral("Erreur de syntaxe dans ") + iterationsCaption_->text());
+  // The window file reader refuses more, so the dialog does too: what is accepted here is painted and reopened.
+  else if ((def_.Target == DynTarget::Julia || def_.Target == DynTarget::Mandelbrot) &&
+           std::trunc(value) > MaxAreaIterations)
+    fail(QString::fromStdString(TooManyAreaIterationsMessage()));
   // The threshold or the number of levels: a process cannot run without it.
   if (threshold_->isVisibleTo(this) && !evaluates(threshold_->text(), value))
     fail(QStringLiteral("Erreur de syntaxe dans ") + thresholdCaption_->text());

@@ -416,6 +416,10 @@ void GCProcDyn::setFormulaLines(const std::vector<std::string>& lines) {
   Relations = formulaLines();
 }
 
+std::string TooManyAreaIterationsMessage() {
+  return "Trop d'it\xC3\xA9rations : " + std::to_string(MaxAreaIterations) + " au plus par point.";
+}
+
 bool GCProcDyn::loadPalette(std::string* error) {
   std::string err;
   Palette256 p;

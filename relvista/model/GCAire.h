@@ -138,6 +138,12 @@ protected:
   void describeParameters(std::vector<std::string>& out) const;
 };
 
+// Most iterations an escape-time picture may take per pixel: beyond, a school
+// machine paints a window for hours. The dialog and the window file reader
+// both refuse more.
+constexpr std::int32_t MaxAreaIterations = 100000;
+std::string TooManyAreaIterationsMessage();
+
 class GCProcDyn : public GCAire {
 public:
   // Kinds J, M and N, named "Julia_", "Mandelbrot_" or "Niveaux_" + number.

@@ -1,5 +1,8 @@
 #include "PaletteFile.h"
 
+#include "BoundedFile.h"
+
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -97,34 +100,49 @@ std::vector<std::string> PaletteLines(const Palette256& palette) {
   return out;
 }
 
+namespace {
+// One palette line: exactly three whole numbers 0 to 255 separated by blanks.
+bool paletteEntry(const std::string& line, TColor& colour) {
+  std::istringstream in(line);
+  int v[3];
+  for (int& x : v) {
+    std::string word;
+    if (!(in >> word) || word.size() > 3 || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    x = std::stoi(word);
+    if (x > 255) return false;
+  }
+  std::string rest;
+  if (in >> rest) return false;
+  colour = rgbColor(v[0], v[1], v[2]);
+  return true;
+}
+} // namespace
+
 bool ReadPaletteFile(const std::string& path, Palette256& palette, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
     error = "Palette introuvable : " + path;
     return false;
   }
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = "Impossible de lire la palette " + path + ".";
-    return false;
-  }
-  if (size > PaletteMaxFileSize) {
-    error = "La palette " + path + " est trop grande pour \xC3\xAAtre une palette.";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "Impossible de lire la palette " + path + ".";
-    return false;
-  }
+  std::string bytes;
+  if (!ReadBoundedFile(path, PaletteMaxFileSize, bytes, error)) return false;
   std::vector<std::string> lines;
-  std::string line;
-  while (lines.size() < 256 && std::getline(in, line)) lines.push_back(line);
-  if (in.bad()) {
-    error = "Impossible de lire la palette " + path + ".";
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  // Blank lines after the last entry are what editors leave; nothing else is.
+  while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos) lines.pop_back();
+  Palette256 read{};
+  bool ok = lines.size() == 256;
+  for (std::size_t i = 0; ok && i < 256; ++i) ok = paletteEntry(lines[i], read[i]);
+  if (!ok) {
+    error = "La palette " + path + " n'est pas une palette : il faut 256 lignes de trois nombres de 0 \xC3\xA0 255.";
     return false;
   }
-  palette = ParsePaletteLines(lines);
+  palette = read;
   return true;
 }
 

@@ -1,5 +1,10 @@
 #include "PointsFile.h"
 
+#include "BoundedFile.h"
+
+#include <algorithm>
+#include <filesystem>
+
 #include <bit>
 #include <cstring>
 
@@ -112,29 +117,31 @@ void TextLinesWriter::close() {
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& out, std::string* why) {
   out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
   if (why) why->clear();
-  if (!f) return false;
-  std::string cur;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n') {
-      if (out.size() >= MaxTextFileLines) {
-        std::fclose(f);
-        out.clear();
-        out.shrink_to_fit();
-        if (why) *why = path + " : plus de " + std::to_string(MaxTextFileLines) + " lignes, fichier trop long !";
-        return false;
-      }
-      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(static_cast<char>(c));
-    }
+  std::error_code ec;
+  // A missing file keeps its callers' own wording.
+  if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) return false;
+  std::string bytes, error;
+  if (!ReadBoundedFile(path, MaxTextFileSize, bytes, error)) {
+    if (why) *why = error;
+    return false;
   }
-  if (!cur.empty()) out.push_back(cur);
-  std::fclose(f);
+  const std::size_t count = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  if (count > MaxTextFileLines || (count == MaxTextFileLines && !bytes.empty() && bytes.back() != '\n')) {
+    if (why) *why = path + " : plus de " + std::to_string(MaxTextFileLines) + " lignes, fichier trop long !";
+    return false;
+  }
+  out.reserve(count + 1);
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t end = bytes.find('\n', from);
+    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    std::size_t stop = end;
+    if (stop > from && bytes[stop - 1] == '\r') --stop;
+    out.emplace_back(bytes, from, stop - from);
+    from = next;
+  }
   return true;
 }
 

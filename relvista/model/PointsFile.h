@@ -65,9 +65,12 @@ private:
 // beyond, it holds more than a curve may draw and is refused rather than
 // read into memory many times its size.
 constexpr std::size_t MaxTextFileLines = 4000000;
+// Largest such file: a window file carries them whole, so the same limit.
+constexpr std::size_t MaxTextFileSize = 256u << 20;
 
-// The file's lines (CR LF or LF). False when it cannot be opened (`why`
-// empty) or holds more than MaxTextFileLines lines (`why` says so in French).
+// The file's lines (CR LF or LF). False when it is missing (`why` empty), or
+// is no regular file, is larger than MaxTextFileSize or holds more than
+// MaxTextFileLines lines (`why` says so in French).
 bool ReadTextLines(const std::string& path, std::vector<std::string>& out, std::string* why = nullptr);
 
 } // namespace relvista

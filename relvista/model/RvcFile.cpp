@@ -1,4 +1,5 @@
 #include "RvcFile.h"
+#include "BoundedFile.h"
 #include "RvcOperationRecords.h"
 
 #include "ColorNames.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <unordered_set>
 #include <stdexcept>
 
 namespace relvista {
@@ -102,14 +104,77 @@ std::vector<std::string> DecodeRvcLines(const std::string& bytes) {
   return lines;
 }
 
+RvcLines::RvcLines(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) append(l);
+}
+
+void RvcLines::append(std::string_view line) {
+  // Offsets are 32-bit: the largest window file, even in 3-byte UTF-8, stays far below.
+  if (text_.size() + line.size() > UINT32_MAX) throw std::length_error("texte trop long");
+  text_.append(line);
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+RvcLines DecodeRvcText(const std::string& bytes) {
+  RvcLines lines;
+  lines.reserve(bytes.size(), static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t end = bytes.find('\n', from);
+    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    std::size_t stop = end;
+    if (stop > from && bytes[stop - 1] == '\r') --stop;
+    const std::string_view raw(bytes.data() + from, stop - from);
+    // Plain ASCII lines (all the numbers of a data block) need no conversion.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      lines.append(raw);
+    else
+      lines.append(Cp1252ToUtf8(std::string(raw)));
+    from = next;
+  }
+  return lines;
+}
+
 namespace {
+void encodeLine(std::string& out, const std::string& utf8) {
+  out += Utf8ToCp1252(utf8);
+  out += "\r\n";
+}
+
 std::string encodeLines(const std::string* first, const std::string* last) {
   std::string out;
-  for (const std::string* l = first; l != last; ++l) {
-    out += Utf8ToCp1252(*l);
-    out += "\r\n";
-  }
+  for (const std::string* l = first; l != last; ++l) encodeLine(out, *l);
   return out;
+}
+
+std::string encodeLines(const RvcLines& lines, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) encodeLine(out, lines[i]);
+  return out;
+}
+
+// What is saved must open again: a file past the readers' limit is not written.
+bool saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
+  if (bytes.size() > RvcMaxFileSize) {
+    error = "Le fichier " + path + " aurait plus de " + SizeText(RvcMaxFileSize) +
+            " : trop volumineux pour \xC3\xAAtre relu, il n'est pas enregistr\xC3\xA9.";
+    return false;
+  }
+  QSaveFile f(QString::fromStdString(path));
+  errno = 0;
+  if (!f.open(QIODevice::WriteOnly)) {
+    error = CannotCreateFileMessage(path, errno);
+    return false;
+  }
+  errno = 0;
+  if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !f.flush() ||
+      !f.commit()) {
+    error = "Erreur d'\xC3\xA9" "criture du fichier " + path + " (" + FrenchReasonForErrno(errno, true) +
+            ") : l'ancien fichier est conserv\xC3\xA9.";
+    return false;
+  }
+  return true;
 }
 } // namespace
 
@@ -122,43 +187,38 @@ bool SaveRvcLines(const std::string& path, const std::vector<std::string>& lines
 }
 
 bool SaveRvcLines(const std::string& path, const std::string* first, const std::string* last, std::string& error) {
-  QSaveFile f(QString::fromStdString(path));
-  errno = 0;
-  if (!f.open(QIODevice::WriteOnly)) {
-    error = CannotCreateFileMessage(path, errno);
-    return false;
-  }
-  const std::string bytes = encodeLines(first, last);
-  errno = 0;
-  if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !f.flush() ||
-      !f.commit()) {
-    error = "Erreur d'\xC3\xA9" "criture du fichier " + path + " (" + FrenchReasonForErrno(errno, true) +
-            ") : l'ancien fichier est conserv\xC3\xA9.";
-    return false;
-  }
-  return true;
+  return saveBytes(path, encodeLines(first, last), error);
+}
+
+bool SaveRvcLines(const std::string& path, const RvcLines& lines, std::size_t from, std::size_t to, std::string& error) {
+  return saveBytes(path, encodeLines(lines, from, to), error);
 }
 
 bool LoadRvcLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) {
-    error = "Fichier " + path + " introuvable !";
-    return false;
-  }
-  if (f.size() > static_cast<qint64>(RvcMaxFileSize)) {
+  std::string bytes;
+  if (!ReadBoundedFile(path, RvcMaxFileSize, bytes, error)) return false;
+  lines = DecodeRvcLines(bytes);
+  return true;
+}
+
+bool LoadRvcLines(const std::string& path, RvcLines& lines, std::string& error) {
+  std::string bytes;
+  if (!ReadBoundedFile(path, RvcMaxFileSize, bytes, error)) return false;
+  try {
+    lines = DecodeRvcText(bytes);
+  } catch (const std::exception&) {
     error = "Fichier " + path + " trop volumineux pour un fichier Relvista.";
     return false;
   }
-  const QByteArray bytes = f.readAll();
-  if (static_cast<std::size_t>(bytes.count('\n')) >= RvcMaxLines) {
-    error = "Fichier " + path + " : plus de " + std::to_string(RvcMaxLines) + " lignes, trop pour un fichier Relvista.";
-    return false;
-  }
-  lines = DecodeRvcLines(bytes.toStdString());
   return true;
 }
 
 bool KindCarriesData(char kind) { return kind == 'B' || kind == 'C' || kind == 'L' || kind == 'W'; }
+
+std::string TooManyListWindowsMessage(const std::string& path) {
+  return "La liste " + path + " nomme plus de " + std::to_string(MaxListWindows) +
+         " fen\xC3\xAAtres : elle n'est pas ouverte (" + std::to_string(MaxListWindows) + " au plus).";
+}
 
 std::string NumberedSavePath(const std::string& first, int k) {
   if (k <= 0) return first;
@@ -457,7 +517,7 @@ namespace {
 
 class Reader {
 public:
-  Reader(const std::vector<std::string>& lines, RvcWindow& w, RvcReadContext& ctx) : l_(lines), w_(w), ctx_(ctx) {}
+  Reader(const RvcLines& lines, RvcWindow& w, RvcReadContext& ctx) : l_(lines), w_(w), ctx_(ctx) {}
 
   bool run() {
     try {
@@ -502,10 +562,10 @@ public:
 private:
   static bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
-  const std::string& next() {
+  std::string next() {
     if (at_ >= l_.size()) throw Corrupt("fin de fichier inattendue");
     lineNo_ = at_;
-    if (l_[at_].size() > RvcMaxLineLength) throw Corrupt("ligne trop longue");
+    if (l_.view(at_).size() > RvcMaxLineLength) throw Corrupt("ligne trop longue");
     return l_[at_++];
   }
 
@@ -526,9 +586,9 @@ private:
     p.Param.Step = f.text("incr\xC3\xA9ment");
     const std::string key = f.more() ? trim(f.text("touche")) : std::string();
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') p.Key = key[0];
-    for (const RvcPersonalParam& q : w_.Personal)
-      if (upper(q.Param.Name) == upper(p.Param.Name)) return;
     if (p.Param.Name.empty()) throw Corrupt("param\xC3\xA8tre personnel sans nom");
+    // The first line of a name counts; a set keeps many lines linear.
+    if (!personalNames_.insert(upper(p.Param.Name)).second) return;
     w_.Personal.push_back(p);
   }
 
@@ -575,12 +635,16 @@ private:
     std::size_t pos = at_;
     std::string error;
     lineNo_ = at_;
-    if (!w_.Frame.readRecord(l_, pos, w_.Params, error, current_)) {
+    // The record's lines only: the frame reader walks a few of them.
+    std::vector<std::string> record;
+    for (std::size_t i = at_; i < l_.size() && i < at_ + 32; ++i) record.push_back(l_[i]);
+    pos = 0;
+    if (!w_.Frame.readRecord(record, pos, w_.Params, error, current_)) {
       // The frame reader's own words when it has some in French.
       const bool told = !error.empty() && error != "File is corrupt.";
       throw Corrupt("rep\xC3\xA8re illisible" + (told ? " (" + error + ")" : std::string()));
     }
-    at_ = pos;
+    at_ += pos;
     w_.HasFrame = true;
   }
 
@@ -810,10 +874,8 @@ private:
     const long long n = f.integer("nombre de lignes des donn\xC3\xA9" "es", 0, 100000000);
     if (static_cast<long long>(l_.size() - at_) < n)
       throw Corrupt("le bloc de donn\xC3\xA9" "es annonce " + std::to_string(n) + " lignes, le fichier en a moins");
-    // The block's lines are written from where they stand, not copied.
-    const std::string* first = l_.data() + at_;
-    const std::string* last = first + n;
-    at_ += static_cast<std::size_t>(n);
+    const std::size_t first = at_, last = at_ + static_cast<std::size_t>(n);
+    at_ = last;
     if (lastLabel1_.empty()) return;
     std::string file = lastLabel1_;
     const std::size_t slash = file.find_last_of("/\\");
@@ -821,7 +883,7 @@ private:
     if (file.empty()) return;
     const std::string target = ctx_.TempFolder + "/" + file;
     std::string error;
-    if (!SaveRvcLines(target, first, last, error)) {
+    if (!SaveRvcLines(target, l_, first, last, error)) {
       tell(error);
       return;
     }
@@ -858,13 +920,14 @@ private:
     w_.Texts.push_back(std::move(t));
   }
 
-  const std::vector<std::string>& l_;
+  const RvcLines& l_;
   RvcWindow& w_;
   RvcReadContext& ctx_;
   std::size_t at_ = 0;
   std::size_t lineNo_ = 0;
   bool current_ = false;
   std::set<std::string> paletteTold_;
+  std::unordered_set<std::string> personalNames_; // upper case
   std::string lastLabel1_;
   GCCourbe* lastCurve_ = nullptr;
   std::map<std::string, std::string> restored_; // data file named by a curve -> where its block was restored
@@ -894,6 +957,7 @@ void Reader::ReadAreaRecord() {
   } else if (process) {
     threshold = h.text("seuil");
     iterations = h.integer("nombre maximal d'it\xC3\xA9rations", 1, 2147483647);
+    if (kind != 'N' && iterations > MaxAreaIterations) throw Corrupt(TooManyAreaIterationsMessage());
     xo = h.text("Xo");
     yo = h.text("Yo");
   }
@@ -1057,9 +1121,13 @@ void LinkRvcAreas(std::vector<RvcWindow*>& windows, RvcReadContext& ctx) {
 
 } // namespace
 
-bool ReadRvcWindow(const std::vector<std::string>& lines, RvcWindow& w, RvcReadContext& ctx) {
+bool ReadRvcWindow(const RvcLines& lines, RvcWindow& w, RvcReadContext& ctx) {
   Reader r(lines, w, ctx);
   return r.run();
+}
+
+bool ReadRvcWindow(const std::vector<std::string>& lines, RvcWindow& w, RvcReadContext& ctx) {
+  return ReadRvcWindow(RvcLines(lines), w, ctx);
 }
 
 void ForgetRvcWindow(RvcWindow& w, RvcReadContext& ctx) {

@@ -10,23 +10,47 @@
 #include "GCTexte.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace relvista {
 
 constexpr const char* RvcHeader = "Relvista 4.29";
 // Longest line and largest file a window file may have; longer is bad input.
+// The writer refuses to save a window whose file would pass that size, so
+// that every file it writes opens again.
 constexpr std::size_t RvcMaxLineLength = 1 << 20;
-constexpr std::size_t RvcMaxFileSize = 64u << 20;
-// Most lines a window file may have: each line costs its text and a string,
-// so a file of empty lines would otherwise take many times its size. The
-// data blocks it carries hold at most a curve's worth of points.
-constexpr std::size_t RvcMaxLines = 4000000;
+constexpr std::size_t RvcMaxFileSize = 256u << 20;
+
+// A file's lines kept as one text and where each line starts: a file of short
+// lines then costs little more than its size, where a string per line would
+// cost tens of bytes each (a file of empty lines many times its size).
+class RvcLines {
+public:
+  RvcLines() = default;
+  explicit RvcLines(const std::vector<std::string>& lines);
+  std::size_t size() const { return starts_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  std::string operator[](std::size_t i) const { return std::string(view(i)); }
+  std::string_view view(std::size_t i) const {
+    return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+  }
+  void append(std::string_view line);
+  void reserve(std::size_t bytes, std::size_t lines) {
+    text_.reserve(bytes);
+    starts_.reserve(lines + 1);
+  }
+
+private:
+  std::string text_;
+  std::vector<std::uint32_t> starts_{0}; // each line's start, then the text's end
+};
 
 // UTF-8 to Windows-1252 (characters outside it become "?") and back.
 std::string Utf8ToCp1252(const std::string& utf8);
@@ -34,13 +58,19 @@ std::string Cp1252ToUtf8(const std::string& bytes);
 
 // Splits a file's bytes (8-bit code page, CR LF or LF) into UTF-8 lines.
 std::vector<std::string> DecodeRvcLines(const std::string& bytes);
+RvcLines DecodeRvcText(const std::string& bytes);
 // Joins UTF-8 lines into the file's bytes: code page, each line ended by CR LF.
 std::string EncodeRvcLines(const std::vector<std::string>& lines);
 // Writes through a temporary file in the same folder, renamed over the target
 // once complete, so that a failure never destroys the previous file.
 bool SaveRvcLines(const std::string& path, const std::vector<std::string>& lines, std::string& error);
 bool SaveRvcLines(const std::string& path, const std::string* first, const std::string* last, std::string& error);
+// Lines [from, to) of `lines`.
+bool SaveRvcLines(const std::string& path, const RvcLines& lines, std::size_t from, std::size_t to, std::string& error);
+// Reads a regular file of at most RvcMaxFileSize bytes (see BoundedFile.h);
+// false with a French `error` otherwise.
 bool LoadRvcLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
+bool LoadRvcLines(const std::string& path, RvcLines& lines, std::string& error);
 
 struct RvcPersonalParam {
   GCParamPerso Param;
@@ -120,6 +150,7 @@ void WriteAreaRecord(const GCAire& a, std::vector<std::string>& out);
 // Reads a window file's lines into `w`. What cannot be read is told through the
 // context and stops the reading; what was read so far stays in `w`. Returns
 // false when the reading stopped early.
+bool ReadRvcWindow(const RvcLines& lines, RvcWindow& w, RvcReadContext& ctx);
 bool ReadRvcWindow(const std::vector<std::string>& lines, RvcWindow& w, RvcReadContext& ctx);
 
 // Drops what a reading made (a file that turned out not to be a window file):
@@ -136,6 +167,12 @@ void LinkRvcMothers(std::vector<RvcWindow*>& windows, RvcReadContext& ctx);
 
 // Point-defined kinds whose data file travels in the window file.
 bool KindCarriesData(char kind);
+
+// Most windows one list file opens (and one save writes): each costs its
+// memory and a moment to open, and the program must stay usable.
+constexpr int MaxListWindows = 64;
+// "La liste PATH nomme plus de 64 fenêtres : ..."
+std::string TooManyListWindowsMessage(const std::string& path);
 
 // The save names: x.rvc, then x1.rvc, x2.rvc, ... for the further windows.
 std::string NumberedSavePath(const std::string& first, int k);

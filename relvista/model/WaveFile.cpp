@@ -1,5 +1,7 @@
 #include "WaveFile.h"
 
+#include "BoundedFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +9,11 @@
 #include <memory>
 
 namespace relvista {
+
+namespace {
+// A RIFF file states its size in 32 bits: nothing larger is a sound file.
+constexpr std::size_t MaxWaveFileSize = 0xFFFFFFFFull + 8;
+} // namespace
 
 namespace {
 
@@ -50,11 +57,8 @@ std::string WaveHeader::mode() const {
 }
 
 bool ReadWaveHeader(const std::string& path, WaveHeader& h, std::string& error) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = "Impossible d'ouvrir le fichier " + path;
-    return false;
-  }
+  File f(OpenBoundedFile(path, MaxWaveFileSize, error));
+  if (!f) return false;
   std::fseek(f.get(), 0, SEEK_END);
   const long fileSize = std::ftell(f.get());
   std::fseek(f.get(), 0, SEEK_SET);
@@ -106,8 +110,13 @@ bool ReadWaveHeader(const std::string& path, WaveHeader& h, std::string& error) 
 
 bool WaveToText(const std::string& wavePath, const WaveHeader& h, const std::string& mainPath,
                 const std::string& leftPath, const std::string& rightPath, std::string& error) {
-  File in(std::fopen(wavePath.c_str(), "rb"));
-  if (!in || std::fseek(in.get(), static_cast<long>(h.DataOffset), SEEK_SET) != 0) {
+  std::string why;
+  File in(OpenBoundedFile(wavePath, MaxWaveFileSize, why));
+  if (!in) {
+    error = why;
+    return false;
+  }
+  if (std::fseek(in.get(), static_cast<long>(h.DataOffset), SEEK_SET) != 0) {
     error = "Impossible de lire le fichier " + wavePath;
     return false;
   }

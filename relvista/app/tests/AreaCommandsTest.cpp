@@ -486,7 +486,7 @@ TEST_F(AreaCommandTest, CancelledModificationKeepsThePreviousDefinitionWithItsPi
   GCListAires::Chooser = [](const std::string&, const std::vector<std::string>&) { return 0; };
   fillProcess = [](TsaisPrDyn& d) {
     d.name()->setText("m2");
-    d.iterations()->setText("200000"); // long enough to be cancelled
+    d.iterations()->setText("100000"); // long enough to be cancelled (the most accepted)
   };
   OnAreaProgress = [](QProgressDialog& p) { emit p.canceled(); };
   EXPECT_FALSE(ModifyArea(w, "JMNP"));
@@ -501,7 +501,7 @@ TEST_F(AreaCommandTest, CancelledModificationKeepsThePreviousDefinitionWithItsPi
 
 TEST_F(AreaCommandTest, CancelledPaintingCreatesNothingAndNothingRestarts) {
   // A Mandelbrot set long enough to paint that the progress shows and is cancelled.
-  fillProcess = [](TsaisPrDyn& d) { d.iterations()->setText("200000"); };
+  fillProcess = [](TsaisPrDyn& d) { d.iterations()->setText("100000"); };
   int ticks = 0;
   OnAreaProgress = [&](QProgressDialog& p) {
     ++ticks;

@@ -368,6 +368,21 @@ TEST_F(CurveDefinitionTest, ListFileWithAMissingFileOpensTheOthers) {
   EXPECT_EQ(window(0)->Curves.at(0).Nom, "droite");
 }
 
+// A list naming ten thousand windows once froze the program: past the cap it
+// is refused before any window opens.
+TEST_F(CurveDefinitionTest, AListOfTooManyWindowsIsRefused) {
+  closeAll();
+  QFile l(dir.filePath("n.rvl"));
+  ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 10000; ++i) l.write((dir.filePath("f%1.rvc").arg(i) + "\r\n").toUtf8());
+  l.close();
+  messages.clear();
+  EXPECT_EQ(OpenListFile(main.get(), l.fileName()), 0);
+  ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("plus de 64 fenêtres"))) << messages[0].toStdString();
+  EXPECT_TRUE(main->openWindows().isEmpty());
+}
+
 TEST_F(CurveDefinitionTest, DamagedFileKeepsWhatWasReadAndTheOtherWindows) {
   hook(w);
   fill = [](TsaisieY& d) { d.label1()->setText("X"); d.name()->setText("bonne"); };

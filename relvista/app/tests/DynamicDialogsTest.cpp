@@ -44,50 +44,50 @@ void writeFile(const QString& path, const QByteArray& data) {
 
 // ---- palettes ----
 
-TEST(PaletteFile, ShortFileFillsWithWhiteAndSavesAllEntries) {
+// A palette is 256 lines of three numbers from 0 to 255: anything else is
+// refused, told, and leaves the palette as it was (a file of garbage once
+// painted a magenta background).
+TEST(PaletteFile, OnlyWholePalettesAreReadAndAllEntriesAreSaved) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("rgb.map");
-  writeFile(path, "255 0 0\r\n0 255 0 trailing words\n0 0 255");
-  PaletteColours p{};
   QString error;
+  PaletteColours p;
+  p.fill(clGray);
+  const struct {
+    const char* name;
+    QByteArray text;
+  } refused[] = {
+      {"short.map", "255 0 0\r\n0 255 0\n0 0 255"},
+      {"odd.map", "rouge vert bleu\n300 -4 7\n"},
+      {"huge.map", QByteArray(2 << 20, '1')},
+  };
+  EXPECT_FALSE(ReadPaletteMap(dir.filePath("missing.map"), p, error));
+  EXPECT_FALSE(error.isEmpty());
+  for (const auto& r : refused) {
+    const QString path = dir.filePath(r.name);
+    writeFile(path, r.text);
+    error.clear();
+    EXPECT_FALSE(ReadPaletteMap(path, p, error)) << r.name;
+    EXPECT_FALSE(error.isEmpty()) << r.name;
+    EXPECT_EQ(p[0], clGray) << r.name;
+  }
+
+  QByteArray whole = "255 0 0\r\n0 255 0\n0 0 255\n";
+  for (int i = 3; i < 256; ++i) whole += "255 255 255\n";
+  const QString path = dir.filePath("rgb.map");
+  writeFile(path, whole);
   ASSERT_TRUE(ReadPaletteMap(path, p, error)) << error.toStdString();
   EXPECT_EQ(p[0], clRed);
   EXPECT_EQ(p[1], clLime);
   EXPECT_EQ(p[2], clBlue);
-  for (int i = 3; i < 256; ++i) ASSERT_EQ(p[i], clWhite) << i;
-
   const QString again = dir.filePath("again.map");
   ASSERT_TRUE(WritePaletteMap(again, p, error));
   const QList<QByteArray> lines = readAll(again).split('\n');
   ASSERT_EQ(lines.size(), 257); // 256 lines and the end of the last one
   EXPECT_EQ(lines[0].trimmed(), "255 0 0");
   EXPECT_EQ(lines[2].trimmed(), "0 0 255");
-  for (int i = 3; i < 256; ++i) ASSERT_EQ(lines[i].trimmed(), "255 255 255") << i;
   PaletteColours back{};
   ASSERT_TRUE(ReadPaletteMap(again, back, error));
   EXPECT_EQ(back, p);
-}
-
-TEST(PaletteFile, UnreadableFilesAreRefusedAndOddLinesTolerated) {
-  QTemporaryDir dir;
-  PaletteColours p;
-  p.fill(clGray);
-  QString error;
-  // A missing file is told and leaves the palette alone.
-  EXPECT_FALSE(ReadPaletteMap(dir.filePath("missing.map"), p, error));
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(p[0], clGray);
-  // A huge file is no palette: refused without being read whole.
-  const QString huge = dir.filePath("huge.map");
-  writeFile(huge, QByteArray(2 << 20, '1'));
-  EXPECT_FALSE(ReadPaletteMap(huge, p, error));
-  EXPECT_EQ(p[0], clGray);
-  // Lines that are not three numbers keep white where the numbers are missing.
-  const QString odd = dir.filePath("odd.map");
-  writeFile(odd, "rouge vert bleu\n300 -4 7\n");
-  ASSERT_TRUE(ReadPaletteMap(odd, p, error));
-  EXPECT_EQ(p[0], clWhite);
-  EXPECT_EQ(p[1], rgbColor(255, 0, 7));
 }
 
 TEST(PaletteFile, ShippedPalettesAreWholePalettes) {
@@ -358,7 +358,9 @@ TEST_F(DialogTest, ChecksShowEveryFailureAndKeepTheDialogOpen) {
 TEST_F(DialogTest, PaletteListLoadsSavesAndSelects) {
   const QString folder = PaletteFolder(dir.path());
   writeFile(QDir(folder).filePath("GCPal0.map"), PaletteFileText(DefaultPalette()));
-  writeFile(QDir(folder).filePath("rgb.map"), "255 0 0\n0 255 0\n0 0 255\n");
+  QByteArray rgb = "255 0 0\n0 255 0\n0 0 255\n";
+  for (int i = 3; i < 256; ++i) rgb += "255 255 255\n";
+  writeFile(QDir(folder).filePath("rgb.map"), rgb);
   DynDefinition def;
   def.Target = DynTarget::Mandelbrot;
   def.PaletteFile = "rgb.map";

@@ -919,7 +919,7 @@ protected:
   std::string saved;
 };
 
-TEST_F(PaletteTest, ShortFilesAreFilledWithWhite) {
+TEST_F(PaletteTest, ShortFilesAreRefused) {
   struct Case {
     const char* text;
     TColor first, second, third;
@@ -932,21 +932,22 @@ TEST_F(PaletteTest, ShortFilesAreFilledWithWhite) {
   };
   for (const Case& c : cases) {
     const std::string p = write("essai.map", c.text);
+    // A file is a palette only with its 256 lines: short ones are refused and change nothing.
     Palette256 pal = DefaultPalette();
     std::string error;
-    ASSERT_TRUE(ReadPaletteFile(p, pal, error)) << error;
-    EXPECT_EQ(pal[0], c.first) << c.text;
-    EXPECT_EQ(pal[1], c.second) << c.text;
-    EXPECT_EQ(pal[2], c.third) << c.text;
-    EXPECT_EQ(pal[255], clWhite) << c.text;
+    EXPECT_FALSE(ReadPaletteFile(p, pal, error)) << c.text;
+    EXPECT_EQ(pal, DefaultPalette());
+    EXPECT_NE(error.find("256 lignes"), std::string::npos) << error;
   }
 }
 
 TEST_F(PaletteTest, SavingWritesAll256Lines) {
-  const std::string p = write("rgb.map", "255 0 0\n0 255 0\n0 0 255\n");
+  std::string text = "255 0 0\n0 255 0\n0 0 255\n";
+  for (int k = 3; k < 256; ++k) text += "255 255 255\n";
+  const std::string p = write("rgb.map", text);
   Palette256 pal{};
   std::string error;
-  ASSERT_TRUE(ReadPaletteFile(p, pal, error));
+  ASSERT_TRUE(ReadPaletteFile(p, pal, error)) << error;
   ASSERT_TRUE(WritePaletteFile(p, pal, error)) << error;
   std::ifstream in(p);
   std::vector<std::string> lines;

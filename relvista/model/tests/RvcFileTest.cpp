@@ -515,18 +515,38 @@ TEST_F(RvcFileTest, AFrameWhoseWidthOverflowsIsRefused) {
   EXPECT_NE(messages[0].find("Intervalle trop grand"), std::string::npos) << messages[0];
 }
 
-// A window file of empty lines once took 4 GB: past the line limit it is refused before it is split.
-TEST_F(RvcFileTest, TooManyLinesAreRefusedBeforeReading) {
-  const std::string p = path("vide.rvc");
-  writeFile(p, "Relvista 4.29\r\n" + std::string(2 * RvcMaxLines, '\n'));
-  std::vector<std::string> lines;
+// Three lists of 1.5 million points make a file of 4.5 million lines: the
+// writer saves it, so the reader opens it whole, its lines kept in one text.
+TEST_F(RvcFileTest, AWindowPastFourMillionLinesIsSavedAndReadBack) {
+  RvcWindow w;
+  w.HasFrame = true;
+  std::vector<std::string> lines = WriteRvcWindow(w);
+  const std::size_t head = lines.size();
+  lines.resize(head + 4500000);
+  const std::string p = path("grand.rvc");
   std::string error;
-  EXPECT_FALSE(LoadRvcLines(p, lines, error));
-  EXPECT_TRUE(lines.empty());
-  EXPECT_NE(error.find("lignes"), std::string::npos) << error;
-  writeFile(p, "Relvista 4.29\r\n" + std::string(1000, '\n'));
-  EXPECT_TRUE(LoadRvcLines(p, lines, error));
-  EXPECT_EQ(lines.size(), 1001u);
+  ASSERT_TRUE(SaveRvcLines(p, lines, error)) << error;
+  RvcLines back;
+  ASSERT_TRUE(LoadRvcLines(p, back, error)) << error;
+  ASSERT_EQ(back.size(), lines.size());
+  EXPECT_EQ(back[1], lines[1]);
+  RvcWindow r;
+  EXPECT_TRUE(ReadRvcWindow(back, r, ctx));
+  EXPECT_TRUE(r.HasFrame);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// What would not open again is not saved, and the previous file stays.
+TEST_F(RvcFileTest, AFilePastTheReadersLimitIsNotSaved) {
+  const std::string p = path("garde.rvc");
+  std::string error;
+  ASSERT_TRUE(SaveRvcLines(p, {"Relvista 4.29"}, error));
+  const std::vector<std::string> huge(RvcMaxFileSize / 2 + 1); // CR LF each
+  EXPECT_FALSE(SaveRvcLines(p, huge, error));
+  EXPECT_NE(error.find("trop volumineux"), std::string::npos) << error;
+  std::vector<std::string> back;
+  ASSERT_TRUE(LoadRvcLines(p, back, error));
+  EXPECT_EQ(back, std::vector<std::string>{"Relvista 4.29"});
 }
 
 TEST_F(RvcFileTest, SaveGoesThroughATemporaryFile) {
