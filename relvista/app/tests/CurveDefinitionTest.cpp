@@ -558,6 +558,39 @@ TEST_F(CurveDefinitionTest, ShippedExamplesOpenAndDrawWithoutAMessage) {
   EXPECT_TRUE(main->warningMemo()->toPlainText().isEmpty()) << main->warningMemo()->toPlainText().toStdString();
 }
 
+// A personal parameter is read in formulas, also by a batch export that
+// knows it only from the window file: PENTE*X with pente = 2 draws 2*X.
+TEST_F(CurveDefinitionTest, APersonalParameterDrawsInTheWindowAndInTheExport) {
+  PersonalParams.push_back({"pente", "2"});
+  hook(w);
+  fill = [](TsaisieY& d) { d.label1()->setText("PENTE*X"); d.name()->setText("p"); };
+  ASSERT_TRUE(DefineCurve(w, 'Y'));
+  const QString withParam = dir.filePath("pente.rvc");
+  ASSERT_TRUE(SaveWindowsTo(main.get(), {w}, withParam));
+  QFile f(withParam);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray text = f.readAll();
+  f.close();
+  ASSERT_TRUE(text.contains("PENTE*X"));
+  text.replace("PENTE*X", "2*X");
+  const QString plain = dir.filePath("deux.rvc");
+  QFile g(plain);
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write(text);
+  g.close();
+  PersonalParams.clear(); // as in a new program
+  QString error;
+  QStringList warnings;
+  ASSERT_EQ(ExportWindowFile(dir.filePath("pente.png"), withParam, QSize(240, 200), error, &warnings), 0)
+      << error.toStdString();
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+  ASSERT_EQ(ExportWindowFile(dir.filePath("deux.png"), plain, QSize(240, 200), error), 0) << error.toStdString();
+  const QImage a(dir.filePath("pente.png")), b(dir.filePath("deux.png"));
+  ASSERT_FALSE(a.isNull());
+  EXPECT_EQ(a, b);
+  PersonalParams.clear();
+}
+
 TEST_F(CurveDefinitionTest, BatchExportWritesAPictureOrFailsClearly) {
   hook(w);
   fill = [](TsaisieY& d) { d.label1()->setText("X^2"); d.name()->setText("p"); };
