@@ -16,8 +16,13 @@ void IniFile::reload() {
   sections_.clear();
   QFile f(path_);
   // Settings files are small; refuse anything absurd rather than load it.
-  if (path_.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > 16 * 1024 * 1024) return;
-  const QByteArray bytes = f.readAll();
+  // Only a regular file is opened: a pipe would block the program and a
+  // device such as /dev/zero would never end (its size says 0).
+  constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+  const QFileInfo info(path_);
+  if (path_.isEmpty() || !info.isFile() || info.size() > kMaxBytes || !f.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = f.read(kMaxBytes + 1);
+  if (bytes.size() > kMaxBytes) return;
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(bytes);
   // Files written by older Windows versions are ANSI.

@@ -1,8 +1,10 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(IniFile, KeepsSpellingAndOrderAndIgnoresCaseOnLookup) {
   IniFile ini({});
@@ -73,4 +75,20 @@ TEST(IniFile, ReadsManyKeysAndSectionsWithTheirMergingRules) {
   ASSERT_EQ(ini.sections().size(), n);
   EXPECT_EQ(ini.keys("S5"), QStringList({"k", "extra"}));
   EXPECT_EQ(ini.readInteger("s15999", "K", -1), 15999);
+}
+
+// A settings path that is no regular file gives the defaults at once: a pipe
+// would block the program before its window shows, /dev/zero never ends.
+TEST(IniFile, WhatIsNoRegularFileIsNotRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fifo = dir.filePath("tube.ini");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString zero = dir.filePath("zero.ini");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("dossier.ini"));
+  for (const QString& path : {fifo, zero, dir.filePath("dossier.ini")}) {
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("Menus", "menu", "defaut"), "defaut") << path.toStdString();
+  }
 }
