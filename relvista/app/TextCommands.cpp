@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TVisuCach.h"
+#include "GCAire.h"
 #include "Tdialogtxt.h"
 
 #include <QComboBox>
@@ -35,6 +36,17 @@ QList<Tdialogtxt::Candidate> candidatesOf(const TForm1* w, const std::string& ki
   QList<Tdialogtxt::Candidate> out;
   for (const std::string& line : w->Curves.listByKinds(kinds))
     if (const GCCourbe* c = w->Curves.lookup(CandidateNumber(line))) out.append({qs(line), c->Tampon});
+  return out;
+}
+
+// What "Aire de la région" offers: the window's polygon plates (kinds A, K)
+// and its areas that are measured, systems of inequalities and their
+// transforms (kinds A, T).
+QList<Tdialogtxt::Candidate> regionsOf(const TForm1* w) {
+  QList<Tdialogtxt::Candidate> out = candidatesOf(w, "AK");
+  for (const auto& a : w->Areas.Aires)
+    if (a && (a->Type == 'A' || a->Type == 'T'))
+      out.append({QStringLiteral("Aire n°%1 : %2").arg(a->Numero).arg(qs(a->Nom)), a->Tampon});
   return out;
 }
 
@@ -103,10 +115,17 @@ TextLinks WindowTextLinks() {
     return true;
   };
   links.area = [](const std::string& stamp, double& measure) {
-    const auto* a = dynamic_cast<const GCA*>(FindCurveByStamp(stamp));
-    if (!a) return false;
-    measure = a->Mesure;
-    return true;
+    const GCCourbe* c = FindCurveByStamp(stamp);
+    if (const auto* plate = dynamic_cast<const GCA*>(c)) {
+      measure = plate->Mesure;
+      return true;
+    }
+    // An area measures what its last complete painting covered.
+    if (const auto* area = dynamic_cast<const GCAire*>(c)) {
+      measure = area->Mesure;
+      return true;
+    }
+    return false;
   };
   links.labels = [](const std::string& stamp, std::string& l1, std::string& l2) {
     const GCCourbe* c = FindCurveByStamp(stamp);
@@ -122,7 +141,7 @@ bool EditText(TForm1* w, GCTexte& text, bool free) {
   QList<Tdialogtxt::Candidate> curves, regions;
   if (free && w) {
     curves = candidatesOf(w, kCurveKinds);
-    regions = candidatesOf(w, "AK");
+    regions = regionsOf(w);
   }
   Tdialogtxt dialog(text, free, curves, regions, w);
   return RunDialog(dialog) == QDialog::Accepted;

@@ -11,6 +11,10 @@
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TSaisAire.h"
+#include "TVisuCach.h"
+#include "Tdialogtxt.h"
+#include "TextCommands.h"
+#include "GCTexte.h"
 #include "TsaisPrDyn.h"
 
 #include <QApplication>
@@ -268,6 +272,36 @@ protected:
   std::function<void(TsaisPrDyn&)> fillProcess = [](TsaisPrDyn&) {};
   std::function<void(Tparaauto&)> fillAuto = [](Tparaauto&) {};
 };
+
+// "Aire de la région" offers the window's measured areas, and &aire0 reads
+// the linked one's measure.
+TEST_F(AreaCommandTest, TheTextDialogOffersTheAreasAndReadsTheirMeasure) {
+  w->action(QStringLiteral("&Système d'inéquations"))->trigger();
+  ASSERT_EQ(w->Areas.size(), 1u);
+  const GCAire& area = *w->Areas.Aires[0];
+  ASSERT_GT(area.Mesure, 0);
+  GCTexte text;
+  text.Modele = "&aire0";
+  QStringList offered;
+  const auto savedRunner = DialogRunner;
+  DialogRunner = [&](QDialog& d) {
+    auto* t = qobject_cast<Tdialogtxt*>(&d);
+    if (!t) return int(QDialog::Rejected);
+    for (int i = 0; i < t->linkList(1)->count(); ++i) offered << t->linkList(1)->itemText(i);
+    t->linkList(1)->setCurrentIndex(t->linkList(1)->count() - 1);
+    for (QPushButton* b : t->findChildren<QPushButton*>())
+      if (b->isDefault()) b->click(); // "Ok": the dialog stores what it shows
+    return t->result();
+  };
+  const bool edited = EditText(w, text, true);
+  DialogRunner = savedRunner;
+  ASSERT_TRUE(edited);
+  ASSERT_EQ(offered.size(), 2) << offered.join('|').toStdString(); // "Non" and the area
+  EXPECT_TRUE(offered[1].contains(QString::fromStdString(area.Nom))) << offered[1].toStdString();
+  EXPECT_EQ(text.LienAire, area.Tampon);
+  const std::string shown = text.substitute(text.Modele, WindowTextLinks());
+  EXPECT_NEAR(std::stod(shown), area.Mesure, 1e-4) << shown; // written with the display's decimals
+}
 
 TEST_F(AreaCommandTest, AutomaticFamilyOfThreeSystems) {
   fillArea = [](TSaisAire& d) {
