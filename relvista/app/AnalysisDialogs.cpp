@@ -1,4 +1,5 @@
 #include "AnalysisDialogs.h"
+#include "BoundedFile.h"
 #include "FrenchFileDialog.h"
 
 #include "Formula.h"
@@ -428,10 +429,9 @@ void TSaisHist::updateLayout() {
 
 void TSaisHist::loadNamed() {
   const QString path = QDir(folder_).filePath(fileName_->text().trimmed());
-  QFile f(path);
-  if (!fileName_->text().trimmed().isEmpty() && f.open(QIODevice::ReadOnly | QIODevice::Text) &&
-      f.size() < (1 << 20))
-    limits_->setPlainText(QString::fromUtf8(f.readAll()));
+  std::string bytes, error;
+  if (!fileName_->text().trimmed().isEmpty() && relvista::ReadBoundedFile(ss(path), 1u << 20, bytes, error))
+    limits_->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).remove(QLatin1Char('\r')));
   else
     limits_->clear();
 }

@@ -1,4 +1,5 @@
 #include "TSaisieL.h"
+#include "BoundedFile.h"
 #include "FrenchFileDialog.h"
 
 #include "CurveDialogFields.h"
@@ -48,10 +49,11 @@ bool compilesConstant(const QString& text) {
 }
 
 QString readText(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
+  // Only a regular file of a size a text box can show: a pipe would block.
+  std::string read, error;
+  if (!ReadBoundedFile(path.toStdString(), 8u << 20, read, error)) return {};
+  const QByteArray bytes(read.data(), static_cast<qsizetype>(read.size()));
   // Point files come from the 8-bit code page as often as from UTF-8.
-  const QByteArray bytes = f.read(8 << 20);
   QString text = QString::fromUtf8(bytes);
   if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

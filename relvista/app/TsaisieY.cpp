@@ -1,4 +1,5 @@
 #include "TsaisieY.h"
+#include "BoundedFile.h"
 #include "FrenchFileDialog.h"
 
 #include "CurveDialogFields.h"
@@ -50,6 +51,9 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
+
+// Imposed values are shown in a text box: a few megabytes at most.
+constexpr std::size_t kImposedFileMax = 8u << 20;
 
 // The formula menu: entry caption and the number of the text it inserts.
 struct MenuEntry {
@@ -230,8 +234,9 @@ TsaisieY::TsaisieY(const GCY& c, bool creation, QWidget* parent) : QDialog(paren
   connect(imposed_, &QCheckBox::toggled, this, [this] { updateImposed(); });
   if (c.ValeursImposees) {
     imposedFile_->setText(QFileInfo(qs(c.FichierValeurs)).fileName());
-    QFile f(qs(c.FichierValeurs));
-    if (f.open(QIODevice::ReadOnly)) imposedValues_->setPlainText(QString::fromUtf8(f.readAll()));
+    std::string bytes, error;
+    if (ReadBoundedFile(c.FichierValeurs, kImposedFileMax, bytes, error))
+      imposedValues_->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
   }
   root->addWidget(def);
 
@@ -603,10 +608,13 @@ void TsaisieY::editImposedFile() {
       this, QStringLiteral("Valeurs imposées"), WorkFolder,
       QStringLiteral("fichiers TXT ou DTA (*.txt *.dta);;fichiers texte (*.TXT *.txt);;fichiers de données (*.DTA *.dta)"));
   if (path.isEmpty()) return;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return;
+  std::string bytes, error;
+  if (!ReadBoundedFile(ss(path), kImposedFileMax, bytes, error)) {
+    if (showMessage) showMessage(qs(error));
+    return;
+  }
   imposedFile_->setText(QFileInfo(path).fileName());
-  imposedValues_->setPlainText(QString::fromUtf8(f.readAll()));
+  imposedValues_->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 void TsaisieY::chooseArrows() {
