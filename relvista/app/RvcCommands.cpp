@@ -8,12 +8,14 @@
 #include "CurveState.h"
 #include "Formula.h"
 #include "GCDessin.h"
+#include "GCListAires.h"
 #include "GCListTextes.h"
 #include "MenuConfig.h"
 #include "ModelMessages.h"
 #include "ParameterSet.h"
-#include "RvcFile.h"
+#include "PointsFile.h"
 #include "RelvistaSettings.h"
+#include "RvcFile.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "WindowImage.h"
@@ -34,6 +36,8 @@
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace relvista;
 
@@ -400,6 +404,33 @@ void OpenFromCommandLine(TMainForm* m, const QString& arg) {
 
 // ---- batch export ----
 
+namespace {
+
+// The export's warning for a curve whose points failed: its name, whether
+// any point could be computed, and the first reason of its "erreurs" file.
+QString CurveFailureWarning(const GCDessin& curves, const std::string& name) {
+  QString text = QStringLiteral("Problème de calcul ! La courbe ") + qs(name);
+  const GCCourbe* curve = nullptr;
+  for (std::size_t i = 0; i < curves.size() && !curve; ++i)
+    if (curves.at(i).Nom == name) curve = &curves.at(i);
+  if (!curve) return text + QStringLiteral(" n'a pas pu être calculée.");
+  const bool none = std::all_of(curve->Points.begin(), curve->Points.end(),
+                                [](const PointRecord& p) { return p.pen == PenFailed; });
+  text += none ? QStringLiteral(" n'a pu être calculée en aucun point")
+               : QStringLiteral(" n'a pas pu être calculée en certains points");
+  // The first error of its "erreurs" file, which the window's Infos | Erreurs shows.
+  std::vector<std::string> errors;
+  if (ReadTextLines(PointsFilePath(curve->Fenetre, curve->Numero, ".err"), errors))
+    for (const std::string& e : errors)
+      if (e.find_first_not_of(' ') != std::string::npos) {
+        text += QStringLiteral(" (") + qs(e) + QStringLiteral(")");
+        break;
+      }
+  return text + QLatin1Char('.');
+}
+
+} // namespace
+
 bool ParseExportArguments(const QStringList& args, QString& out, QString& in, QSize& size, QString& error) {
   const int at = static_cast<int>(args.indexOf(QStringLiteral("--export")));
   if (at < 0) return false;
@@ -448,10 +479,12 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   struct Restore {
     std::string work = CurveState.WorkFolder;
     std::function<void(const std::string&)> hook = ShowModelMessage;
+    std::function<void(const std::string&)> failed = CurveState.OnCurveFailed;
     QString folder;
     ~Restore() {
       CurveState.WorkFolder = work;
       ShowModelMessage = hook;
+      CurveState.OnCurveFailed = failed;
       if (!folder.isEmpty()) RemoveProcessWorkFolder(folder);
     }
   } restore;
@@ -476,7 +509,11 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   ParamValues = r.Params;
   // The curves read the file's personal parameters as the window does.
   addPersonalParams(r);
-  for (int i = 0; i < 10; ++i) CompileAuxFormula(i, r.Aux[i]);
+  // An auxiliary function that does not compile is told as the window tells it.
+  for (int i = 0; i < 10; ++i)
+    if (!CompileAuxFormula(i, r.Aux[i]))
+      told << QStringLiteral("La fonction auxiliaire f") + QString::number(i) +
+                  QStringLiteral(" n'a pas pu être compilée!");
   YIsArgument = true;
   GCRepere frame = r.Frame;
   frame.Fenetre = 1;
@@ -486,6 +523,16 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   for (auto& cv : r.Curves) curves.add(std::move(cv));
   GCListTextes texts;
   for (auto& t : r.Texts) texts.add(std::move(t));
+  // The areas join a list as the window's do, which registers them: a
+  // transformed area finds its mother by her stamp when it is painted.
+  GCListAires areas;
+  for (const auto& a : r.Areas)
+    areas.add(a);
+  // A curve whose points fail (every one, or some) is named as in the window's warning list.
+  std::vector<std::string> failed;
+  CurveState.OnCurveFailed = [&failed](const std::string& name) {
+    if (std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(name);
+  };
   PlotPicture plot;
   plot.Frame = &frame;
   plot.Curves = &curves;
@@ -493,8 +540,16 @@ int ExportWindowFile(const QString& out, const QString& in, QSize size, QString&
   // Areas are composed into the picture layer behind the frame and the curves.
   QImage layer(size, QImage::Format_RGB32);
   layer.fill(toQColor(frame.CouleurFond));
-  if (ExportAreaLayer(layer, frame, r.Areas)) plot.Background = layer;
+  if (ExportAreaLayer(layer, frame, areas.Aires)) plot.Background = layer;
+  // The PSTricks text is written from the curves' points: a drawing computes
+  // them first, as the window's screen has when it writes one.
+  if (PlotFileKind(out) == QLatin1String("tex")) {
+    QImage scratch(size, QImage::Format_RGB32);
+    PaintPlot(&scratch, plot);
+  }
   const bool written = WritePlotFile(out, plot, error);
+  for (const std::string& name : failed)
+    told << CurveFailureWarning(curves, name);
   // What the window would have shown (curves refused, files missing) is not kept quiet.
   if (warnings) *warnings = told;
   if (!written) return 1;

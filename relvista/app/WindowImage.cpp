@@ -1,6 +1,6 @@
 #include "WindowImage.h"
 #include "FrenchFileDialog.h"
-#include "FileErrorText.h"
+#include "SystemErrorText.h"
 
 #include "TextCommands.h"
 
@@ -11,7 +11,7 @@
 #include "TForm1.h"
 #include "WindowPSTricks.h"
 
-#include <cerrno>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -22,6 +22,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <cerrno>
 
 using namespace relvista;
 
@@ -77,32 +78,25 @@ QString PlotFileKind(const QString& path) {
   return {};
 }
 
-bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error) {
-  const QString kind = PlotFileKind(path);
-  if (kind.isEmpty()) {
-    error = QStringLiteral("Format d'image inconnu pour ") + path +
-            QStringLiteral(" (extensions possibles : .jpg, .bmp, .png, .svg, .pdf, .tex)");
+bool EncodePlot(const QString& kind, const PlotPicture& plot, QByteArray& bytes, QString& reason) {
+  bytes.clear();
+  if (kind.isEmpty() || PlotFileKind(QStringLiteral("x.") + kind) != kind) {
+    reason = QStringLiteral("format d'image non pris en charge");
     return false;
   }
   const GCRepere& f = *plot.Frame;
   const QSize size(std::max(1, f.LargeurClient), std::max(1, f.HauteurClient));
-  QSaveFile file(path);
-  auto cannot = [&](const QString& why) {
-    error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + why;
-    return false;
-  };
-  // The system's reason, in French rather than in its own English words.
-  auto reason = [](int err) { return QString::fromStdString(relvista::FrenchReasonForErrno(err, true)); };
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) return cannot(reason(errno));
   if (kind == QLatin1String("tex")) {
-    QByteArray text;
     for (const std::string& l : WriteWindowPSTricks(f, *plot.Curves, *plot.Texts, WindowTextLinks()))
-      text += QByteArray::fromStdString(l) + "\r\n";
-    file.write(text);
-  } else if (kind == QLatin1String("svg")) {
+      bytes += QByteArray::fromStdString(l) + "\r\n";
+    return true;
+  }
+  // Every library writes into memory, where writing does not fail half way.
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (kind == QLatin1String("svg")) {
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setResolution(kScreenDpi);
@@ -110,7 +104,7 @@ bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error)
     svg.setDescription(QStringLiteral("Relvista 4"));
     PaintPlot(&svg, plot);
   } else if (kind == QLatin1String("pdf")) {
-    QPdfWriter pdf(&file);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(kScreenDpi);
     pdf.setCreator(QStringLiteral("Relvista 4"));
     pdf.setPageLayout(QPageLayout(
@@ -120,18 +114,98 @@ bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error)
     PaintPlot(&pdf, plot);
   } else {
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+      reason = QStringLiteral("mémoire insuffisante");
+      return false;
+    }
     image.fill(toQColor(f.CouleurFond));
     PaintPlot(&image, plot);
-    QImageWriter writer(&file, kind.toLatin1());
+    QImageWriter writer(&buffer, kind.toLatin1());
     if (kind == QLatin1String("jpg")) writer.setQuality(90);
-    if (!writer.write(image))
-      return cannot(writer.error() == QImageWriter::DeviceError ? reason(errno)
-                                                                : QStringLiteral("format d'image non pris en charge"));
+    if (!writer.write(image)) {
+      reason = writer.error() == QImageWriter::UnsupportedFormatError
+                   ? QStringLiteral("format d'image non pris en charge")
+                   : QStringLiteral("codage de l'image impossible");
+      bytes.clear();
+      return false;
+    }
   }
-  const int err = errno;
-  if (file.error() != QFileDevice::NoError) return cannot(reason(err));
+  buffer.close();
+  if (bytes.isEmpty()) {
+    reason = QStringLiteral("codage de l'image impossible");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The French reason of a device's failure: a file device's own error (its
+// system error number found again), else the error number the writing left.
+QString deviceFailure(const QIODevice& device, int err) {
+  if (const auto* file = qobject_cast<const QFileDevice*>(&device)) {
+    const QString reason = frenchReasonForFileError(*file, true);
+    if (!reason.isEmpty()) return reason;
+  }
+  if (err != 0) return frenchReasonForErrno(err, true);
+  return QStringLiteral("erreur d'écriture");
+}
+
+} // namespace
+
+bool WriteWholeTo(QIODevice& device, const QByteArray& bytes, QString& reason) {
+  if (!device.isOpen() || !device.isWritable()) {
+    reason = QStringLiteral("fichier non ouvert en écriture");
+    return false;
+  }
   errno = 0;
-  if (!file.commit()) return cannot(reason(errno));
+  qint64 done = 0;
+  // A write may take part of the bytes (a disk filling up): the rest is
+  // written again until the device says why it takes no more.
+  while (done < bytes.size()) {
+    const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  bool whole = done == bytes.size();
+  // Buffered bytes meet the disk only now: a full disk is told here. (A
+  // flush is not tried twice: Qt would write its whole buffer again.)
+  if (auto* file = qobject_cast<QFileDevice*>(&device); file && whole)
+    whole = file->flush() && file->error() == QFileDevice::NoError;
+  if (whole) return true;
+  reason = deviceFailure(device, errno);
+  return false;
+}
+
+bool WritePlotTo(QIODevice& device, const QString& kind, const PlotPicture& plot, QString& reason) {
+  QByteArray bytes;
+  return EncodePlot(kind, plot, bytes, reason) && WriteWholeTo(device, bytes, reason);
+}
+
+bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error) {
+  const QString kind = PlotFileKind(path);
+  if (kind.isEmpty()) {
+    error = QStringLiteral("Format d'image inconnu pour ") + path +
+            QStringLiteral(" (extensions possibles : .jpg, .bmp, .png, .svg, .pdf, .tex)");
+    return false;
+  }
+  auto cannot = [&](const QString& why) {
+    error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + why;
+    return false;
+  };
+  QByteArray bytes;
+  QString reason;
+  if (!EncodePlot(kind, plot, bytes, reason)) return cannot(reason);
+  // A temporary file beside the target, renamed over it once whole: a
+  // failure removes it (QSaveFile's destructor) and leaves no cut file.
+  QSaveFile file(path);
+  errno = 0;
+  // Unbuffered: each write reaches the system, which tells at once why it takes no more.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return cannot(deviceFailure(file, errno));
+  if (!WriteWholeTo(file, bytes, reason)) return cannot(reason);
+  errno = 0;
+  if (!file.commit()) return cannot(deviceFailure(file, errno));
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QByteArray;
+class QIODevice;
 class QMenu;
 class QPaintDevice;
 class QWidget;
@@ -35,8 +37,26 @@ void PaintPlot(QPaintDevice* device, const PlotPicture& plot);
 // "png", "svg", "pdf" or "tex"; empty when none of these.
 QString PlotFileKind(const QString& path);
 
-// Writes the picture by the file's extension; false with a French message.
-// An older file of that name stays whole when the writing fails.
+// Codes the picture of that kind ("jpg", "bmp", "png", "svg", "pdf" or
+// "tex") into memory; false with a French reason. The PSTricks text is made
+// of the curves' points as last computed (drawing the picture computes them).
+bool EncodePlot(const QString& kind, const PlotPicture& plot, QByteArray& bytes, QString& reason);
+
+// Writes `bytes` whole into an open device (a file device flushed too);
+// false with the French reason of the device's failure ("disque plein",
+// "permission refusée", ...), never a library's English text.
+bool WriteWholeTo(QIODevice& device, const QByteArray& bytes, QString& reason);
+
+// The picture of that kind written into an open device: coded in memory
+// first, so that no picture library writes part of it to the device or
+// speaks of a failure in its own words; false with a French reason.
+bool WritePlotTo(QIODevice& device, const QString& kind, const PlotPicture& plot, QString& reason);
+
+// Writes the picture by the file's extension; false with a French message
+// "Impossible d'écrire PATH : REASON". The file is written completely or not
+// at all: through a temporary file in the same folder renamed over it, so an
+// older file of that name stays whole and no cut file is left when the
+// writing fails.
 bool WritePlotFile(const QString& path, const PlotPicture& plot, QString& error);
 
 // The window's "&Enregistrer" picture items: the save dialog for the kind,

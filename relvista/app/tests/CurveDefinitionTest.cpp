@@ -17,18 +17,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTest>
-#include <QPlainTextEdit>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace relvista;
@@ -655,6 +656,69 @@ TEST_F(CurveDefinitionTest, BatchExportTellsWhatItLeftOut) {
   EXPECT_TRUE(warnings[0].startsWith("Trop de points pour fine")) << warnings[0].toStdString();
   // The export's own working folder is gone with it.
   EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/relvista-" + QString::number(QCoreApplication::applicationPid())));
+}
+
+// Curves whose every point fails draw nothing: the export names them, as the
+// window's warning list does, instead of leaving them out in silence. The
+// program prints them on standard error.
+TEST_F(CurveDefinitionTest, BatchExportNamesTheCurvesWhosePointsAllFail) {
+  hook(w);
+  // f0 and f1 defined from each other, f2 from itself.
+  w->AuxFunctions[0] = "F1(X)";
+  w->AuxFunctions[1] = "F0(X)";
+  w->AuxFunctions[2] = "F2(X)+1";
+  const struct {
+    const char* formula;
+    const char* name;
+  } curves[] = {{"ln(-1-X^2)", "lnneg"}, {"F0(X)", "mutuel"}, {"F2(X)", "soi"}, {"X", "bien"}};
+  for (const auto& c : curves) {
+    fill = [&](TsaisieY& d) {
+      d.label1()->setText(c.formula);
+      d.name()->setText(c.name);
+    };
+    ASSERT_TRUE(DefineCurve(w, 'Y')) << c.name << " " << messages.join('|').toStdString();
+  }
+  w->surfaceImage();
+  // The window's warning list names the three.
+  const QString listed = main->warningMemo()->toPlainText();
+  for (const char* name : {"lnneg", "mutuel", "soi"})
+    EXPECT_TRUE(listed.contains(name)) << listed.toStdString();
+  EXPECT_FALSE(listed.contains("bien")) << listed.toStdString();
+  const QString rvc = dir.filePath("echecs.rvc");
+  ASSERT_TRUE(SaveWindowsTo(main.get(), {w}, rvc));
+  closeAll();
+  const struct {
+    const char* name;
+    const char* reason;
+  } expected[] = {{"lnneg", "logarithme"}, {"mutuel", "imbriqu"}, {"soi", "imbriqu"}};
+  for (const char* kind : {"png", "svg", "tex"}) {
+    SCOPED_TRACE(kind);
+    QString error;
+    QStringList warnings;
+    EXPECT_EQ(ExportWindowFile(dir.filePath(QStringLiteral("echecs.") + kind), rvc, QSize(200, 200),
+                               error, &warnings),
+              0)
+        << error.toStdString();
+    ASSERT_EQ(warnings.size(), 3) << warnings.join('|').toStdString();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(warnings[i].startsWith(QStringLiteral("Problème de calcul ! La courbe ") +
+                                         expected[i].name + " n'a pu être calculée en aucun point"))
+          << warnings[i].toStdString();
+      EXPECT_TRUE(warnings[i].contains(expected[i].reason)) << warnings[i].toStdString();
+    }
+  }
+#ifdef RELVISTA_BINARY
+  QProcess p;
+  p.start(QStringLiteral(RELVISTA_BINARY),
+          {"--export", dir.filePath("prog.png"), rvc, "--size", "200x160"});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+  for (const char* name : {"lnneg", "mutuel", "soi"})
+    EXPECT_TRUE(err.contains(QStringLiteral("relvista : Problème de calcul ! La courbe ") + name))
+        << err.toStdString();
+  EXPECT_FALSE(err.contains("bien")) << err.toStdString();
+#endif
 }
 
 } // namespace

@@ -99,7 +99,10 @@ TEST_F(HostileFilesTest, EveryReaderRefusesWhatIsNoFileOrTooLarge) {
       {"données: tube", textReader, [&] { return fifo("v.txt"); }, "fichier ordinaire"},
       {"palette: lien vers /dev/zero", paletteReader, [&] { return linkToZero("z.map"); }, "fichier ordinaire"},
       {"palette: octets quelconques", paletteReader,
-       [&] { return file("g.map", std::string("\x89PNG\r\n\x1a\n\xff\xfe garbage 12 300 7\n", 31)); },
+       [&] {
+         static const char garbage[] = "\x89PNG\r\n\x1a\n\xff\xfe garbage 12 300 7\n";
+         return file("g.map", std::string(garbage, sizeof garbage - 1));
+       },
        "n'est pas une palette"},
       {"palette: 255 lignes", paletteReader, [&] { return file("c.map", palette.substr(7)); }, "256 lignes"},
       {"palette: valeur 256", paletteReader, [&] { return file("v.map", "256 0 0\r\n" + palette.substr(7)); },
