@@ -132,16 +132,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& out, std::
     return false;
   }
   out.reserve(count + 1);
-  std::size_t from = 0;
-  while (from < bytes.size()) {
-    std::size_t end = bytes.find('\n', from);
-    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
-    std::size_t stop = end;
-    if (stop > from && bytes[stop - 1] == '\r') --stop;
-    out.emplace_back(bytes, from, stop - from);
-    from = next;
-  }
+  ForEachLine(bytes, [&out](std::string_view line) { out.emplace_back(line); });
   return true;
 }
 

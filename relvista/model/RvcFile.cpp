@@ -118,21 +118,13 @@ void RvcLines::append(std::string_view line) {
 RvcLines DecodeRvcText(const std::string& bytes) {
   RvcLines lines;
   lines.reserve(bytes.size(), static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  std::size_t from = 0;
-  while (from < bytes.size()) {
-    std::size_t end = bytes.find('\n', from);
-    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
-    std::size_t stop = end;
-    if (stop > from && bytes[stop - 1] == '\r') --stop;
-    const std::string_view raw(bytes.data() + from, stop - from);
+  ForEachLine(bytes, [&lines](std::string_view raw) {
     // Plain ASCII lines (all the numbers of a data block) need no conversion.
     if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
       lines.append(raw);
     else
       lines.append(Cp1252ToUtf8(std::string(raw)));
-    from = next;
-  }
+  });
   return lines;
 }
 
