@@ -5,7 +5,6 @@
 #include "Traceurfx.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QImage>
 #include <QResizeEvent>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "AnalysisCommands.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "AnalysisDialogs.h"
 #include "AnalysisSetup.h"
 #include "CurveState.h"
@@ -14,7 +14,6 @@
 #include "TForm1.h"
 #include "TMainForm.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "AnalysisDialogs.h"
+
 #include "BoundedFile.h"
 #include "FrenchFileDialog.h"
-
 #include "Formula.h"
 #include "ModelMessages.h"
 #include "NumberFormat.h"
@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "ParameterDialogs.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "CurveDefinition.h"
 #include "GCDessin.h"
 #include "NumberFormat.h"
@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>

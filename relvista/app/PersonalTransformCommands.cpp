@@ -1,13 +1,12 @@
 #include "PersonalTransformCommands.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "CurveOperations.h"
 #include "RvcFile.h"
 #include "TForm1.h"
 #include "TMainForm.h"
 #include "TParamOperation.h"
 
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
 

@@ -1,6 +1,6 @@
 #include "PlotCommands.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "ShippedFiles.h"
 #include "CurveDefinition.h"
 #include "CurveDialogFields.h"
@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "SoundCommands.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "GCDessin.h"
 #include "GCRepere.h"
 #include "NumberFormat.h"
@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>

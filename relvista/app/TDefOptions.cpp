@@ -1,6 +1,6 @@
 #include "TDefOptions.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "CurveDialogFields.h"
 #include "FloatText.h"
 
@@ -8,7 +8,6 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "TSaisieL.h"
+
 #include "BoundedFile.h"
 #include "FrenchFileDialog.h"
-
 #include "CurveDialogFields.h"
 #include "CurveState.h"
 #include "FontText.h"
@@ -16,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>

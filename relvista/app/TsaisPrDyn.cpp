@@ -1,6 +1,6 @@
 #include "TsaisPrDyn.h"
-#include "FrenchFileDialog.h"
 
+#include "FrenchFileDialog.h"
 #include "CurveDialogFields.h"
 #include "Formula.h"
 #include "GCAire.h"
@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "TsaisieY.h"
+
 #include "BoundedFile.h"
 #include "FrenchFileDialog.h"
-
 #include "CurveDialogFields.h"
 #include "ParameterDialogs.h"
 
@@ -26,7 +26,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>

@@ -12,7 +12,6 @@
 #include "WindowPSTricks.h"
 
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMenu>
