@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -59,6 +60,18 @@ int Tambigu::choiceIndex() const { return static_cast<int>(lines_.indexOf(edit_-
 
 // ---- Tselectcrb ----
 
+QString WindowComboText(int number, const QString& caption) {
+  return QStringLiteral("#%1: %2").arg(number).arg(caption);
+}
+
+void ListMadeWindow(int number, QComboBox* target, std::initializer_list<QComboBox*> sources) {
+  const QString text = WindowComboText(number, QStringLiteral("Fenêtre %1").arg(number));
+  for (QComboBox* c : sources) c->addItem(text);
+  const QSignalBlocker quiet(target);
+  target->addItem(text);
+  target->setCurrentIndex(target->count() - 1);
+}
+
 Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentWindow,
                        const QList<WindowEntry>& others, std::function<QStringList(int)> lister,
                        std::function<int()> newWindow, TColor colour, QWidget* parent)
@@ -77,7 +90,7 @@ Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentW
   targetCombo_->addItem(QStringLiteral("Fenêtre courante"));
   targetCombo_->addItem(QStringLiteral("Nouvelle fenêtre"));
   for (const WindowEntry& w : others_) {
-    const QString t = QStringLiteral("#%1: %2").arg(w.number).arg(w.caption);
+    const QString t = WindowComboText(w.number, w.caption);
     sourceCombo_->addItem(t);
     targetCombo_->addItem(t);
   }
@@ -120,9 +133,13 @@ Tselectcrb::Tselectcrb(const QString& title, const QString& prompt, int currentW
   connect(targetCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i == 0)
       target_ = current_;
-    else if (i == 1)
+    else if (i == 1) {
       target_ = newWindow_ ? newWindow_() : current_;
-    else
+      if (target_ != current_) {
+        others_.append({target_, QStringLiteral("Fenêtre %1").arg(target_)});
+        ListMadeWindow(target_, targetCombo_, {sourceCombo_});
+      }
+    } else
       target_ = others_[i - 2].number;
   });
   fillSource(0);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class QLineEdit;
 class QListWidget;
@@ -28,6 +29,13 @@ private:
   QLineEdit* edit_;
   QStringList lines_;
 };
+
+// A window combo's entry for another open window.
+QString WindowComboText(int number, const QString& caption);
+// "Nouvelle fenêtre" made window `number` at once: it joins the list of every
+// window combo, and `target` shows it, so that the dialog tells where the
+// result goes and a further window is made only by choosing "Nouvelle fenêtre" again.
+void ListMadeWindow(int number, QComboBox* target, std::initializer_list<QComboBox*> sources);
 
 // "Sélection des courbes".
 class Tselectcrb : public QDialog {

@@ -6,6 +6,7 @@
 #include "GCDessin.h"
 #include "GCOperUnaire.h"
 #include "OperationSetup.h"
+#include "PlotDialogs.h"
 #include "PointsFile.h"
 #include "TForm1.h"
 #include "TMainForm.h"
@@ -143,7 +144,7 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
     auto* v = new QVBoxLayout(box);
     combo = new QComboBox(box);
     combo->addItem(QStringLiteral("Fenêtre courante"));
-    for (const WindowEntry& w : others_) combo->addItem(QStringLiteral("#%1: %2").arg(w.number).arg(w.caption));
+    for (const WindowEntry& w : others_) combo->addItem(WindowComboText(w.number, w.caption));
     list = new QListWidget(box);
     list->setMinimumWidth(260);
     list->setMouseTracking(true);
@@ -213,7 +214,7 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
   result_ = new QComboBox(this);
   result_->addItem(QStringLiteral("Fenêtre courante"));
   result_->addItem(QStringLiteral("Nouvelle fenêtre"));
-  for (const WindowEntry& w : others_) result_->addItem(QStringLiteral("#%1: %2").arg(w.number).arg(w.caption));
+  for (const WindowEntry& w : others_) result_->addItem(WindowComboText(w.number, w.caption));
   bottom->addWidget(result_, 1);
   auto* cancel = new QPushButton(QStringLiteral("&Annuler  "), this);
   auto* ok = new QPushButton(QStringLiteral("&Confirmer"), this);
@@ -228,10 +229,9 @@ TDefopbin::TDefopbin(bool inverse, int currentWindow, const QList<WindowEntry>& 
     else if (i == 1) {
       // The new window is made at once, even if the dialog is then cancelled.
       target_ = newWindow_ ? newWindow_() : current_;
-      const QString caption = QStringLiteral("#%1: Fenêtre %1").arg(target_);
-      if (newWindow_ && result_->findText(caption) < 0) {
+      if (target_ != current_) {
         others_.append({target_, QStringLiteral("Fenêtre %1").arg(target_)});
-        for (QComboBox* c : {firstWindow_, secondWindow_}) c->addItem(caption);
+        ListMadeWindow(target_, result_, {firstWindow_, secondWindow_});
       }
     } else target_ = others_.value(i - 2).number;
   });

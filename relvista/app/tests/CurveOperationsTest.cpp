@@ -883,3 +883,96 @@ TEST_F(CurveOperationsTest, InverseTransformOfTheTransformsOwnPartsRebuildsTheSi
 }
 
 } // namespace
+
+// The mothers of a two-curve result may live in two windows and the result in
+// a third made by the dialog: whichever window the dialog opens from, the
+// harmonised mothers compute again and the result draws their difference.
+TEST_F(CurveOperationsTest, HarmonisedMothersOfTwoWindowsGiveTheirDifferenceInANewWindow) {
+  for (const bool fromSecond : {false, true}) {
+    SCOPED_TRACE(fromSecond ? "opened from the second window" : "opened from the first window");
+    for (FrameWindow* f : main->openWindows()) f->confirmClose = nullptr;
+    main.reset();
+    messages.clear();
+    questions.clear();
+    SetUp();
+    GCY* carre = addCurve(w, 'Y', "X^2");
+    carre->Nom = "carre";
+    carre->Debut = "0";
+    carre->Fin = "4";
+    carre->Pas = "1";
+    carre->Points.clear();
+    w->surfaceImage();
+    main->newWindow();
+    TForm1* second = window(1);
+    GCY* half = addCurve(second, 'Y', "X/2");
+    half->Nom = "fn3";
+    half->Pas = "0.5";
+    half->Fin = "5";
+    half->Points.clear();
+    second->surfaceImage();
+    resultIndex = 1; // "Nouvelle fenêtre"
+    binaryWindows[0] = fromSecond ? 1 : 0;
+    binaryWindows[1] = fromSecond ? 0 : 1;
+    binaryCurves[0] = carre->Numero;
+    binaryCurves[1] = half->Numero;
+    binaryOperation = 2;
+    harmonised = {"0", "0.5", "0", "0.5"};
+    ASSERT_TRUE(RunTwoCurveOperation(fromSecond ? second : w, false)) << messages.join(" | ").toStdString();
+    ASSERT_EQ(main->openWindows().size(), 3);
+    TForm1* target = window(2);
+    ASSERT_EQ(target->Curves.size(), 1u);
+    GCCourbe& difference = target->Curves.at(0);
+    EXPECT_EQ(difference.Nom, "carre - fn3");
+    target->surfaceImage();
+    ASSERT_EQ(difference.Points.size(), 9u) << messages.join(" | ").toStdString();
+    for (const PointRecord& p : difference.Points) EXPECT_NEAR(p.y, p.x * p.x - p.x / 2, 1e-12) << p.x;
+    // "Redessine" of the result's window alone computes it again from the same mothers.
+    difference.Points.clear();
+    target->invalidate();
+    target->surfaceImage();
+    EXPECT_EQ(difference.Points.size(), 9u);
+  }
+}
+
+// "Nouvelle fenêtre" in the dialogs that send a result to a window: the window
+// made joins every window combo and the target combo shows it, where it stays;
+// only choosing "Nouvelle fenêtre" again makes another.
+TEST(WindowCombos, AWindowMadeForTheResultIsListedAndShown) {
+  int made = 0;
+  auto newWindow = [&made] { return 4 + made++; };
+  const QList<Tselectcrb::WindowEntry> selectOthers{{2, QStringLiteral("Fenêtre 2")}};
+  const QList<TDefopbin::WindowEntry> binaryOthers{{2, QStringLiteral("Fenêtre 2")}};
+  auto lister = [](int) { return QStringList{}; };
+  Tselectcrb select(QString(), QString(), 1, selectOthers, lister, newWindow, clWhite);
+  TDefopbin binary(false, 1, binaryOthers, [](int, const QString&) { return QStringList{}; }, newWindow);
+  struct Case {
+    const char* dialog;
+    QComboBox* target;
+    std::vector<QComboBox*> sources;
+    std::function<int()> targetWindow;
+  };
+  const Case cases[] = {
+      {"Sélection des courbes", select.targetCombo(), {select.sourceCombo()}, [&] { return select.targetWindow(); }},
+      {"Opérations sur 2 courbes", binary.resultCombo(), {binary.windowCombo(0), binary.windowCombo(1)},
+       [&] { return binary.resultWindow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    const int first = 4 + made;
+    c.target->setCurrentIndex(1);
+    EXPECT_EQ(c.targetWindow(), first);
+    EXPECT_EQ(c.target->currentText(), QStringLiteral("#%1: Fenêtre %1").arg(first));
+    for (QComboBox* s : c.sources) EXPECT_GE(s->findText(QStringLiteral("#%1: Fenêtre %1").arg(first)), 0);
+    // The other windows keep their place and their number.
+    c.target->setCurrentIndex(2);
+    EXPECT_EQ(c.targetWindow(), 2);
+    c.target->setCurrentIndex(c.target->findText(QStringLiteral("#%1: Fenêtre %1").arg(first)));
+    EXPECT_EQ(c.targetWindow(), first);
+    EXPECT_EQ(made, first - 3);
+    c.target->setCurrentIndex(1);
+    EXPECT_EQ(c.targetWindow(), first + 1);
+    EXPECT_EQ(c.target->count(), 5);
+    c.target->setCurrentIndex(0);
+    EXPECT_EQ(c.targetWindow(), 1);
+  }
+}
