@@ -1,6 +1,7 @@
 #include "DesktopIcons.h"
 
 #include "DossFich.h"
+#include "PayloadArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 
 namespace {
 const QString Prefix = QStringLiteral("icons/");
+// An icon is small; a payload entry past this is not one.
+constexpr uint64_t MaxIcon = 16u << 20;
 
 // The icon's place in the theme, empty for a name that is not an icon or
 // that would leave the theme.
@@ -18,30 +21,40 @@ QString themePath(const std::string& name) {
   if (rel.isEmpty() || rel.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(rel)) return {};
   return TDossFich::Join(DesktopIcons::ThemeFolder(), rel);
 }
+
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > qint64(MaxIcon)) return {};
+  return f.readAll();
+}
 } // namespace
 
 QString DesktopIcons::ThemeFolder() {
   return TDossFich::Join(TDossFich::ProgramFiles(), QStringLiteral("icons/hicolor"));
 }
 
-QStringList DesktopIcons::Install(const QString& folder, const std::vector<std::string>& files) {
-  QStringList written;
-  for (const std::string& name : files) {
-    const QString target = themePath(name);
+std::vector<OutsidePlan> DesktopIcons::Plans(const PayloadArchive& archive) {
+  std::vector<OutsidePlan> plans;
+  const auto& entries = archive.Entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].IsDir || !IsSafeEntryName(entries[i].Name)) continue;
+    const QString target = themePath(entries[i].Name);
     if (target.isEmpty()) continue;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) continue;
-    QFile::remove(target);
-    if (QFile::copy(TDossFich::Join(folder, QString::fromStdString(name)), target)) written << target;
+    const std::vector<uint8_t> bytes = archive.ReadEntry(i, MaxIcon);
+    plans.push_back({target, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), {}});
   }
-  return written;
+  return plans;
 }
 
-QStringList DesktopIcons::Remove(const std::vector<std::string>& files) {
+QStringList DesktopIcons::RemoveUnrecorded(const QString& folder, const std::vector<std::string>& files) {
   QStringList removed;
   const QString icons = QFileInfo(ThemeFolder()).absolutePath();
   for (const std::string& name : files) {
     const QString target = themePath(name);
-    if (target.isEmpty() || !QFile::remove(target)) continue;
+    if (target.isEmpty() || QFileInfo(target).isSymLink()) continue;
+    const QByteArray installed = contentOf(TDossFich::Join(folder, QString::fromStdString(name)));
+    // An icon of the user's of that name stays.
+    if (installed.isNull() || contentOf(target) != installed || !QFile::remove(target)) continue;
     removed << target;
     // Up to the user's icons folder, each folder our icon leaves empty.
     for (QDir d = QFileInfo(target).absoluteDir(); d.absolutePath().startsWith(icons) && d.absolutePath() != icons;) {

@@ -2,12 +2,12 @@
 
 #include "DossFich.h"
 #include "IniFile.h"
+#include "PayloadArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -37,16 +37,25 @@ QString DocumentType::MimeAppsPath() {
   return TDossFich::Join(TDossFich::AppData(), QStringLiteral("mimeapps.list"));
 }
 
-bool DocumentType::Register(const QString& desktopId, const QString& definition) {
-  QFile source(definition);
-  if (!source.open(QIODevice::ReadOnly)) return false;
-  if (!QDir().mkpath(QFileInfo(PackagePath()).absolutePath())) return false;
-  QSaveFile xml(PackagePath());
-  if (!xml.open(QIODevice::WriteOnly)) return false;
-  xml.write(source.readAll());
-  if (!xml.commit()) return false;
-  refresh(QStringLiteral("update-mime-database"), mimeFolder());
+OutsidePlan DocumentType::PackagePlan(const PayloadArchive& archive, const QString& program) {
+  const std::string name = "mime/" + program.toStdString() + ".xml";
+  const auto& entries = archive.Entries();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].IsDir && entries[i].Name == name) {
+      const std::vector<uint8_t> bytes = archive.ReadEntry(i, 1u << 20);
+      return {PackagePath(), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), {}};
+    }
+  return {};
+}
 
+QString DocumentType::OtherDefault(const QString& desktopId) {
+  if (!QFileInfo::exists(MimeAppsPath())) return {};
+  const QString current = IniFile(MimeAppsPath()).readString(Defaults, CblMimeType);
+  return current == desktopId ? QString() : current;
+}
+
+bool DocumentType::Associate(const QString& desktopId) {
+  refresh(QStringLiteral("update-mime-database"), mimeFolder());
   QDir().mkpath(QFileInfo(MimeAppsPath()).absolutePath());
   IniFile apps(MimeAppsPath());
   apps.writeString(Defaults, CblMimeType, desktopId);
@@ -59,13 +68,21 @@ bool DocumentType::Register(const QString& desktopId, const QString& definition)
 }
 
 void DocumentType::Unregister(const QString& desktopId) {
-  if (QFile::remove(PackagePath())) {
-    // Everything else in that folder is the database compiled from the
-    // packages: with none left it is only our leftovers.
-    if (QDir(QFileInfo(PackagePath()).absolutePath()).isEmpty())
-      QDir(mimeFolder()).removeRecursively();
-    else
+  const QDir mime(mimeFolder());
+  const QDir packages(QFileInfo(PackagePath()).absolutePath());
+  if (mime.exists()) {
+    if (packages.exists() && !packages.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
       refresh(QStringLiteral("update-mime-database"), mimeFolder());
+    } else {
+      // Everything else in that folder is the database compiled from the
+      // packages: with none left it is only leftovers. The folders go with
+      // the uninstaller's record of those it made.
+      for (const QFileInfo& e : mime.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (e.fileName() == QLatin1String("packages")) continue;
+        if (e.isDir() && !e.isSymLink()) QDir(e.absoluteFilePath()).removeRecursively();
+        else QFile::remove(e.absoluteFilePath());
+      }
+    }
   }
   if (!QFileInfo::exists(MimeAppsPath())) return;
   IniFile apps(MimeAppsPath());

@@ -70,6 +70,10 @@ void WriteFileList(const fs::path& folder, const FileList& list) {
     text += f.Name + "\t" + f.Sha256 + "\n";
   for (const auto& d : list.Folders)
     text += d + "/\n";
+  for (const auto& f : list.Outside)
+    text += f.Path + "\t" + (f.LinkTarget.empty() ? f.Sha256 : "-> " + f.LinkTarget) + "\n";
+  for (const auto& d : list.OutsideFolders)
+    text += d + "/\n";
   writeFileReplacing(folder / FileListName,
                      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -79,6 +83,33 @@ bool isSha256(const std::string& s) {
   return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
+}
+
+// An absolute path without "." or ".." steps: what the list names outside
+// the folder is compared, never resolved.
+bool isPlainAbsolute(const std::string& path) {
+  if (path.size() < 2 || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+  const fs::path p(path);
+  for (const fs::path& part : p.relative_path())
+    if (part == "." || part == ".." || part.empty()) return false;
+  return p.lexically_normal() == p;
+}
+
+void readOutsideLine(const std::string& line, FileList& list) {
+  list.KnowsOutside = true;
+  if (line.back() == '/') {
+    const std::string folder = line.substr(0, line.size() - 1);
+    if (isPlainAbsolute(folder)) list.OutsideFolders.push_back(folder);
+    return;
+  }
+  const size_t tab = line.find('\t');
+  if (tab == std::string::npos) return;
+  OutsideFile f{line.substr(0, tab), {}, {}};
+  const std::string rest = line.substr(tab + 1);
+  if (rest.rfind("-> ", 0) == 0) f.LinkTarget = rest.substr(3);
+  else if (isSha256(rest)) f.Sha256 = rest;
+  else return;
+  if (isPlainAbsolute(f.Path) && (!f.Sha256.empty() || !f.LinkTarget.empty())) list.Outside.push_back(f);
 }
 } // namespace
 
@@ -90,6 +121,10 @@ FileList ReadFileList(const fs::path& folder) {
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '/') {
+      readOutsideLine(line, list);
+      continue;
+    }
     if (!line.empty() && line.back() == '/') {
       line.pop_back();
       list.KnowsFolders = true;

@@ -38,14 +38,30 @@ struct InstalledFile {
   std::string Name;   // relative, "/" separators
   std::string Sha256; // lower-case hexadecimal, or empty when unknown
 };
+// A file or link written outside the installation folder (launchers,
+// icons, the document type), by absolute path.
+struct OutsideFile {
+  std::string Path;
+  std::string Sha256;     // of a file's content
+  std::string LinkTarget; // instead, for a symbolic link
+};
 struct FileList {
   std::vector<InstalledFile> Files;
   std::vector<std::string> Folders; // relative names, as created
   bool KnowsFolders = false;        // false for the lists of older installations
+  // What was written outside the folder, and the folders made for it (the
+  // installation folder's own missing parents included), by absolute path.
+  // Lists of older installations hold none.
+  std::vector<OutsideFile> Outside;
+  std::vector<std::string> OutsideFolders;
+  bool KnowsOutside = false;
 };
 
 // One line per file: the name, a tab and the sum; then one line per folder
-// created, its name ending in "/".
+// created, its name ending in "/". What lies outside the folder follows with
+// absolute names (which the readers of older versions drop as unsafe): a
+// file with a tab and its sum, a link with a tab, "-> " and its target, a
+// folder ending in "/".
 void WriteFileList(const std::filesystem::path& folder, const FileList& list);
 // Names that would leave the folder are dropped; a missing list is empty.
 FileList ReadFileList(const std::filesystem::path& folder);

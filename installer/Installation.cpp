@@ -4,6 +4,7 @@
 #include "DocumentType.h"
 #include "DossFich.h"
 #include "InstallerMessages.h"
+#include "OutsideFiles.h"
 #include "PayloadArchive.h"
 #include "Raccourci.h"
 #include "Registre.h"
@@ -57,6 +58,14 @@ QString failureMessage(const InstallError& e, const QString& version) {
 }
 } // namespace
 
+QStringList OutsideRoots(const InstallInfo& info) {
+  QStringList roots{QString::fromStdString(info.MenuFolder), DesktopIcons::ThemeFolder(),
+                    QFileInfo(DocumentType::PackagePath()).absolutePath()};
+  for (const std::string* link : {&info.DesktopLink, &info.QuickLaunchLink})
+    if (!link->empty()) roots << QFileInfo(QString::fromStdString(*link)).absolutePath();
+  return roots;
+}
+
 QString UninstallRecordKey(const QString& product) {
   return UninstallKey + QLatin1Char('\\') + product;
 }
@@ -76,26 +85,101 @@ std::optional<uint64_t> TInstallation::RequiredSize() const {
   }
 }
 
+namespace {
+QString replaceRefusal(const QStringList& theirs) {
+  return QStringLiteral("Ces fichiers existent déjà, et cette installation les remplacerait sans les avoir "
+                        "installés (ou ils ont été modifiés depuis) :\r\n%1\r\n\r\nL'installation est annulée, "
+                        "aucun fichier n'a été remplacé.")
+      .arg(pathsForMessage(theirs));
+}
+
+QString launcherName(int where) {
+  return where == TRaccourci::Bureau ? QStringLiteral("Le raccourci sur le bureau")
+                                     : QStringLiteral("Le raccourci de lancement rapide");
+}
+} // namespace
+
+OutsidePlan TInstallation::launcherPlan(int where) const {
+  TRaccourci r;
+  r.SetDestination(TRaccourci::TDestination(where));
+  r.AutoName = false;
+  if (where == TRaccourci::Menu_Progs) r.ShortcutFolder = TDossFich::Join(TDossFich::Programs(), MakerFolder);
+  r.SourceFile = TDossFich::Join(Folder_, Product_.Program);
+  r.ShortcutName = Product_.Product;
+  r.Description = Product_.Comment;
+  r.GenericName = Product_.GenericName;
+  r.IconFile = Product_.Icon.isEmpty() ? QString() : TDossFich::Join(Folder_, Product_.Icon);
+  if (Product_.RegistersDocuments) r.MimeType = CblMimeType + QLatin1Char(';');
+  return r.Plan();
+}
+
+std::vector<OutsideFile> TInstallation::earlierOutside(const QString& folder) const {
+  std::vector<OutsideFile> earlier = ReadFileList(toPath(folder)).Outside;
+  const QString registered =
+      QDir::cleanPath(TRegistre::ReadString(UninstallRecordKey(Product_.Product), QStringLiteral("InstallLocation")));
+  if (!registered.isEmpty() && registered != folder && QDir::isAbsolutePath(registered)) {
+    try {
+      const InstallInfo info = ReadInstallInfo(toPath(TDossFich::Join(registered, QString::fromLatin1(InfoFileName))));
+      // Only a record that really is this product's installation speaks for it.
+      if (QString::fromStdString(info.Product) == Product_.Product)
+        for (const OutsideFile& f : ReadFileList(toPath(registered)).Outside) earlier.push_back(f);
+    } catch (const std::exception&) {
+    }
+  }
+  return earlier;
+}
+
+void TInstallation::refuseOtherProduct(const QString& folder) const {
+  const fs::path info = toPath(TDossFich::Join(folder, QString::fromLatin1(InfoFileName)));
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(info, ec))) return;
+  QString other;
+  try {
+    other = QString::fromStdString(ReadInstallInfo(info).Product);
+  } catch (const std::exception&) {
+    return; // a damaged record of an earlier installation is rewritten
+  }
+  if (other == Product_.Product) return;
+  throw InstallFailure(QStringLiteral("Le dossier d'installation contient déjà %1 :\r\n%2\r\n\r\nDeux logiciels "
+                                      "ne peuvent pas partager un dossier : choisissez-en un autre. L'installation "
+                                      "est annulée, rien n'a été écrit.")
+                           .arg(other, folder));
+}
+
 void TInstallation::Install(const QString& folderText, const Progress& progress) {
   const QString folder = QDir::cleanPath(QFileInfo(folderText).absoluteFilePath());
   Folder_ = folder;
   auto say = [&](int percent, const QString& label) {
     if (progress) progress(percent, label);
   };
+  refuseOtherProduct(folder);
 
   // 1-3: the payload, extracted under the installation folder; a file of
-  // the user's in its way is replaced only on the user's word.
+  // the user's in its way, there or outside, is replaced only on the
+  // user's word.
   std::vector<std::string> files, folders;
+  std::vector<OutsidePlan> outside; // written once the folder is complete
+  QStringList madeParents;
   try {
     PayloadArchive archive(Payload_);
-    const QStringList theirs = foreignFiles(archive, folder);
-    if (!theirs.isEmpty() && !(AskReplace && AskReplace(theirs))) {
-      throw InstallFailure(
-          QStringLiteral("Le dossier d'installation contient déjà des fichiers que cette installation "
-                         "remplacerait et qu'elle n'a pas installés (ou qui ont été modifiés depuis) :"
-                         "\r\n%1\r\n\r\nL'installation est annulée, aucun fichier n'a été remplacé.")
-              .arg(pathsForMessage(theirs)));
-    }
+    Earlier_ = earlierOutside(folder);
+    outside.push_back(launcherPlan(TRaccourci::Menu_Progs));
+    if (Product_.RegistersDocuments)
+      if (OutsidePlan p = DocumentType::PackagePlan(archive, Product_.Program); !p.Path.isEmpty())
+        outside.push_back(std::move(p));
+    for (OutsidePlan& p : DesktopIcons::Plans(archive)) outside.push_back(std::move(p));
+    QStringList theirs = foreignFiles(archive, folder);
+    for (const OutsidePlan& p : outside)
+      if (OutsideConflict(p, Earlier_)) theirs << p.Path;
+    for (const auto& [planned, where] : {std::pair{DesktopPlanned, TRaccourci::Bureau},
+                                         std::pair{QuickLaunchPlanned, TRaccourci::QuiqLunch}})
+      if (const OutsidePlan p = launcherPlan(where); planned && OutsideConflict(p, Earlier_)) theirs << p.Path;
+    if (Product_.RegistersDocuments)
+      if (const QString other = DocumentType::OtherDefault(DesktopId()); !other.isEmpty())
+        theirs << QStringLiteral("%1 (%2=%3)").arg(DocumentType::MimeAppsPath(), CblMimeType, other);
+    if (!theirs.isEmpty() && !(AskReplace && AskReplace(theirs))) throw InstallFailure(replaceRefusal(theirs));
+    Accepted_ = theirs;
+    madeParents = MissingFolders(QFileInfo(folder).absolutePath());
     say(0, QStringLiteral("installation commencé..."));
     files = archive.ExtractAll(
         toPath(folder), [&](int percent) { say(percent, QStringLiteral("installation en cours ...")); }, &folders);
@@ -105,8 +189,9 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
   }
   // What each file holds now, so that the uninstaller can tell a file the
   // user changed from the one installed. Folders an earlier installation
-  // made stay ours.
-  FileList list;
+  // made stay ours, inside the folder and out.
+  FileList& list = List_;
+  list = FileList{};
   const FileList previous = ReadFileList(toPath(folder));
   for (const std::string& name : files)
     list.Files.push_back({name, FileSha256(TDossFich::Join(folder, QString::fromStdString(name)))});
@@ -121,6 +206,24 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
         if (std::find(list.Folders.begin(), list.Folders.end(), d.generic_string()) == list.Folders.end())
           list.Folders.push_back(d.generic_string());
   list.KnowsFolders = true;
+  list.KnowsOutside = true;
+  list.OutsideFolders = previous.OutsideFolders;
+  // Launchers of earlier runs that this one does not write again (the
+  // desktop's, made when finishing) stay recorded while unchanged.
+  for (const OutsideFile& f : previous.Outside) list.Outside.push_back(f);
+  RecordFolders(list, MadeFolders);
+  RecordFolders(list, madeParents);
+  // The maker's folders that another of its products made are shared: the
+  // last product removed takes them. One the user made stays theirs.
+  const QString menuFolder = TDossFich::Join(TDossFich::Programs(), MakerFolder);
+  const QString ownKey = UninstallRecordKey(Product_.Product);
+  const QStringList keys = TRegistre::Keys();
+  const bool otherProduct = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
+    return k.startsWith(UninstallKey + QLatin1Char('\\')) && k != ownKey;
+  });
+  for (const QString& shared : {menuFolder, QFileInfo(folder).absolutePath()})
+    if (otherProduct && QFileInfo(shared).fileName() == MakerFolder && QFileInfo(shared).isDir())
+      RecordFolders(list, {shared});
   say(100, QStringLiteral("installation terminé."));
   Log_ << QStringLiteral("Fichiers installés dans %1 : %2").arg(folder).arg(files.size());
 
@@ -132,40 +235,34 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
                                    QFile::ExeOther | QFile::ReadOwner);
   }
 
-  const QString program = TDossFich::Join(folder, Product_.Program);
-  const QString icon = Product_.Icon.isEmpty() ? QString() : TDossFich::Join(folder, Product_.Icon);
-
-  // 4: the programs-menu launcher, in the maker's menu folder.
-  const QString menuFolder = TDossFich::Join(TDossFich::Programs(), MakerFolder);
-  {
-    TRaccourci menu;
-    menu.SetDestination(TRaccourci::Menu_Progs);
-    menu.AutoName = false;
-    menu.ShortcutFolder = menuFolder;
-    menu.SourceFile = program;
-    menu.ShortcutName = Product_.Product;
-    menu.Description = Product_.Comment;
-    menu.GenericName = Product_.GenericName;
-    menu.IconFile = icon;
-    if (Product_.RegistersDocuments) menu.MimeType = CblMimeType + QLatin1Char(';');
-    const QString made = menu.Create();
-    if (!made.isEmpty()) Log_ << QStringLiteral("Menu des programmes : %1").arg(made);
+  // 4: the programs-menu launcher, in the maker's menu folder; then the
+  // document type and the icons. Each is recorded as it is written.
+  QStringList notWritten;
+  for (const OutsidePlan& plan : outside) {
+    QString reason;
+    const bool launcher = &plan == &outside.front();
+    if (launcher ? !TRaccourci::Write(plan, list, &reason).isEmpty() : WriteOutside(plan, list, &reason)) continue;
+    notWritten << QStringLiteral("%1 (%2)").arg(plan.Path, reason);
   }
+  Log_ << QStringLiteral("Menu des programmes : %1").arg(outside.front().Path);
 
   // 5: the uninstall record; a store that cannot be written is skipped.
-  const QString key = UninstallRecordKey(Product_.Product);
+  const QString& key = ownKey;
+  RecordFolders(list, MissingFolders(QFileInfo(TRegistre::StorePath()).absolutePath()));
   if (TRegistre::WriteString(key, QStringLiteral("DisplayName"), Product_.Version) &&
       TRegistre::WriteString(key, QStringLiteral("UninstallString"),
                              TDossFich::Join(folder, QStringLiteral("uninstall"))) &&
       TRegistre::WriteString(key, QStringLiteral("InstallLocation"), folder + QLatin1Char('/')))
     Log_ << QStringLiteral("Enregistrement de désinstallation : %1").arg(TRegistre::StorePath());
 
-  if (Product_.RegistersDocuments &&
-      DocumentType::Register(DesktopId(), TDossFich::Join(folder, QStringLiteral("mime/") + Product_.Program +
-                                                                      QStringLiteral(".xml"))))
-    Log_ << QStringLiteral("Type de document .cbl associé à %1").arg(Product_.Product);
-  if (const QStringList icons = DesktopIcons::Install(folder, files); !icons.isEmpty())
-    Log_ << QStringLiteral("Icônes : %1 dans %2").arg(icons.size()).arg(DesktopIcons::ThemeFolder());
+  if (Product_.RegistersDocuments && QFileInfo::exists(DocumentType::PackagePath())) {
+    RecordFolders(list, MissingFolders(QFileInfo(DocumentType::MimeAppsPath()).absolutePath()));
+    if (DocumentType::Associate(DesktopId()))
+      Log_ << QStringLiteral("Type de document .cbl associé à %1").arg(Product_.Product);
+  }
+  if (outside.size() > 1) Log_ << QStringLiteral("Icônes et type de document : %1").arg(DesktopIcons::ThemeFolder());
+  if (!notWritten.isEmpty())
+    Log_ << QStringLiteral("Non écrits : %1").arg(notWritten.join(QStringLiteral(", ")));
 
   // 6: the information file for the uninstaller, and the list of files.
   Info_ = InstallInfo{
@@ -183,12 +280,11 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
     // removed: undo it rather than leave it half done.
     RemoveInstalledFiles(folder, list);
     QFile::remove(TDossFich::Join(folder, QString::fromLatin1(FileListName)));
-    QFile::remove(TDossFich::Join(menuFolder, Product_.Product + QStringLiteral(".desktop")));
-    QDir().rmdir(menuFolder);
+    RemoveOutsideFiles(list, OutsideRoots(Info_), nullptr);
     TRegistre::DeleteKey(key);
     if (Product_.RegistersDocuments) DocumentType::Unregister(DesktopId());
-    DesktopIcons::Remove(files);
     QDir().rmdir(folder);
+    RemoveOutsideFolders(list);
     throw InstallFailure(
         QStringLiteral("Impossible d'écrire le fichier d'informations « inf.dat » dans :\r\n%1"
                        "\r\n\r\nL'installation est annulée, les fichiers copiés ont été "
@@ -199,30 +295,40 @@ void TInstallation::Install(const QString& folderText, const Progress& progress)
               .arg(TDossFich::Join(folder, QString::fromLatin1(InfoFileName)));
 }
 
-void TInstallation::Finish(bool desktop, bool quickLaunch, bool launch, const Launcher& launcher) {
-  const QString program = TDossFich::Join(Folder_, Product_.Program);
-  const QString icon = Product_.Icon.isEmpty() ? QString() : TDossFich::Join(Folder_, Product_.Icon);
-  auto make = [&](TRaccourci::TDestination where) {
-    TRaccourci r;
-    r.SetDestination(where);
-    r.AutoName = false;
-    r.SourceFile = program;
-    r.ShortcutName = Product_.Product;
-    r.Description = Product_.Comment;
-    r.GenericName = Product_.GenericName;
-    r.IconFile = icon;
-    if (Product_.RegistersDocuments) r.MimeType = CblMimeType + QLatin1Char(';');
-    return r.Create();
-  };
-  if (desktop) {
-    const QString made = make(TRaccourci::Bureau);
-    if (!made.isEmpty()) Log_ << QStringLiteral("Raccourci sur le bureau : %1").arg(made);
+QStringList TInstallation::Finish(bool desktop, bool quickLaunch, bool launch, const Launcher& launcher) {
+  QStringList notes;
+  bool wrote = false;
+  for (const auto& [wanted, where] : {std::pair{desktop, TRaccourci::Bureau}, std::pair{quickLaunch, TRaccourci::QuiqLunch}}) {
+    if (!wanted) continue;
+    const OutsidePlan plan = launcherPlan(where);
+    if (OutsideConflict(plan, Earlier_) && !Accepted_.contains(plan.Path) && !(AskReplace && AskReplace({plan.Path}))) {
+      notes << QStringLiteral("%1 n'a pas été créé : %2 existe déjà et n'a pas été installé par %3.")
+                   .arg(launcherName(where), plan.Path, Product_.Product);
+      continue;
+    }
+    QString reason;
+    const QString made = TRaccourci::Write(plan, List_, &reason);
+    if (made.isEmpty()) {
+      notes << QStringLiteral("%1 n'a pas pu être créé : %2 (%3).").arg(launcherName(where), plan.Path, reason);
+      continue;
+    }
+    wrote = true;
+    Log_ << (where == TRaccourci::Bureau ? QStringLiteral("Raccourci sur le bureau : %1")
+                                         : QStringLiteral("Lancement rapide : %1"))
+                .arg(made);
   }
-  if (quickLaunch) {
-    const QString made = make(TRaccourci::QuiqLunch);
-    if (!made.isEmpty()) Log_ << QStringLiteral("Lancement rapide : %1").arg(made);
+  // The launchers join the record, so that the uninstaller removes them
+  // while they are as made.
+  if (wrote && !Folder_.isEmpty()) {
+    try {
+      WriteFileList(toPath(Folder_), List_);
+    } catch (const std::exception&) {
+      notes << QStringLiteral("La liste des fichiers installés n'a pas pu être complétée : les raccourcis créés "
+                              "resteront après la désinstallation.");
+    }
   }
-  if (launch && launcher) launcher(program);
+  if (launch && launcher) launcher(TDossFich::Join(Folder_, Product_.Program));
+  return notes;
 }
 
 std::string FileSha256(const QString& path) {

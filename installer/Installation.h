@@ -4,6 +4,7 @@
 // "inf.dat"; then the finishing tasks. Failures come back as one French
 // message and leave nothing of the installation behind.
 #include "InstallInfo.h"
+#include "OutsideFiles.h"
 #include "ProductInfo.h"
 
 class PayloadArchive;
@@ -36,15 +37,26 @@ public:
   using Progress = std::function<void(int percent, const QString& label)>;
   void Install(const QString& folder, const Progress& progress = {});
 
-  // Asked before anything is written when the folder holds files of the
-  // payload's names that this installation did not put there (or that were
-  // changed since): true replaces them. Unset (the unattended mode), the
-  // installation refuses and names them.
+  // Asked before anything is written when files the installation would
+  // write (in its folder, or outside it: launchers, icons, the document
+  // type and its default application) are there already and were not put
+  // there by an installation of this product (or were changed since): true
+  // replaces them. Unset (the unattended mode), the installation refuses and
+  // names them. The finishing launchers ask the same when they are made.
   std::function<bool(const QStringList& files)> AskReplace;
+  // The finishing launchers already decided on (the unattended mode makes
+  // the desktop one): their places are checked with the others, before
+  // anything is written.
+  bool DesktopPlanned = false;
+  bool QuickLaunchPlanned = false;
+  // Folders made for this installation before it started (the wizard's
+  // "voulez vous le creer ?"): the uninstaller removes them too, once empty.
+  QStringList MadeFolders;
 
   // The finishing tasks. `launch` starts the program through `launcher`.
+  // Returns, in French, each launcher that was not made and why.
   using Launcher = std::function<bool(const QString& program)>;
-  void Finish(bool desktop, bool quickLaunch, bool launch, const Launcher& launcher);
+  QStringList Finish(bool desktop, bool quickLaunch, bool launch, const Launcher& launcher);
 
   // What was done, one line each, for the unattended mode.
   const QStringList& Log() const { return Log_; }
@@ -55,13 +67,27 @@ private:
   // The payload's files already in the folder that this installation would
   // replace and did not install (or that changed since), by full path.
   QStringList foreignFiles(const PayloadArchive& archive, const QString& folder) const;
+  // The launcher `where` would be, for this installation.
+  OutsidePlan launcherPlan(int where) const;
+  // What earlier installations of this product recorded outside their
+  // folder: this folder's list and the one of the registered installation.
+  std::vector<OutsideFile> earlierOutside(const QString& folder) const;
+  // Throws when `folder` holds another product's installation.
+  void refuseOtherProduct(const QString& folder) const;
 
   ProductInfo Product_;
   std::span<const uint8_t> Payload_;
   InstallInfo Info_;
   QString Folder_;
   QStringList Log_;
+  FileList List_;                    // what "inf.lst" records
+  std::vector<OutsideFile> Earlier_; // what earlier installations wrote outside
+  QStringList Accepted_;             // the user's files they agreed to replace
 };
+
+// The folders whose files an installation described by `info` may have
+// written outside its folder: launchers, icons, the document type.
+QStringList OutsideRoots(const InstallInfo& info);
 
 // The uninstall record's key for a product.
 QString UninstallRecordKey(const QString& product);

@@ -146,6 +146,21 @@ std::string PayloadArchive::FindUnsafeEntry() const {
   return {};
 }
 
+std::vector<uint8_t> PayloadArchive::ReadEntry(size_t index, uint64_t limit) const {
+  if (!za_ || index >= entries_.size() || entries_[index].Size > limit)
+    throw InstallError(InstallError::CorruptArchive, index < entries_.size() ? entries_[index].Name : std::string(),
+                       "entry unreadable or too large");
+  std::vector<uint8_t> bytes(size_t(entries_[index].Size));
+  zip_file_t* zf = zip_fopen_index(za_, index, 0);
+  const zip_int64_t n = zf ? zip_fread(zf, bytes.data(), bytes.size()) : -1;
+  uint8_t extra = 0;
+  // A size the directory understated would leave bytes unread.
+  const bool whole = n == zip_int64_t(bytes.size()) && zip_fread(zf, &extra, 1) == 0;
+  if (zf) zip_fclose(zf);
+  if (!whole) throw InstallError(InstallError::CorruptArchive, entries_[index].Name, "entry unreadable");
+  return bytes;
+}
+
 bool PayloadArchive::SameContent(size_t index, const fs::path& file) const {
   if (!za_ || index >= entries_.size()) return false;
   struct stat st {};

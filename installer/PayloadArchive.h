@@ -67,6 +67,11 @@ public:
                                       const std::function<void(int)>& progress = {},
                                       std::vector<std::string>* createdFolders = nullptr);
 
+  // The bytes of the entry at `index` (a small one: an icon, a type
+  // definition). Raises InstallError(CorruptArchive) when it cannot be read
+  // or is larger than `limit`.
+  std::vector<uint8_t> ReadEntry(size_t index, uint64_t limit) const;
+
   // Whether `file` holds exactly the bytes of the entry at `index`.
   bool SameContent(size_t index, const std::filesystem::path& file) const;
 

@@ -2,10 +2,8 @@
 
 #include "DossFich.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 TRaccourci::TRaccourci() : ShortcutFolder(TDossFich::Desktop()) {}
 
@@ -52,23 +50,13 @@ QString escaped(const QString& v) {
 }
 } // namespace
 
-QString TRaccourci::Create() {
+OutsidePlan TRaccourci::Plan() const {
   const QFileInfo source(SourceFile);
-  if (!QDir().mkpath(ShortcutFolder)) return {};
-  if (Destination_ == QuiqLunch) {
-    const QString link = TDossFich::Join(ShortcutFolder, source.fileName());
-    const QFileInfo existing(link);
-    if (existing.isSymLink() || existing.exists()) {
-      // Only our own earlier link is replaced, never a user's program.
-      if (!existing.isSymLink()) return {};
-      QFile::remove(link);
-    }
-    return QFile::link(SourceFile, link) ? link : QString();
-  }
+  if (Destination_ == QuiqLunch)
+    return {TDossFich::Join(ShortcutFolder, source.fileName()), {}, SourceFile};
 
   QString name = AutoName ? source.completeBaseName() : ShortcutName;
   if (!name.toUpper().endsWith(QStringLiteral(".DESKTOP"))) name += QStringLiteral(".desktop");
-  const QString path = TDossFich::Join(ShortcutFolder, name);
 
   QString text = QStringLiteral("[Desktop Entry]\n"
                                 "Type=Application\n"
@@ -84,14 +72,19 @@ QString TRaccourci::Create() {
   text += QStringLiteral("Terminal=false\n");
   if (!Categories.isEmpty()) text += QStringLiteral("Categories=") + Categories + QLatin1Char('\n');
   if (!MimeType.isEmpty()) text += QStringLiteral("MimeType=") + MimeType + QLatin1Char('\n');
+  return {TDossFich::Join(ShortcutFolder, name), text.toUtf8(), {}};
+}
 
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return {};
-  file.write(text.toUtf8());
-  if (!file.commit()) return {};
+QString TRaccourci::Create(FileList* list, QString* reason) {
+  FileList unrecorded;
+  return Write(Plan(), list ? *list : unrecorded, reason);
+}
+
+QString TRaccourci::Write(const OutsidePlan& plan, FileList& list, QString* reason) {
+  if (!WriteOutside(plan, list, reason)) return {};
   // Desktops only start launchers on the desktop that are executable.
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                  QFile::ExeOther);
-  return path;
+  if (plan.LinkTarget.isEmpty())
+    QFile::setPermissions(plan.Path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  return plan.Path;
 }

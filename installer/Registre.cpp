@@ -28,6 +28,10 @@ bool TRegistre::KeyExists(const QString& key) {
   return IniFile(StorePath()).sectionExists(key);
 }
 
+QStringList TRegistre::Keys() {
+  return IniFile(StorePath()).sections();
+}
+
 bool TRegistre::DeleteKey(const QString& key) {
   IniFile ini(StorePath());
   if (!ini.sectionExists(key)) return true;

@@ -5,6 +5,7 @@
 // and whose keys are the value names ("DisplayName", "UninstallString",
 // "InstallLocation").
 #include <QString>
+#include <QStringList>
 
 inline const QString UninstallKey =
     QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
@@ -19,5 +20,7 @@ public:
   static bool WriteString(const QString& key, const QString& name, const QString& value);
   static QString ReadString(const QString& key, const QString& name);
   static bool KeyExists(const QString& key);
+  // Every key of the store.
+  static QStringList Keys();
   static bool DeleteKey(const QString& key);
 };

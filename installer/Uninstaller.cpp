@@ -4,6 +4,7 @@
 #include "DocumentType.h"
 #include "DossFich.h"
 #include "Installation.h"
+#include "OutsideFiles.h"
 #include "Lh5Coder.h"
 #include "ProductInfo.h"
 #include "Registre.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -48,53 +50,65 @@ bool TUninstaller::ReadInfo() {
   return true;
 }
 
+namespace {
+// A launcher an installation of this folder made: it runs from there.
+bool launcherOf(const QString& path, const QString& folder) {
+  QFile f(path);
+  return !QFileInfo(path).isSymLink() && f.open(QIODevice::ReadOnly) &&
+         QString::fromUtf8(f.read(1 << 16)).contains(QStringLiteral("Path=") + folder + QLatin1Char('\n'));
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  if (QFileInfo(path).isSymLink() || !f.open(QIODevice::ReadOnly) || f.size() > (1 << 20)) return {};
+  return f.readAll();
+}
+} // namespace
+
 QStringList TUninstaller::Run() {
   QStringList removed;
   const QString product = Product();
   const FileList files = ReadFileList(fs::path(Folder_.toStdString()));
+  Changed_.clear();
 
   // Launchers first, so that nothing points at a removed program.
   const QString menuFolder = QString::fromStdString(Info_.MenuFolder);
-  if (!menuFolder.isEmpty()) {
-    const QString menu = TDossFich::Join(menuFolder, product + QStringLiteral(".desktop"));
-    if (QFile::remove(menu)) removed << menu;
-    if (QDir().rmdir(menuFolder)) removed << menuFolder;
-  }
   const QString desktop = QString::fromStdString(Info_.DesktopLink);
-  if (!desktop.isEmpty()) {
-    QFile f(desktop);
-    // Only a launcher of this installation, never a user's file of that name.
-    if (f.open(QIODevice::ReadOnly) &&
-        QString::fromUtf8(f.read(1 << 16)).contains(QStringLiteral("Path=") + Folder_)) {
-      f.close();
-      if (QFile::remove(desktop)) removed << desktop;
-    }
-  }
   const QString quick = QString::fromStdString(Info_.QuickLaunchLink);
-  if (!quick.isEmpty()) {
+  std::vector<std::string> names;
+  names.reserve(files.Files.size());
+  for (const InstalledFile& f : files.Files) names.push_back(f.Name);
+  if (files.KnowsOutside) {
+    // What the installation wrote outside its folder goes while it is as
+    // written; a file the user changed or put in its place stays.
+    removed << RemoveOutsideFiles(files, OutsideRoots(Info_), &Changed_);
+  } else {
+    // Older installations recorded nothing outside their folder: only what
+    // can be told for theirs goes, launchers that run from this folder and
+    // icons and a document type equal to the installed copies.
+    for (const QString& launcher :
+         {menuFolder.isEmpty() ? QString() : TDossFich::Join(menuFolder, product + QStringLiteral(".desktop")), desktop})
+      if (!launcher.isEmpty() && launcherOf(launcher, Folder_) && QFile::remove(launcher)) removed << launcher;
     const QFileInfo link(quick);
-    if (link.isSymLink() &&
+    if (!quick.isEmpty() && link.isSymLink() &&
         QFileInfo(QFileInfo(link.symLinkTarget()).absolutePath()).canonicalFilePath() ==
             QFileInfo(Folder_).canonicalFilePath() &&
         QFile::remove(quick))
       removed << quick;
+    removed << DesktopIcons::RemoveUnrecorded(Folder_, names);
+    // Their menu folder went once empty, as it still does for them.
+    if (!menuFolder.isEmpty() && QDir().rmdir(menuFolder)) removed << menuFolder;
+    const QByteArray package = bytesOf(DocumentType::PackagePath());
+    if (product == QStringLiteral("Courbalis") && !package.isEmpty() &&
+        package == bytesOf(TDossFich::Join(Folder_, QStringLiteral("mime/") + QString::fromStdString(Info_.Program) +
+                                                        QStringLiteral(".xml"))) &&
+        QFile::remove(DocumentType::PackagePath()))
+      removed << DocumentType::PackagePath();
   }
   const QString desktopId = MakerFolder + QLatin1Char('-') + product + QStringLiteral(".desktop");
-  if (QFileInfo::exists(DocumentType::PackagePath()) || QFileInfo::exists(DocumentType::MimeAppsPath()))
-    if (product == QStringLiteral("Courbalis")) DocumentType::Unregister(desktopId);
-  // The desktop's launcher cache is ours when no launcher is left beside it.
-  const QDir apps(TDossFich::Programs());
-  if (apps.exists() && apps.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ==
-                           QStringList{QStringLiteral("mimeinfo.cache")}) {
-    QFile::remove(apps.filePath(QStringLiteral("mimeinfo.cache")));
-    QDir().rmdir(apps.absolutePath());
-  }
-
-  std::vector<std::string> names;
-  names.reserve(files.Files.size());
-  for (const InstalledFile& f : files.Files) names.push_back(f.Name);
-  removed << DesktopIcons::Remove(names);
-
+  if (product == QStringLiteral("Courbalis") &&
+      (QFileInfo::exists(DocumentType::MimeAppsPath()) || QFileInfo::exists(QFileInfo(DocumentType::PackagePath()).absolutePath())))
+    DocumentType::Unregister(desktopId);
   const QString key = UninstallRecordKey(product);
   const QString location = TRegistre::ReadString(key, QStringLiteral("InstallLocation"));
   if (location.isEmpty() || QDir::cleanPath(location) == Folder_) {
@@ -111,9 +125,27 @@ QStringList TUninstaller::Run() {
     QFile::setPermissions(p, QFile::permissions(p) | QFile::WriteOwner);
     if (QFile::remove(p)) removed << p;
   }
-  Changed_.clear();
-  removed << RemoveInstalledFiles(Folder_, files, &Changed_);
+  QStringList changedInside;
+  removed << RemoveInstalledFiles(Folder_, files, &changedInside);
+  Changed_ = changedInside + Changed_;
   if (QDir().rmdir(Folder_)) removed << Folder_;
+  // Then every folder the installation made outside, once empty. The
+  // desktop's launcher cache is ours when it is all that is left in a
+  // launcher folder the installation made.
+  removed << RemoveOutsideFolders(files);
+  // The desktop's launcher cache goes with the last launcher of its folder.
+  const QDir apps(TDossFich::Programs());
+  bool launcherLeft = false;
+  for (QDirIterator it(apps.absolutePath(), {QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+       it.hasNext() && !launcherLeft;)
+    launcherLeft = !it.next().isEmpty();
+  if (apps.exists() && !launcherLeft && QFile::remove(apps.filePath(QStringLiteral("mimeinfo.cache")))) {
+    removed << RemoveOutsideFolders(files);
+    // Older installations' menu folder went with it, as it did for them.
+    if (!files.KnowsOutside && apps.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      QDir().rmdir(apps.absolutePath());
+  }
 
   Kept_.clear();
   if (QFileInfo(Folder_).isDir()) {
@@ -121,6 +153,8 @@ QStringList TUninstaller::Run() {
     while (it.hasNext())
       Kept_ << it.next();
   }
+  for (const QString& c : Changed_)
+    if (!Kept_.contains(c)) Kept_ << c;
   Kept_.sort();
   return removed;
 }

@@ -5,6 +5,7 @@
 #include "DiskInfo.h"
 #include "DossFich.h"
 #include "InstallerMessages.h"
+#include "SystemErrorText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,6 +26,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -68,9 +71,9 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
   Installation_.AskReplace = [this](const QStringList& files) {
     return showInstallerMessage(
                this, {QMessageBox::Warning, QStringLiteral("Fichiers existants"),
-                      QStringLiteral("Le dossier d'installation contient déjà des fichiers que cette "
-                                     "installation remplacerait et qu'elle n'a pas installés (ou qui ont été "
-                                     "modifiés depuis) :\r\n%1\r\n\r\nLes remplacer ?")
+                      QStringLiteral("Ces fichiers existent déjà, et cette installation les remplacerait sans "
+                                     "les avoir installés (ou ils ont été modifiés depuis) :\r\n%1\r\n\r\n"
+                                     "Les remplacer ?")
                           .arg(pathsForMessage(files)),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) == QMessageBox::Yes;
   };
@@ -320,8 +323,7 @@ void Tformmain::showPage(int page) {
     break;
   case 4:
     BtnSuiv->setText(QStringLiteral("installer"));
-    InfoMemo->setPlainText(QStringLiteral("Dossier de destination :\n     ") +
-                           Doss_Install->text() +
+    InfoMemo->setPlainText(QStringLiteral("Dossier de destination :\n     ") + Destination() +
                            QStringLiteral("\n\nTâches supplémentaires :"));
     break;
   case 5:
@@ -345,8 +347,11 @@ void Tformmain::BtnSuivClick() {
     break;
   case 4: install(); break;
   case 6:
-    Installation_.Finish(Check_Bureau->isChecked(), Check_quikview->isChecked(),
-                         Check_Lancer->isChecked(), Launcher);
+    if (const QStringList notes = Installation_.Finish(Check_Bureau->isChecked(), Check_quikview->isChecked(),
+                                                       Check_Lancer->isChecked(), Launcher);
+        !notes.isEmpty())
+      showInstallerMessage(this, {QMessageBox::Warning, QStringLiteral("Raccourcis"),
+                                  notes.join(QStringLiteral("\r\n\r\n")), QMessageBox::Ok, QMessageBox::Ok});
     end();
     break;
   default: break;
@@ -406,8 +411,15 @@ void Tformmain::RefreshSpace() {
     Espace_Requis->setText(TDiskInfo::FormatSize(*required));
 }
 
+QString Tformmain::Destination() const {
+  return TDossFich::Join(Doss_Install->text().trimmed(), Product_.Product);
+}
+
 bool Tformmain::ValidateFolder() {
   const QString typed = Doss_Install->text().trimmed();
+  // Those characters are refused by the systems the programs also run on;
+  // "/" separates the folders here.
+  static const QString Forbidden = QStringLiteral(":*?<>|");
   const auto invalid = [this] {
     showInstallerMessage(this, {QMessageBox::Warning, QStringLiteral("Erreur"),
                                 QStringLiteral("Le nom du dossier ne doit contenir aucun des "
@@ -429,7 +441,19 @@ bool Tformmain::ValidateFolder() {
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton}) !=
       QMessageBox::Yes)
     return false;
-  if (!QDir().mkpath(parentFolder)) return invalid();
+  const QStringList made = MissingFolders(parentFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(parentFolder.toStdString(), ec);
+  if (ec) {
+    if (std::any_of(typed.begin(), typed.end(), [](QChar c) { return Forbidden.contains(c); })) return invalid();
+    // The real reason: a read-only folder, a file in the way, a full disk.
+    showInstallerMessage(this, {QMessageBox::Warning, QStringLiteral("Erreur"),
+                                QStringLiteral("Impossible de créer le dossier :\r\n%1\r\n(%2)")
+                                    .arg(parentFolder, frenchReasonForErrno(ec.value(), true)),
+                                QMessageBox::Ok, QMessageBox::Ok});
+    return false;
+  }
+  Installation_.MadeFolders << made;
   Doss_Install->setText(full);
   return true;
 }
@@ -440,7 +464,7 @@ void Tformmain::install() {
   Infos->setText(QStringLiteral("Préparation d'installation ..."));
   ProgressSetup->setValue(0);
   try {
-    Installation_.Install(Doss_Install->text(), [this](int percent, const QString& text) {
+    Installation_.Install(Destination(), [this](int percent, const QString& text) {
       ProgressSetup->setValue(percent);
       Infos->setText(text);
       if (OnProgress) OnProgress(percent);

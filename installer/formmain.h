@@ -60,6 +60,9 @@ public:
   void RefreshSpace();
   // Next on page 3: true when the wizard may go on.
   bool ValidateFolder();
+  // Where the files go: the product's own folder inside the chosen one, so
+  // that the maker's programs installed side by side never share a file.
+  QString Destination() const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // The installer's program entry, compiled once per build with the build's
 // product strings. "--unattended FOLDER" installs into FOLDER without any
 // window or question and prints what it did.
+#include "CommandLine.h"
 #include "InstallerMessages.h"
 #include "Translations.h"
 #include "Installation.h"
@@ -36,6 +37,23 @@ ProductInfo buildProduct() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before any window: without a display, Qt would abort.
+  const std::string program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
+  const ProgramCommandLine commandLine{
+      program, INSTALLER_VERSION,
+      "Utilisation : " + program + "\n"
+      "              " + program + " --unattended DOSSIER\n"
+      "Programme d'installation de " INSTALLER_VERSION " ; sans option, ouvre l'assistant.\n"
+      "\n"
+      "  --unattended DOSSIER installe dans DOSSIER sans fenêtre ni question et écrit ce qui a\n"
+      "                       été fait ; des fichiers existants qu'elle n'a pas installés\n"
+      "                       arrêtent l'installation, qui les nomme\n"
+      "  -h, --help           affiche cette aide\n"
+      "  --version            affiche la version\n"
+      "\n"
+      "Code de retour : 0 installé, 1 installation impossible, 2 arguments incorrects.\n",
+      {{"--unattended", 1}}};
+  if (const auto status = handleStandardOptions(commandLine, argc, argv)) return *status;
   INIT_PAYLOAD(INSTALLER_RESOURCE);
   QStringList args;
   for (int i = 1; i < argc; ++i)
@@ -53,7 +71,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     if (args.size() < 2 || args[1].isEmpty()) {
-      err << "Usage : " << exeName << " --unattended DOSSIER\n";
+      err << QString::fromStdString(commandLine.Usage);
       return 2;
     }
     TUnPas2 guard(exeName);
@@ -62,15 +80,20 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     TInstallation installation(product, bytes);
+    // The desktop launcher is made too: its place is checked with the others.
+    installation.DesktopPlanned = true;
+    QStringList notes;
     try {
       installation.Install(args[1]);
-      installation.Finish(true, false, false, {});
+      notes = installation.Finish(true, false, false, {});
     } catch (const InstallFailure& f) {
       err << QString(f.Message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
       return 1;
     }
     for (const QString& line : installation.Log())
       out << line << "\n";
+    for (const QString& note : notes)
+      err << note << "\n";
     out << product.Version << " a été installé.\n";
     return 0;
   }

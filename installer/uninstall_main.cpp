@@ -1,6 +1,7 @@
 // The uninstaller's program entry. "uninstall" removes the installation it
 // lies in after a confirmation; "uninstall --unattended [FOLDER]" does the
 // same without any window or question and prints what it did.
+#include "CommandLine.h"
 #include "InstallerMessages.h"
 #include "Translations.h"
 #include "Uninstaller.h"
@@ -9,7 +10,25 @@
 #include <QTextStream>
 #include <cstdio>
 
+namespace {
+const ProgramCommandLine CommandLine{
+    "uninstall", "1.0",
+    "Utilisation : uninstall [--unattended] [DOSSIER]\n"
+    "Désinstalle le logiciel installé dans DOSSIER (par défaut, le dossier de ce programme) ;\n"
+    "sans option, demande confirmation dans une fenêtre.\n"
+    "\n"
+    "  --unattended         désinstalle sans fenêtre ni question et écrit ce qui a été\n"
+    "                       supprimé et ce qui a été conservé\n"
+    "  -h, --help           affiche cette aide\n"
+    "  --version            affiche la version\n"
+    "\n"
+    "Code de retour : 0 désinstallé, 1 désinstallation impossible, 2 arguments incorrects.\n",
+    {{"--unattended", 0}}};
+} // namespace
+
 int main(int argc, char* argv[]) {
+  // Answered before any window: without a display, Qt would abort.
+  if (const auto status = handleStandardOptions(CommandLine, argc, argv)) return *status;
   QStringList args;
   for (int i = 1; i < argc; ++i)
     args << QString::fromLocal8Bit(argv[i]);

@@ -3,6 +3,7 @@
 #include "DocumentType.h"
 #include "DossFich.h"
 #include "HKStreamCol.h"
+#include "IniFile.h"
 #include "InstallerMessages.h"
 #include "Registre.h"
 #include "UnPas2.h"
@@ -36,9 +37,22 @@ void shoot(const QString& name) {
   QProcess::execute(QStringLiteral("import"), {"-window", "root", dir + "/" + name + ".png"});
 }
 
+// Lists of paths compared as one readable line each.
+std::string listed(const QStringList& l) { return l.join(QStringLiteral("\n")).toStdString(); }
+#define EXPECT_PATHS(a, b) EXPECT_EQ(listed(a), listed(b))
+
 QStringList filesUnder(const QString& root) {
   QStringList out;
   QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    out << QDir(root).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+QStringList foldersUnder(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (it.hasNext())
     out << QDir(root).relativeFilePath(it.next());
   out.sort();
@@ -163,10 +177,10 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
   EXPECT_EQ(form.Espace_Requis->text(), QString::number(total / 1024.0, 'f', 2) + " Ko");
   form.Doss_Install->setText(at("Apps/Tool"));
   form.BtnSuiv->click();
-  // 4. Ready: the Dovrane rule moved the folder.
+  // 4. Ready: the Dovrane rule moved the folder; the product goes in its own.
   ASSERT_EQ(form.Page(), 4);
-  const QString folder = at("Apps/Dovrane");
-  EXPECT_EQ(form.Doss_Install->text(), folder);
+  const QString folder = at("Apps/Dovrane/Courbalis");
+  EXPECT_EQ(form.Doss_Install->text(), at("Apps/Dovrane"));
   EXPECT_EQ(form.BtnSuiv->text(), QStringLiteral("installer"));
   EXPECT_EQ(form.InfoMemo->toPlainText(),
             QStringLiteral("Dossier de destination :\n     ") + folder +
@@ -253,8 +267,12 @@ TEST_F(InstallerTest, SixPagesInstallThePlotterAndTheUninstallerLeavesOnlyUserFi
   TUninstaller uninstaller(folder);
   ASSERT_TRUE(uninstaller.ReadInfo()) << uninstaller.Error().toStdString();
   uninstaller.Run();
-  EXPECT_EQ(filesUnder(home.path()), QStringList{"Apps/Dovrane/Exemples/mon-graphe.cbl"})
+  EXPECT_PATHS(filesUnder(home.path()), QStringList{"Apps/Dovrane/Courbalis/Exemples/mon-graphe.cbl"})
       << before.join(' ').toStdString();
+  // Every folder the installation made outside goes too, once empty: the
+  // home holds the folders that were there and those of the kept file.
+  EXPECT_PATHS(foldersUnder(home.path()),
+            (QStringList{"Apps", "Apps/Dovrane", "Apps/Dovrane/Courbalis", "Apps/Dovrane/Courbalis/Exemples"}));
   EXPECT_FALSE(TRegistre::KeyExists(key));
   EXPECT_FALSE(QFileInfo::exists(at(".local/share/icons"))); // nothing but ours was there
   EXPECT_EQ(uninstaller.Kept(), QStringList{folder + "/Exemples/mon-graphe.cbl"});
@@ -284,20 +302,32 @@ TEST_F(InstallerTest, AMissingParentIsCreatedOnYesAndTheTypedPathKept) {
   EXPECT_EQ(form.Doss_Install->text(), typed);
   EXPECT_TRUE(QFileInfo(at("nouveau/dossier")).isDir());
 
-  // A parent that cannot be created: the folder-name message, and no move.
+  // A parent that cannot be created: the real reason, or the folder-name
+  // message when the name holds one of its characters; no move either way.
   form.BtnPrec->click();
   QFile blocker(at("fichier"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  form.Doss_Install->setText(at("fichier/sous/X"));
-  messages.clear();
-  answers = {QMessageBox::Yes};
-  form.BtnSuiv->click();
-  EXPECT_EQ(form.Page(), 3);
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1].Caption, QStringLiteral("Erreur"));
-  EXPECT_EQ(messages[1].Text, QStringLiteral("Le nom du dossier ne doit contenir aucun des "
-                                             "caractères suivants:\r\n         / : * ? < > I"));
+  const struct {
+    QString typed;
+    QString says;
+  } failures[] = {
+      {at("fichier/sous/X"), QStringLiteral("Impossible de créer le dossier :\r\n") + at("fichier/sous") + "\r\n("},
+      {at("fichier/a:b/X"), QStringLiteral("Le nom du dossier ne doit contenir aucun des "
+                                           "caractères suivants:\r\n         / : * ? < > I")},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.typed.toStdString());
+    form.Doss_Install->setText(f.typed);
+    messages.clear();
+    answers = {QMessageBox::Yes};
+    form.BtnSuiv->click();
+    EXPECT_EQ(form.Page(), 3);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].Caption, QStringLiteral("Erreur"));
+    EXPECT_TRUE(messages[1].Text.startsWith(f.says)) << messages[1].Text.toStdString();
+    EXPECT_FALSE(messages[1].Text.contains("caractères") && f.says.startsWith("Impossible"));
+  }
 }
 
 TEST_F(InstallerTest, CancelAsksFirstExceptOnTheLastPage) {
@@ -340,7 +370,7 @@ TEST_F(InstallerTest, AHostilePayloadStopsTheWizardWithAMessageAndWritesNothing)
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].Text.contains("../../evil.txt"));
   EXPECT_EQ(messages[0].Icon, QMessageBox::Critical);
-  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_PATHS(filesUnder(home.path()), QStringList());
   EXPECT_FALSE(QFileInfo::exists(at("Apps/Dovrane")));
 }
 
@@ -360,12 +390,13 @@ TEST_F(InstallerTest, ACorruptInfoFileStopsTheUninstallerBeforeAnythingIsRemoved
   TUninstaller u(folder);
   EXPECT_FALSE(u.ReadInfo());
   EXPECT_TRUE(u.Error().contains("endommagé"));
-  EXPECT_EQ(filesUnder(home.path()), before);
+  EXPECT_PATHS(filesUnder(home.path()), before);
 
   // An information file copied into another folder names the wrong one.
   const QString other = at("Ailleurs");
   QDir().mkpath(other);
   TInstallation second(plotter(), bytesOf(zip));
+  second.AskReplace = [](const QStringList&) { return true; }; // the damaged one's launchers
   second.Install(at("Vrai"));
   QFile::copy(at("Vrai/inf.dat"), other + "/inf.dat");
   TUninstaller wrong(other);
@@ -462,7 +493,7 @@ TEST_F(InstallerTest, TheUninstallerKeepsWhatTheUserChangedOrOwned) {
   TUninstaller u(folder);
   ASSERT_TRUE(u.ReadInfo()) << u.Error().toStdString();
   const QStringList removed = u.Run();
-  EXPECT_EQ(filesUnder(home.path()), QStringList{"Apps/Dovrane/Exemples/sinus.cbl"});
+  EXPECT_PATHS(filesUnder(home.path()), QStringList{"Apps/Dovrane/Exemples/sinus.cbl"});
   EXPECT_EQ(u.Kept(), QStringList{folder + "/Exemples/sinus.cbl"});
   EXPECT_EQ(u.Changed(), QStringList{folder + "/Exemples/sinus.cbl"});
   EXPECT_TRUE(removed.contains(folder + "/courbalis.ini"));
@@ -489,7 +520,7 @@ TEST_F(InstallerTest, AnOlderFileListIsStillHonoured) {
   TUninstaller u(folder);
   ASSERT_TRUE(u.ReadInfo());
   u.Run();
-  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_PATHS(filesUnder(home.path()), QStringList());
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -505,7 +536,7 @@ TEST_F(InstallerTest, TheUninstallerRecognisesItsFolderThroughALink) {
   TUninstaller u(at("Reel/Dovrane"));
   ASSERT_TRUE(u.ReadInfo()) << u.Error().toStdString();
   u.Run();
-  EXPECT_EQ(filesUnder(home.path()), QStringList());
+  EXPECT_PATHS(filesUnder(home.path()), QStringList());
   EXPECT_FALSE(QFileInfo(at(".local/bin/courbalis")).isSymLink());
 }
 
@@ -561,7 +592,7 @@ TEST_F(InstallerTest, TheBuiltInstallersRunUnattendedAndTheirUninstallerRemovesT
     uninstall.start(folder + "/uninstall", {"--unattended"});
     ASSERT_TRUE(uninstall.waitForFinished(60000));
     EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardError().toStdString();
-    EXPECT_EQ(filesUnder(home.path()), QStringList());
+    EXPECT_PATHS(filesUnder(home.path()), QStringList());
   }
   // An unwritable destination fails with the French message.
   QProcess bad;
@@ -577,4 +608,264 @@ TEST_F(InstallerTest, TheBuiltInstallersRunUnattendedAndTheirUninstallerRemovesT
   EXPECT_TRUE(QString::fromUtf8(bad.readAllStandardError()).contains("Impossible d'écrire"));
 }
 
+
+void writeText(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text);
+}
+
+// Everything the installation writes outside its folder follows the
+// folder's rule. A file of the user's in its place is never replaced unasked
+// (unattended, the installation refuses and names it, having written
+// nothing); replaced on the user's word, it is recorded and removed by the
+// uninstaller while as installed; one the user changes after the
+// installation is kept and named.
+TEST_F(InstallerTest, FilesOutsideTheFolderFollowTheFolderRule) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  const struct {
+    const char* what;
+    QString path;
+  } places[] = {
+      {"programs menu launcher", ".local/share/applications/Dovrane/Courbalis.desktop"},
+      {"desktop launcher", "Desktop/Courbalis.desktop"},
+      {"quick-launch link", ".local/bin/courbalis"},
+      {"program icon", ".local/share/icons/hicolor/48x48/apps/courbalis.png"},
+      {"document icon", ".local/share/icons/hicolor/scalable/mimetypes/application-x-courbalis.svg"},
+      {"document type", ".local/share/mime/packages/courbalis-cbl.xml"},
+      {"default application", ".config/mimeapps.list"},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.what);
+    QTemporaryDir rowHome;
+    qputenv("HOME", rowHome.path().toLocal8Bit());
+    const QString path = rowHome.path() + "/" + place.path;
+    const bool association = place.path.endsWith("mimeapps.list");
+    const QByteArray mine = association ? "[Default Applications]\napplication/x-courbalis=autre.desktop\n"
+                                        : "le fichier de l'utilisateur\n";
+    writeText(path, mine);
+    const QStringList foldersBefore = foldersUnder(rowHome.path());
+    const QString folder = rowHome.path() + "/Apps/Courbalis";
+
+    // Unattended: refused, named, nothing written.
+    {
+      TInstallation unattended(plotter(), bytesOf(zip));
+      unattended.DesktopPlanned = unattended.QuickLaunchPlanned = true;
+      try {
+        unattended.Install(folder);
+        ADD_FAILURE() << "installed over " << path.toStdString();
+      } catch (const InstallFailure& f) {
+        EXPECT_TRUE(f.Message.contains(path)) << f.Message.toStdString();
+        EXPECT_TRUE(f.Message.contains("aucun fichier n'a été remplacé"));
+      }
+      EXPECT_EQ(readText(path).toUtf8(), mine);
+      EXPECT_PATHS(filesUnder(rowHome.path()), QStringList{place.path});
+      EXPECT_PATHS(foldersUnder(rowHome.path()), foldersBefore);
+    }
+    // Asked: "no" keeps it; "yes" replaces it and the uninstaller removes
+    // what was installed there, and every folder the installation made.
+    {
+      TInstallation asked(plotter(), bytesOf(zip));
+      asked.DesktopPlanned = asked.QuickLaunchPlanned = true;
+      QStringList question;
+      asked.AskReplace = [&](const QStringList& files) {
+        question << files;
+        return false;
+      };
+      EXPECT_THROW(asked.Install(folder), InstallFailure);
+      ASSERT_EQ(question.size(), 1) << question.join(' ').toStdString();
+      EXPECT_TRUE(question[0].startsWith(path));
+      EXPECT_EQ(readText(path).toUtf8(), mine);
+      asked.AskReplace = [](const QStringList&) { return true; };
+      asked.Install(folder);
+      EXPECT_TRUE(asked.Finish(true, true, false, {}).isEmpty());
+      EXPECT_NE(readText(path).toUtf8(), mine);
+      TUninstaller u(folder);
+      ASSERT_TRUE(u.ReadInfo()) << u.Error().toStdString();
+      u.Run();
+      EXPECT_PATHS(filesUnder(rowHome.path()), QStringList()) << u.Kept().join(' ').toStdString();
+      EXPECT_PATHS(foldersUnder(rowHome.path()), foldersBefore);
+    }
+    // Changed after the installation: kept and named.
+    {
+      TInstallation installation(plotter(), bytesOf(zip));
+      installation.Install(folder);
+      EXPECT_TRUE(installation.Finish(true, true, false, {}).isEmpty());
+      if (association) {
+        IniFile apps(path);
+        apps.writeString("Default Applications", "application/x-courbalis", "autre.desktop");
+        ASSERT_TRUE(apps.save());
+      } else {
+        QFile::remove(path);
+        writeText(path, "changé depuis\n");
+      }
+      TUninstaller u(folder);
+      ASSERT_TRUE(u.ReadInfo());
+      u.Run();
+      if (association) {
+        EXPECT_TRUE(readText(path).contains("application/x-courbalis=autre.desktop"));
+      } else {
+        EXPECT_EQ(readText(path), "changé depuis\n");
+        EXPECT_EQ(u.Changed(), QStringList{path});
+        EXPECT_EQ(u.Kept(), QStringList{path});
+      }
+    }
+  }
+  qputenv("HOME", home.path().toLocal8Bit());
+}
+
+// The launchers made when the wizard ends ask the same question; without
+// anyone to ask, the launcher is not made and the reason is given.
+TEST_F(InstallerTest, FinishingLaunchersNeverReplaceTheUsersOwn) {
+  const QByteArray zip = makeZip(PlotterPayload);
+  const QString folder = at("Apps/Courbalis");
+  TInstallation installation(plotter(), bytesOf(zip));
+  installation.Install(folder);
+  writeText(at("Desktop/Courbalis.desktop"), "[Desktop Entry]\nType=Link\nURL=https://example.org\n");
+  writeText(at(".local/bin/courbalis"), "#!/bin/sh\necho le mien\n");
+  const QStringList notes = installation.Finish(true, true, false, {});
+  ASSERT_EQ(notes.size(), 2);
+  EXPECT_TRUE(notes[0].startsWith("Le raccourci sur le bureau n'a pas été créé : " + at("Desktop/Courbalis.desktop")));
+  EXPECT_TRUE(notes[1].startsWith("Le raccourci de lancement rapide n'a pas été créé : " + at(".local/bin/courbalis")));
+  EXPECT_TRUE(readText(at("Desktop/Courbalis.desktop")).contains("URL=https://example.org"));
+  EXPECT_EQ(readText(at(".local/bin/courbalis")), "#!/bin/sh\necho le mien\n");
+
+  // In the wizard, the user is asked and "no" keeps their file.
+  Tformmain form(plotter(), bytesOf(zip));
+  form.Launcher = [](const QString&) { return true; };
+  form.BtnSuiv->click();
+  form.RadioAccepte->click();
+  form.BtnSuiv->click();
+  form.Doss_Install->setText(at("Ecole/Dovrane"));
+  QDir().mkpath(at("Ecole"));
+  form.BtnSuiv->click();
+  form.BtnSuiv->click();
+  ASSERT_EQ(form.Page(), 6);
+  writeText(at("Desktop/Courbalis.desktop"), "[Desktop Entry]\nType=Link\nURL=https://example.org\n");
+  messages.clear();
+  answers = {QMessageBox::No, QMessageBox::Ok};
+  form.BtnSuiv->click();
+  ASSERT_GE(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].Text.contains(at("Desktop/Courbalis.desktop")));
+  EXPECT_EQ(messages[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+  EXPECT_TRUE(readText(at("Desktop/Courbalis.desktop")).contains("URL=https://example.org"));
+}
+
+ProductInfo calculator() {
+  ProductInfo p;
+  p.Product = QStringLiteral("Numeralis");
+  p.Version = QStringLiteral("Numeralis 1.1");
+  p.Program = QStringLiteral("numeralis");
+  p.WelcomeNote = QStringLiteral("La calculatrice.");
+  p.Comment = QStringLiteral("Calculatrice scientifique");
+  p.GenericName = QStringLiteral("Calculatrice scientifique");
+  p.Icon = QStringLiteral("numeralis.svg");
+  return p;
+}
+
+const std::vector<ZipItem> CalculatorPayload = {
+    {"numeralis", "#!/bin/sh\nexit 1\n", ZipItem::File, 0755},
+    {"uninstall", "#!/bin/sh\nexit 0\n", ZipItem::File, 0755},
+    {"numeralis.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"n\"/>"},
+    {"Aide/index.htm", "<html><body>Aide de la calculatrice</body></html>"},
+    {"icons/48x48/apps/numeralis.png", "png de la calculatrice"},
+};
+
+// Both products through the wizard with its defaults: each in its own
+// folder with its own record, uninstaller and help pages; removing one
+// leaves the other whole and still removable.
+TEST_F(InstallerTest, TwoProductsInstalledWithTheDefaultsNeverTouchEachOther) {
+  const QByteArray plotterZip = makeZip(PlotterPayload), calculatorZip = makeZip(CalculatorPayload);
+  auto install = [&](const ProductInfo& product, const QByteArray& zip) {
+    // An empty home has no ~/.local/share yet: the wizard offers to make it.
+    if (!QFileInfo::exists(at(".local/share"))) answers = {QMessageBox::Yes};
+    Tformmain form(product, bytesOf(zip));
+    form.Launcher = [](const QString&) { return true; };
+    form.BtnSuiv->click();
+    form.RadioAccepte->click();
+    form.BtnSuiv->click();
+    form.BtnSuiv->click();
+    form.BtnSuiv->click();
+    EXPECT_EQ(form.Page(), 6) << (messages.empty() ? "" : messages.back().Text.toStdString());
+    form.BtnSuiv->click();
+  };
+  install(plotter(), plotterZip);
+  const QString courbalis = at(".local/share/Dovrane/Courbalis");
+  const QStringList plotterFiles = filesUnder(home.path());
+  install(calculator(), calculatorZip);
+  const QString numeralis = at(".local/share/Dovrane/Numeralis");
+  ASSERT_EQ(messages.size(), 1u); // making ~/.local/share, for the first one
+  EXPECT_EQ(messages[0].Caption, "chemin non valide");
+  EXPECT_EQ(readText(courbalis + "/Aide/index.htm"), "<html><body>Aide</body></html>");
+  EXPECT_EQ(readText(numeralis + "/Aide/index.htm"), "<html><body>Aide de la calculatrice</body></html>");
+  const QString records = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  EXPECT_EQ(TRegistre::ReadString(records + "Courbalis", "UninstallString"), courbalis + "/uninstall");
+  EXPECT_EQ(TRegistre::ReadString(records + "Numeralis", "UninstallString"), numeralis + "/uninstall");
+
+  TUninstaller calculatorGoes(numeralis);
+  ASSERT_TRUE(calculatorGoes.ReadInfo());
+  calculatorGoes.Run();
+  EXPECT_EQ(calculatorGoes.Kept(), QStringList());
+  EXPECT_PATHS(filesUnder(home.path()), plotterFiles);
+  EXPECT_TRUE(TRegistre::KeyExists(records + "Courbalis"));
+
+  TUninstaller plotterGoes(TRegistre::ReadString(records + "Courbalis", "InstallLocation"));
+  ASSERT_TRUE(plotterGoes.ReadInfo()) << plotterGoes.Error().toStdString();
+  plotterGoes.Run();
+  EXPECT_PATHS(filesUnder(home.path()), QStringList());
+  EXPECT_PATHS(foldersUnder(home.path()), QStringList());
+
+  // A folder that holds one product's installation is refused to the other.
+  TInstallation first(plotter(), bytesOf(plotterZip));
+  first.Install(at("Commun"));
+  const QStringList before = filesUnder(home.path());
+  TInstallation second(calculator(), bytesOf(calculatorZip));
+  try {
+    second.Install(at("Commun"));
+    ADD_FAILURE() << "installed into the other product's folder";
+  } catch (const InstallFailure& f) {
+    EXPECT_TRUE(f.Message.contains("Le dossier d'installation contient déjà Courbalis")) << f.Message.toStdString();
+  }
+  EXPECT_PATHS(filesUnder(home.path()), before);
+}
+
+// "--help", "--version" and unknown options are answered before any window,
+// without a display.
+TEST_F(InstallerTest, TheProgramsAnswerTheirOptionsWithoutADisplay) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  const struct {
+    const char* program;
+    QStringList args;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"installer_courbalis", {"--help"}, 0, "Utilisation : installer_courbalis", ""},
+      {"installer_courbalis", {"--version"}, 0, "Courbalis 1.71", ""},
+      {"installer_courbalis", {"--aide"}, 2, "", "Utilisation : installer_courbalis"},
+      {"installer_numeralis", {"-h"}, 0, "--unattended DOSSIER", ""},
+      {"installer_numeralis", {"--unattended"}, 2, "", "Utilisation"},
+      {"uninstall", {"--help"}, 0, "Utilisation : uninstall", ""},
+      {"uninstall", {"--version"}, 0, "uninstall", ""},
+      {"uninstall", {"--tout"}, 2, "", "Utilisation : uninstall"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.program + (" " + c.args.join(' '))).toStdString());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(INSTALLER_BIN_DIR "/") + c.program, c.args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.status);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()), err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.out))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.err))) << err.toStdString();
+  }
+  EXPECT_PATHS(filesUnder(home.path()), QStringList());
+}
 } // namespace
