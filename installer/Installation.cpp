@@ -58,6 +58,15 @@ QString failureMessage(const InstallError& e, const QString& version) {
 }
 } // namespace
 
+QString ExistingFilesText(const QStringList& files) {
+  return (files.size() == 1
+              ? QStringLiteral("Ce fichier existe déjà, et cette installation le remplacerait sans l'avoir "
+                               "installé (ou il a été modifié depuis) :\r\n%1")
+              : QStringLiteral("Ces fichiers existent déjà, et cette installation les remplacerait sans les "
+                               "avoir installés (ou ils ont été modifiés depuis) :\r\n%1"))
+      .arg(pathsForMessage(files));
+}
+
 QStringList OutsideRoots(const InstallInfo& info) {
   QStringList roots{QString::fromStdString(info.MenuFolder), DesktopIcons::ThemeFolder(),
                     QFileInfo(DocumentType::PackagePath()).absolutePath()};
@@ -73,6 +82,10 @@ QString UninstallRecordKey(const QString& product) {
 TInstallation::TInstallation(ProductInfo product, std::span<const uint8_t> payload)
     : Product_(std::move(product)), Payload_(payload) {}
 
+QString TInstallation::ProgramPath() const {
+  return TDossFich::Join(Folder_, Product_.Program);
+}
+
 QString TInstallation::DesktopId() const {
   return MakerFolder + QLatin1Char('-') + Product_.Product + QStringLiteral(".desktop");
 }
@@ -87,10 +100,8 @@ std::optional<uint64_t> TInstallation::RequiredSize() const {
 
 namespace {
 QString replaceRefusal(const QStringList& theirs) {
-  return QStringLiteral("Ces fichiers existent déjà, et cette installation les remplacerait sans les avoir "
-                        "installés (ou ils ont été modifiés depuis) :\r\n%1\r\n\r\nL'installation est annulée, "
-                        "aucun fichier n'a été remplacé.")
-      .arg(pathsForMessage(theirs));
+  return ExistingFilesText(theirs) +
+         QStringLiteral("\r\n\r\nL'installation est annulée, aucun fichier n'a été remplacé.");
 }
 
 QString launcherName(int where) {
@@ -301,10 +312,16 @@ QStringList TInstallation::Finish(bool desktop, bool quickLaunch, bool launch, c
   for (const auto& [wanted, where] : {std::pair{desktop, TRaccourci::Bureau}, std::pair{quickLaunch, TRaccourci::QuiqLunch}}) {
     if (!wanted) continue;
     const OutsidePlan plan = launcherPlan(where);
-    if (OutsideConflict(plan, Earlier_) && !Accepted_.contains(plan.Path) && !(AskReplace && AskReplace({plan.Path}))) {
-      notes << QStringLiteral("%1 n'a pas été créé : %2 existe déjà et n'a pas été installé par %3.")
-                   .arg(launcherName(where), plan.Path, Product_.Product);
-      continue;
+    if (OutsideConflict(plan, Earlier_) && !Accepted_.contains(plan.Path)) {
+      // Refused by the user, the launcher is simply not made; with nobody
+      // to ask, the reason is told.
+      if (AskReplace) {
+        if (!AskReplace({plan.Path})) continue;
+      } else {
+        notes << QStringLiteral("%1 n'a pas été créé : %2 existe déjà et n'a pas été installé par %3.")
+                     .arg(launcherName(where), plan.Path, Product_.Product);
+        continue;
+      }
     }
     QString reason;
     const QString made = TRaccourci::Write(plan, List_, &reason);
@@ -327,7 +344,7 @@ QStringList TInstallation::Finish(bool desktop, bool quickLaunch, bool launch, c
                               "resteront après la désinstallation.");
     }
   }
-  if (launch && launcher) launcher(TDossFich::Join(Folder_, Product_.Program));
+  if (launch && launcher) launcher(ProgramPath());
   return notes;
 }
 

@@ -62,6 +62,8 @@ public:
   const QStringList& Log() const { return Log_; }
   const InstallInfo& Info() const { return Info_; }
   QString DesktopId() const;
+  // The installed program.
+  QString ProgramPath() const;
 
 private:
   // The payload's files already in the folder that this installation would
@@ -84,6 +86,10 @@ private:
   std::vector<OutsideFile> Earlier_; // what earlier installations wrote outside
   QStringList Accepted_;             // the user's files they agreed to replace
 };
+
+// The files an installation would replace without having installed them,
+// told as the start of a sentence (the refusal or the question follows).
+QString ExistingFilesText(const QStringList& files);
 
 // The folders whose files an installation described by `info` may have
 // written outside its folder: launchers, icons, the document type.

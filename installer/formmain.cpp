@@ -71,10 +71,8 @@ Tformmain::Tformmain(const ProductInfo& product, std::span<const uint8_t> payloa
   Installation_.AskReplace = [this](const QStringList& files) {
     return showInstallerMessage(
                this, {QMessageBox::Warning, QStringLiteral("Fichiers existants"),
-                      QStringLiteral("Ces fichiers existent déjà, et cette installation les remplacerait sans "
-                                     "les avoir installés (ou ils ont été modifiés depuis) :\r\n%1\r\n\r\n"
-                                     "Les remplacer ?")
-                          .arg(pathsForMessage(files)),
+                      ExistingFilesText(files) + (files.size() == 1 ? QStringLiteral("\r\n\r\nLe remplacer ?")
+                                                                    : QStringLiteral("\r\n\r\nLes remplacer ?")),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) == QMessageBox::Yes;
   };
   const QString version = Product_.Version;
@@ -347,11 +345,12 @@ void Tformmain::BtnSuivClick() {
     break;
   case 4: install(); break;
   case 6:
-    if (const QStringList notes = Installation_.Finish(Check_Bureau->isChecked(), Check_quikview->isChecked(),
-                                                       Check_Lancer->isChecked(), Launcher);
+    // What could not be made is told before the program starts over the wizard.
+    if (const QStringList notes = Installation_.Finish(Check_Bureau->isChecked(), Check_quikview->isChecked(), false, {});
         !notes.isEmpty())
       showInstallerMessage(this, {QMessageBox::Warning, QStringLiteral("Raccourcis"),
                                   notes.join(QStringLiteral("\r\n\r\n")), QMessageBox::Ok, QMessageBox::Ok});
+    if (Check_Lancer->isChecked() && Launcher) Launcher(Installation_.ProgramPath());
     end();
     break;
   default: break;

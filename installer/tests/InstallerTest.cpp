@@ -731,9 +731,14 @@ TEST_F(InstallerTest, FinishingLaunchersNeverReplaceTheUsersOwn) {
   EXPECT_TRUE(readText(at("Desktop/Courbalis.desktop")).contains("URL=https://example.org"));
   EXPECT_EQ(readText(at(".local/bin/courbalis")), "#!/bin/sh\necho le mien\n");
 
-  // In the wizard, the user is asked and "no" keeps their file.
+  // In the wizard, the user is asked and "no" keeps their file; the
+  // program starts after the question, not over it.
   Tformmain form(plotter(), bytesOf(zip));
-  form.Launcher = [](const QString&) { return true; };
+  std::vector<size_t> launchedAfter;
+  form.Launcher = [&](const QString&) {
+    launchedAfter.push_back(messages.size());
+    return true;
+  };
   form.BtnSuiv->click();
   form.RadioAccepte->click();
   form.BtnSuiv->click();
@@ -744,11 +749,14 @@ TEST_F(InstallerTest, FinishingLaunchersNeverReplaceTheUsersOwn) {
   ASSERT_EQ(form.Page(), 6);
   writeText(at("Desktop/Courbalis.desktop"), "[Desktop Entry]\nType=Link\nURL=https://example.org\n");
   messages.clear();
-  answers = {QMessageBox::No, QMessageBox::Ok};
+  answers = {QMessageBox::No};
   form.BtnSuiv->click();
-  ASSERT_GE(messages.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].Text.startsWith("Ce fichier existe déjà"));
   EXPECT_TRUE(messages[0].Text.contains(at("Desktop/Courbalis.desktop")));
+  EXPECT_TRUE(messages[0].Text.endsWith("Le remplacer ?"));
   EXPECT_EQ(messages[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(launchedAfter, std::vector<size_t>{1});
   EXPECT_TRUE(readText(at("Desktop/Courbalis.desktop")).contains("URL=https://example.org"));
 }
 
