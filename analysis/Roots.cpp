@@ -1,6 +1,7 @@
 #include "Roots.h"
 
 #include "CalcExpress.h"
+#include "DoubleOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,25 +11,6 @@
 namespace analysis {
 
 namespace {
-
-// Doubles in increasing order as integers: neighbouring doubles have
-// neighbouring keys, and halving a range of keys halves the number of
-// doubles in it, so a bisection over keys ends after at most 64 steps
-// whatever the magnitudes, on two neighbouring doubles. Both zeros are key 0.
-std::int64_t keyOf(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const std::int64_t magnitude = static_cast<std::int64_t>(bits & 0x7FFFFFFFFFFFFFFFull);
-  return (bits >> 63) ? -magnitude : magnitude;
-}
-
-double fromKey(std::int64_t k) {
-  const std::uint64_t bits = k >= 0 ? static_cast<std::uint64_t>(k)
-                                    : (static_cast<std::uint64_t>(-k) | 0x8000000000000000ull);
-  double x;
-  std::memcpy(&x, &bits, sizeof x);
-  return x;
-}
 
 // The number of doubles from a to b, without overflow.
 std::uint64_t span(std::int64_t a, std::int64_t b) {
@@ -229,26 +211,52 @@ private:
     return seen;
   }
 
-  // Bisection of a sign change down to two neighbouring doubles.
+  // A sign change closed in on down to two neighbouring doubles: false
+  // position with the Illinois change, which takes a smooth root in a dozen
+  // steps, and bisection over the doubles whenever three steps did not
+  // halve the bracket (near a pole, a jump or a root of high order), so that
+  // it never takes more than about three times the 64 halvings.
   std::optional<double> refineCrossing(const Sample& p, const Sample& q) {
     std::int64_t ka = keyOf(p.X), kb = keyOf(q.X);
     long double ya = p.Y, yb = q.Y;
+    long double wa = ya, wb = yb; // the values the false position weighs
     const long double start = std::max(std::fabs(p.Y), std::fabs(q.Y));
     const int sa = signOf(ya);
-    while (span(ka, kb) > 1) {
-      // Zero first when the bracket holds it: roots there are common, and
-      // found exactly.
-      const std::int64_t km = (ka < 0 && kb > 0) ? 0 : advance(ka, span(ka, kb) / 2);
+    int kept = 0; // which end was kept last: -1 the left, 1 the right
+    std::uint64_t before = span(ka, kb);
+    for (int step = 0; span(ka, kb) > 1; ++step) {
+      std::int64_t km;
+      if (ka < 0 && kb > 0) {
+        // Zero first when the bracket holds it: roots there are common, and
+        // found exactly.
+        km = 0;
+      } else if (step % 3 == 2 && span(ka, kb) > before / 2) {
+        km = advance(ka, span(ka, kb) / 2);
+      } else {
+        const long double xa = fromKey(ka), xb = fromKey(kb);
+        const double x = static_cast<double>(xb - wb * (xb - xa) / (wb - wa));
+        km = std::isfinite(x) ? keyOf(x) : ka;
+        // Close to the root one end gives the same double again: the next
+        // one inwards settles which side the root is on.
+        if (std::isfinite(x) && km >= kb) km = advance(kb, ~std::uint64_t(0));
+        else if (std::isfinite(x) && km <= ka) km = advance(ka, 1);
+        if (!(km > ka && km < kb)) km = advance(ka, span(ka, kb) / 2);
+      }
+      if (step % 3 == 2) before = span(ka, kb);
       const double x = fromKey(km);
       long double y;
       if (!eval(x, y)) return std::nullopt; // a hole in the domain: no root to claim
       if (y == 0) return x;
       if (signOf(y) == sa) {
         ka = km;
-        ya = y;
+        ya = wa = y;
+        if (kept == 1) wb /= 2;
+        kept = 1;
       } else {
         kb = km;
-        yb = y;
+        yb = wb = y;
+        if (kept == -1) wa /= 2;
+        kept = -1;
       }
     }
     const bool left = std::fabs(ya) <= std::fabs(yb);
@@ -285,6 +293,14 @@ private:
         bestValue = g2;
       }
       if (bestValue <= 0) break;
+      // Both inner points within a quarter of the least value above it: on
+      // a smooth curve what is left to descend in the bracket is of that
+      // order, so the extremum stays clear of zero and is no root (most
+      // extrema of a curve are such; the search would go on to the last
+      // double for nothing).
+      if (bestValue > TouchTolerance * std::max(std::fabs(p.Y), std::fabs(r.Y)) &&
+          std::max(g1, g2) - bestValue < bestValue / 4)
+        return;
       if (g1 < g2)
         kb = k2;
       else

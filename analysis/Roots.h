@@ -46,13 +46,16 @@ using SampledFunction = std::function<bool(double x, long double& y)>;
 
 // The zeros of f on the closed interval [lo, hi] (nothing for an empty or
 // reversed interval, or bounds that are not finite).
-//  - A sign change between two samples is refined by bisection to two
-//    neighbouring doubles; it is a root only when |f| became small there
-//    compared with the bracket's ends, so poles and jumps are not roots.
+//  - A sign change between two samples is refined to two neighbouring
+//    doubles (false position, halving where it stalls); it is a root only
+//    when |f| became small there compared with the bracket's ends, so poles
+//    and jumps are not roots.
 //  - A root the function only touches (x², (x-1)²(x+2)) shows as a local
 //    minimum of |f| between samples: the extremum of f is refined, and is a
 //    root when |f| reaches zero to within 1E-12 of its size at the samples
 //    around it; an extremum beyond zero gives the two roots on its sides.
+//    The refinement stops early when what is left to descend is clearly
+//    less than |f| there (an extremum that is no root).
 //  - A run of samples where f is exactly 0 is an interval of zeros, its ends
 //    refined.
 //  - Where the domain ends inside the interval, the last point defined is a
