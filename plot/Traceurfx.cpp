@@ -2,15 +2,18 @@
 
 #include "FloatText.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 std::function<bool(TTraceurfx&)> TTraceurfx::AxesEditorHook;
 
@@ -366,6 +369,25 @@ bool TTraceurfx::setPlaneY(double lo, double hi) {
   return true;
 }
 
+// The tools' pans fire only the events of the axis that moved, and each
+// event inside the bracket: a handler reading the other bound sees it as
+// it will be shown.
+bool TTraceurfx::panBy(double dx, double dy) {
+  bool moved = false;
+  SuspendGuard guard(*this);
+  if (dx != 0 && setPlaneX(Xmin() + dx, Xmax() + dx)) {
+    moved = true;
+    if (OnXminChange) OnXminChange(this, Xmin());
+    if (OnXmaxChange) OnXmaxChange(this, Xmax());
+  }
+  if (dy != 0 && setPlaneY(Ymin() + dy, Ymax() + dy)) {
+    moved = true;
+    if (OnYminChange) OnYminChange(this, Ymin());
+    if (OnYmaxChange) OnYmaxChange(this, Ymax());
+  }
+  return moved;
+}
+
 void TTraceurfx::fireBounds() {
   if (OnXminChange) OnXminChange(this, Xmin());
   if (OnXmaxChange) OnXmaxChange(this, Xmax());
@@ -422,13 +444,38 @@ void TTraceurfx::Redraw() {
 
 void TTraceurfx::Render() {
   if (Drawing_.isNull()) return;
-  renderWith(drawingPainter());
+  renderWith(drawingPainter(), true);
+}
+
+void TTraceurfx::RedrawOver() {
+  if (Suspended_) return;
+  // A zoom box being dragged is on the picture: the next rendering will do.
+  if (BoxDragging_) return;
+  if (!DrawOver || !OverBaseValid_ || OverBase_.size() != Drawing_.size() ||
+      OverBase_.format() != Drawing_.format()) {
+    Redraw();
+    return;
+  }
+  // The painter first: opening it detaches the picture from any copy taken,
+  // so that the copy keeps its pixels.
+  QPainter* painter = drawingPainter();
+  std::memcpy(Drawing_.bits(), OverBase_.constBits(), size_t(Drawing_.sizeInBytes()));
+  ::Canvas canvas(painter);
+  canvas.setFont(PlotFont_);
+  canvas.setBrush(Brush{CouleurFond_, BrushStyle::Clear});
+  ::Pen pen = CrayonAxes_;
+  pen.Width = 2;
+  canvas.setPen(pen);
+  Plane_.Canvas = &canvas;
+  DrawOver(Plane_);
+  Plane_.Canvas = nullptr;
+  update();
 }
 
 // Logical coordinates throughout: at a ratio above 1 the painter scales, so
 // lines, curves and labels cover the same logical area, with text and slopes
 // drawn at the finer resolution.
-void TTraceurfx::renderWith(QPainter* painter) {
+void TTraceurfx::renderWith(QPainter* painter, bool keepBase) {
   ::Canvas canvas(painter);
   canvas.setFont(PlotFont_);
   canvas.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
@@ -437,7 +484,24 @@ void TTraceurfx::renderWith(QPainter* painter) {
   canvas.setPen(pen);
   Plane_.Canvas = &canvas;
   DrawFrame(Plane_);
+  if (DrawUnder) DrawUnder(Plane_);
   Graphes_.DrawAll();
+  if (keepBase) {
+    OverBaseValid_ = DrawOver != nullptr;
+    if (OverBaseValid_) {
+      // Copied into the picture kept from the last time: a rendering then
+      // allocates nothing more. The raster painter writes straight into the
+      // pixels, so they are complete here.
+      if (OverBase_.size() != Drawing_.size() || OverBase_.format() != Drawing_.format() ||
+          !OverBase_.isDetached())
+        OverBase_ = QImage(Drawing_.size(), Drawing_.format());
+      OverBase_.setDevicePixelRatio(Drawing_.devicePixelRatio());
+      std::memcpy(OverBase_.bits(), Drawing_.constBits(), size_t(Drawing_.sizeInBytes()));
+    } else {
+      OverBase_ = QImage();
+    }
+  }
+  if (DrawOver) DrawOver(Plane_);
   Plane_.Canvas = nullptr; // the canvas ends with this call
 }
 
@@ -671,12 +735,39 @@ void TTraceurfx::mousePressEvent(QMouseEvent* event) {
     BoxDragging_ = true;
     BoxShown_ = false;
   }
+  // The middle button pans whatever the tool, which stays as it is.
+  if (event->button() == Qt::MiddleButton && !BoxDragging_) {
+    MiddlePanning_ = true;
+    MiddlePanRecorded_ = false;
+    MiddleLast_ = p;
+    setCursor(Qt::ClosedHandCursor);
+  }
   LastMouse_ = p;
 }
 
 void TTraceurfx::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) drag(p);
+  if (MiddlePanning_ && !(event->buttons() & Qt::MiddleButton)) {
+    // The release went elsewhere (another window took the mouse).
+    MiddlePanning_ = false;
+    updateCursor();
+  }
+  if (MiddlePanning_ && p != MiddleLast_) {
+    const TBounds before = Bounds();
+    const double dx = (Xmax() - Xmin()) / Plane_.Width() * (MiddleLast_.x() - p.x());
+    const double dy = (Ymax() - Ymin()) / Plane_.Height() * (p.y() - MiddleLast_.y());
+    if (panBy(dx, dy)) {
+      // The whole drag is one view to go back to: the one it started from.
+      if (!MiddlePanRecorded_) {
+        recordView(before);
+        MiddlePanRecorded_ = true;
+      }
+      Redraw();
+    }
+    MiddleLast_ = p;
+  } else if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
+    drag(p);
+  }
   // Reported once the drag is applied: while panning, the readout names the
   // point held under the cursor, not where it was one motion step before.
   const QPointF world = Plane_.PixelToWorld(p.x(), p.y());
@@ -695,17 +786,7 @@ void TTraceurfx::drag(QPoint p) {
     const bool alongX = Tool_ != Tool::MoveY, alongY = Tool_ != Tool::MoveX;
     const double dx = alongX ? (Xmax() - Xmin()) / w * (LastMouse_.x() - p.x()) : 0;
     const double dy = alongY ? (Ymax() - Ymin()) / h * (LastMouse_.y() - p.y()) : 0;
-    {
-      SuspendGuard guard(*this);
-      if (dx != 0 && setPlaneX(Xmin() + dx, Xmax() + dx)) {
-        if (OnXminChange) OnXminChange(this, Xmin());
-        if (OnXmaxChange) OnXmaxChange(this, Xmax());
-      }
-      if (dy != 0 && setPlaneY(Ymin() - dy, Ymax() - dy)) {
-        if (OnYminChange) OnYminChange(this, Ymin());
-        if (OnYmaxChange) OnYmaxChange(this, Ymax());
-      }
-    }
+    panBy(dx, -dy);
     Redraw();
     LastMouse_ = p;
     return;
@@ -751,8 +832,112 @@ void TTraceurfx::drag(QPoint p) {
 }
 
 void TTraceurfx::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && MiddlePanning_) {
+    MiddlePanning_ = false;
+    updateCursor(); // the tool's own cursor again
+    return;
+  }
   if (event->button() == Qt::LeftButton && BoxZoom() && BoxDragging_)
     boxZoomRelease(event->position().toPoint());
+}
+
+// A wheel notch (120) is one step of the zoom buttons, around the cursor; a
+// touchpad's small deltas add up to notches, and turning back starts afresh.
+void TTraceurfx::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if ((WheelRest_ > 0) != (delta > 0)) WheelRest_ = 0;
+  WheelRest_ += delta;
+  // A burst from a fast wheel is taken up to a few steps at once; the rest
+  // is dropped rather than zooming on for ever.
+  constexpr int MaxStepsAtOnce = 8;
+  int steps = std::min(std::abs(WheelRest_) / 120, MaxStepsAtOnce);
+  if (steps == 0) return;
+  const bool in = WheelRest_ > 0;
+  WheelRest_ = in ? WheelRest_ % 120 : -(-WheelRest_ % 120);
+  bool changed = false;
+  {
+    SuspendGuard guard(*this);
+    for (; steps > 0; --steps) {
+      const TBounds before = Bounds();
+      if (!zoomAround(event->position(), in ? 3.0 / 5 : 5.0 / 3)) break;
+      recordView(before);
+      changed = true;
+    }
+    if (changed) {
+      SetRepere(RepereQcq);
+      UpdateAutoGrad();
+    }
+  }
+  if (!changed) return;
+  fireBounds();
+  Redraw();
+}
+
+bool TTraceurfx::zoomAround(QPointF pixel, double factor) {
+  const double x = Xmin() + pixel.x() / Plane_.ScaleX();
+  const double y = Ymax() - pixel.y() / Plane_.ScaleY();
+  const double x0 = x - (x - Xmin()) * factor, x1 = x + (Xmax() - x) * factor;
+  const double y0 = y - (y - Ymin()) * factor, y1 = y + (Ymax() - y) * factor;
+  if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return false;
+  setPlaneX(x0, x1);
+  setPlaneY(y0, y1);
+  return true;
+}
+
+// One graduation step keeps the labels at their places; a step that would
+// jump more than half the view or crawl less than a hundredth of it (a
+// manual step far from the view's size) gives way to a tenth of the view.
+double TTraceurfx::arrowStep(bool alongX) const {
+  const double range = alongX ? Xmax() - Xmin() : Ymax() - Ymin();
+  const double step = alongX ? PasGraduX_ : PasGraduY_;
+  if (step >= range / 100 && step <= range / 2) return step;
+  return range / 10;
+}
+
+void TTraceurfx::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  // "+" comes with Shift on many layouts.
+  if ((key == Qt::Key_Plus || key == Qt::Key_Minus) && (mods & ~Qt::ShiftModifier) == 0) {
+    if (key == Qt::Key_Plus)
+      ZoomIn();
+    else
+      ZoomOut();
+    return;
+  }
+  double dx = 0, dy = 0;
+  if (mods == Qt::NoModifier) {
+    switch (key) {
+    case Qt::Key_Left:
+      dx = -arrowStep(true);
+      break;
+    case Qt::Key_Right:
+      dx = arrowStep(true);
+      break;
+    case Qt::Key_Up:
+      dy = arrowStep(false);
+      break;
+    case Qt::Key_Down:
+      dy = -arrowStep(false);
+      break;
+    default:
+      break;
+    }
+  }
+  if (dx == 0 && dy == 0) {
+    QWidget::keyPressEvent(event); // to the window: F1 and the shortcuts
+    return;
+  }
+  const TBounds before = Bounds();
+  if (panBy(dx, dy)) {
+    recordView(before);
+    Redraw();
+  }
 }
 
 void TTraceurfx::boxZoomRelease(QPoint p) {
@@ -822,7 +1007,7 @@ void TTraceurfx::zoomBy(double divisor) {
   const double e = (Xmax() - Xmin()) / divisor, g = (Ymax() - Ymin()) / divisor;
   const double x0 = Xmin() + e, x1 = Xmax() - e, y0 = Ymin() + g, y1 = Ymax() - g;
   if (!ValidRange(x0, x1) || !ValidRange(y0, y1)) return;
-  PreviousBounds_ = Bounds();
+  recordView(Bounds());
   {
     SuspendGuard guard(*this);
     SetRepere(RepereQcq);
@@ -862,9 +1047,19 @@ void TTraceurfx::ApplyBounds(const TBounds& b) {
   Redraw();
 }
 
+void TTraceurfx::recordView(const TBounds& view) {
+  History_.push_back(view);
+  if (History_.size() > size_t(MaxPreviousViews)) History_.erase(History_.begin());
+}
+
 void TTraceurfx::PreviousZoom() {
   const TBounds current = Bounds();
-  ApplyBounds(PreviousBounds_);
+  TBounds target = PreviousBounds_;
+  if (!History_.empty()) {
+    target = History_.back();
+    History_.pop_back();
+  }
+  ApplyBounds(target);
   PreviousBounds_ = current;
 }
 

@@ -5,13 +5,16 @@
 // the window never evaluates a function again. It offers the view operations
 // (zoom box, zoom in and out, previous view, reset, orthonormal frame) and the
 // mouse tools (three pans, three elastic units), and reports the mouse
-// position in world coordinates.
+// position in world coordinates. Whatever the tool, the wheel zooms around the
+// cursor, a drag with the middle button pans, and with the keyboard focus "+"
+// and "-" zoom around the centre and the arrow keys pan.
 #include "Graph_Unit.h"
 #include "PixelFormat.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -131,6 +134,11 @@ public:
   TNotifyEventYmax OnYmaxChange;
   TNotifyEvent OnLoaded; // after a document was loaded
 
+  // Drawn by every rendering on the plane's canvas: under the objects (the
+  // shaded areas) and over them (the marked points, the trace cursor).
+  std::function<void(TMyPlan&)> DrawUnder;
+  std::function<void(TMyPlan&)> DrawOver;
+
   // Shows the zoom box refusals; a warning QMessageBox when unset.
   std::function<void(const QString& caption, const QString& text)> MessageHook;
   // Installed by the application: the view editor (true when confirmed).
@@ -140,6 +148,10 @@ public:
 
   // Renders and shows the result, unless Suspended.
   void Redraw();
+  // Draws DrawOver again over the frame and the objects as the last rendering
+  // left them, without drawing the objects again: for a mark that follows the
+  // mouse. A full Redraw when there is no such rendering to start from.
+  void RedrawOver();
   // Draws the frame and every object into the off-screen picture.
   void Render();
   // Draws background, axes, graduation, grid and labels with this control's
@@ -153,7 +165,13 @@ public:
 
   void ZoomIn();       // keeps the middle three fifths
   void ZoomOut();      // the range grows to 5/3 of its size
-  void PreviousZoom(); // back to the view before the last zoom; twice returns
+  // Back one step through the views left by the zooms (buttons, wheel, "+" and
+  // "-") and by the pans of the middle button and the arrow keys, most recent
+  // first. Once they are used up it goes back and forth between the last two
+  // views, so that right after a single zoom a second call returns.
+  void PreviousZoom();
+  // At most this many views are remembered; the oldest are forgotten first.
+  static constexpr int MaxPreviousViews = 100;
   void ApplyBounds(const TBounds& b);
   void ResetView();       // the bounds of construction, +-2.5
   void MakeOrthonormal(); // the caller redraws
@@ -203,7 +221,8 @@ public:
   // The ratio the view draws at: the screen's, or the one set (0: the screen's).
   qreal DrawingRatio() const;
   void SetDrawingRatio(qreal ratio);
-  TBounds PreviousBounds() const { return PreviousBounds_; }
+  // The view PreviousZoom goes back to.
+  TBounds PreviousBounds() const { return History_.empty() ? PreviousBounds_ : History_.back(); }
   TBounds InitialBounds() const { return InitialBounds_; }
   QPoint LastMouse() const { return LastMouse_; }
 
@@ -255,6 +274,8 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   // One bound through its setter: [low, high] is the range it would make.
@@ -266,6 +287,17 @@ private:
   void applySize(int w, int h);
   void applyRepere(double scaleX, double scaleY);
   void zoomBy(double divisor);
+  // One wheel step: the range multiplied by `factor` around the world point
+  // shown at `pixel`, which stays there. False (nothing changed) when the
+  // result cannot be shown. Neither redraws nor fires the events.
+  bool zoomAround(QPointF pixel, double factor);
+  // Moves the view by (dx, dy) world units, firing the events of each axis
+  // that moved; no redraw. False when nothing moved.
+  bool panBy(double dx, double dy);
+  // What one arrow key moves the view by along an axis.
+  double arrowStep(bool alongX) const;
+  // Remembers a view for PreviousZoom.
+  void recordView(const TBounds& view);
   // Sets both bounds of an axis on the plane in an order the plane accepts;
   // false (nothing changed) when the range is not valid.
   bool setPlaneX(double lo, double hi);
@@ -293,9 +325,24 @@ private:
   qreal DrawingRatio_ = 0;
   // A picture of the plane's size at `ratio`, filled with the background.
   QImage newDrawing(qreal ratio) const;
-  // Draws the frame and the objects with `painter`.
-  void renderWith(QPainter* painter);
+  // Draws the frame and the objects with `painter`; with `keepBase`, keeps
+  // the picture as it is before DrawOver in OverBase_ (the on-screen picture).
+  void renderWith(QPainter* painter, bool keepBase = false);
+  // The on-screen picture before DrawOver, for RedrawOver; kept only while
+  // DrawOver is set.
+  QImage OverBase_;
+  bool OverBaseValid_ = false;
+  // The earlier views, most recent last; PreviousBounds_ is the one to go
+  // back to once they are used up.
+  std::vector<TBounds> History_;
   TBounds PreviousBounds_;
+  // The middle-button pan: where the mouse was, and whether this drag has
+  // been remembered as a view yet.
+  bool MiddlePanning_ = false;
+  bool MiddlePanRecorded_ = false;
+  QPoint MiddleLast_;
+  // Wheel angle not yet turned into zoom steps (a touchpad sends small ones).
+  int WheelRest_ = 0;
   TBounds InitialBounds_;
   QPoint LastMouse_;
   QPoint BoxStart_;
