@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 // ---------------------------------------------------------------------------
@@ -665,6 +666,18 @@ std::string TGraphes::Tag(int i) const {
   return Items_[i].Tag;
 }
 
+void TFonction::DomainRange(double& lo, double& hi) const {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  lo = Domain == a_b || Domain == b_PInf ? A : -inf;
+  hi = Domain == a_b || Domain == MInf_a ? B : inf;
+}
+
+bool TFonction::InDomain(long double x) const {
+  double lo, hi;
+  DomainRange(lo, hi);
+  return lo <= x && x <= hi;
+}
+
 void TGraphes::AssignFrom(const TGraphes& source, bool monochrome) {
   if (&source == this) {
     if (monochrome)
@@ -677,6 +690,7 @@ void TGraphes::AssignFrom(const TGraphes& source, bool monochrome) {
     TGraphe* copy = AddGraph(*e.Graph);
     if (copy && monochrome) copy->Pen.Color = clBlack;
   }
+  Aires = source.Aires;
 }
 
 TFonction* TGraphes::AddFonction(std::unique_ptr<TFonction> f) {
@@ -721,14 +735,22 @@ TGraphe* TGraphes::AddGraph(const TGraphe& g) {
 void TGraphes::Delete(int i) {
   if (i < 0 || i >= Count()) return;
   Items_.erase(Items_.begin() + i);
+  // An area goes with either of its functions; the others follow theirs.
+  std::erase_if(Aires, [i](const TAire& a) { return a.Function == i || a.Other == i; });
+  for (TAire& a : Aires) {
+    if (a.Function > i) --a.Function;
+    if (a.Other > i) --a.Other;
+  }
 }
 
 void TGraphes::Clear() {
   Items_.clear();
+  Aires.clear();
 }
 
 void TGraphes::DrawAll() {
   if (!Plan) return;
+  for (const TAire& a : Aires) DrawAire(*Plan, *this, a);
   for (auto& e : Items_)
     e.Graph->Draw(*Plan);
 }

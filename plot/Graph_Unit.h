@@ -3,6 +3,7 @@
 // ax + by + c = 0), their ordered list, and the plot plane: the mapping between
 // world coordinates and the pixels of a drawing surface, with the drawing
 // primitives that the plot view, the off-screen plot and printing share.
+#include "Aires.h"
 #include "CalcExpress.h"
 #include "Canvas.h"
 #include "Colors.h"
@@ -175,6 +176,10 @@ public:
   // FormulaFault, or a domain [a ; b] whose bounds are reversed.
   std::string Fault() const;
   TIntervalle Domain = IR;
+  // The domain as a closed range, with infinite ends for IR and the
+  // half-lines; and whether x lies in it.
+  void DomainRange(double& lo, double& hi) const;
+  bool InDomain(long double x) const;
   // Draws through the row evaluation (the same pixels, faster); off, every
   // sample goes through the 80-bit evaluator.
   bool RowEvaluation = true;
@@ -263,16 +268,20 @@ public:
   TGraphe* AddGraph(std::unique_ptr<TGraphe> g);
   TGraphe* AddGraph(const TGraphe& g);
 
-  // Frees and removes; an index out of range is ignored.
+  // Frees and removes, with the areas of that object (the others follow
+  // the objects' new places); an index out of range is ignored.
   void Delete(int i);
   void Clear();
 
+  // The areas first (shaded under the curves), then the objects.
   void DrawAll();
   // Pen widths are multiplied by factor for the drawing (printing), then
   // divided again.
   void DrawAllScaled(int factor);
 
   TMyPlan* Plan = nullptr; // not owned
+  // The document's areas, by the indices of their functions.
+  std::vector<TAire> Aires;
 
 private:
   struct Entry {

@@ -57,6 +57,12 @@ inline PenStyle penStyleFrom(int n) {
 // with a letter or "\", can never be taken for a key). A name that is not a
 // valid one (below) is neither written nor read: the object keeps its default.
 inline constexpr const char* NameKeySuffix = "_Nom";
+// The areas (TAire) are stored the same way, after the objects: the integer
+// "Aires_Count", then for each area i the integers "Aire" i "_f" and "_g"
+// (the indices of its functions, -1 for the x axis) and the reals "_a" and
+// "_b" (its bounds). An area naming an object that is not a function of the
+// document, or with bounds that are not finite, is not read.
+inline constexpr int MaxAires = 1000;
 // The longest name kept (in characters); the editors offer names of one
 // letter and "\Delta".
 inline constexpr int MaxNameLength = 16;
@@ -102,6 +108,7 @@ struct Document {
   TColor CouleurFond = 16777215;
   TColor AxesColor = 0;
   std::vector<std::unique_ptr<TGraphe>> Objects;
+  std::vector<TAire> Aires;
   bool PartlyRead = false; // a damaged document read as far as it could be
 };
 
@@ -162,6 +169,18 @@ TVuvFile buildDocument(const Plot& plot) {
     // tells whether a document cut short holds the object whole.
     if (validName(g->Name)) f.PutText(p + NameKeySuffix, Utf8ToAnsi(g->Name));
   }
+  // The areas came after the first documents: under keys of their own,
+  // after every object, which a reader that does not know them never asks
+  // for (AiresKeysText).
+  if (!list.Aires.empty()) f.PutInt("Aires_Count", static_cast<int32_t>(list.Aires.size()));
+  for (size_t i = 0; i < list.Aires.size(); ++i) {
+    const TAire& a = list.Aires[i];
+    const std::string p = "Aire" + std::to_string(i);
+    f.PutInt(p + "_f", a.Function);
+    f.PutInt(p + "_g", a.Other);
+    f.PutFloat(p + "_a", a.A);
+    f.PutFloat(p + "_b", a.B);
+  }
   return f;
 }
 
@@ -198,6 +217,8 @@ void applyDocument(Plot& plot, Document&& d) {
   plot.SetAxesColor(d.AxesColor);
   for (auto& g : d.Objects) plot.Graphes().AddGraph(std::move(g));
   d.Objects.clear();
+  plot.Graphes().Aires = std::move(d.Aires);
+  d.Aires.clear();
   plot.SetSuspended(wasSuspended);
   plot.Redraw();
   if (plot.OnLoaded) plot.OnLoaded(&plot);

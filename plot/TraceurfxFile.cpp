@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cerrno>
 #include <new>
 #include <system_error>
@@ -185,6 +188,23 @@ LoadResult readDocument(const TVuvFile& f, Document& d) {
         line->AutoEquation = true;
         d.Objects.push_back(std::move(line));
       }
+    }
+    const int objects = static_cast<int>(d.Objects.size());
+    auto isFunction = [&](int64_t k) {
+      return k >= 0 && k < objects && d.Objects[static_cast<size_t>(k)]->Kind == GraphKindFonction;
+    };
+    const int64_t areas = std::min<int64_t>({f.GetInt("Aires_Count", 0), MaxAires,
+                                             static_cast<int64_t>(f.OptionLines.size() / 4)});
+    for (int64_t i = 0; i < areas; ++i) {
+      const std::string p = "Aire" + std::to_string(i);
+      if (!f.HasEntry("_I_" + p + "_f") || !f.HasEntry("_D_" + p + "_b")) break; // cut short
+      const int64_t fn = f.GetInt(p + "_f", -1), other = f.GetInt(p + "_g", -1);
+      // A bound that is not a number is not read as the default either.
+      const double a = f.GetFloat(p + "_a", std::nan("")), b = f.GetFloat(p + "_b", std::nan(""));
+      if (!isFunction(fn) || (other != -1 && (!isFunction(other) || other == fn)) || !std::isfinite(a) ||
+          !std::isfinite(b) || a == b)
+        continue;
+      d.Aires.push_back({static_cast<int>(fn), static_cast<int>(other), a, b});
     }
   } catch (const std::bad_alloc&) {
     return {LoadError::Unreadable, ENOMEM};

@@ -198,7 +198,7 @@ const SymbolCommand kSymbolCommands[] = {
     {u"\\pm", 177, false},     {u"\\times", 180, false},  {u"\\leq", 163, false},
     {u"\\geq", 179, false},    {u"\\neq", 185, false},    {u"\\in", 206, false},
     {u"\\exists", 36, false},  {u"\\forall", 34, false},  {u"\\f", 166, false},
-    {u"\\infty", 165, false},  {u"\\sum", 83, true},      {u"\\segma", 83, true},
+    {u"\\infty", 165, false},  {u"\\sum", 83, true},      {u"\\int", 242, true},      {u"\\segma", 83, true},
     {u"\\alpha", u'a', false}, {u"\\beta", u'b', false},  {u"\\gamma", u'g', false},
     {u"\\delta", u'd', false}, {u"\\Delta", u'D', false}, {u"\\epsilon", u'e', false},
     {u"\\pi", u'p', false},    {u"\\omega", u'w', false}, {u"\\rightarrow", 174, false},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -576,4 +577,187 @@ TEST(VirtualTraceurfx, HiddenAxesLeaveOnlyBackgroundAndObjects) {
   }
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 100; ++x) ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+// Areas are saved under keys of their own after every object: without
+// them, the document is exactly the one saved without areas, so a reader
+// that does not know those keys opens it as it opens any other.
+TEST(PlotAreas, SavedUnderKeysOfTheirOwnThatAnOlderReaderSkips) {
+  TTraceurfx saved;
+  fill(saved);
+  saved.Graphes().Aires = {{0, -1, -1, 2}, {0, 1, 1, 3.5}};
+  const TVuvFile withAreas = plotdoc::buildDocument(saved);
+  TVuvFile without = withAreas;
+  without.OptionLines.clear();
+  int areaEntries = 0;
+  for (size_t i = 0; i < withAreas.OptionLines.size(); i += 3) {
+    const std::string& key = withAreas.OptionLines[i];
+    if (key.find("_Aire") != std::string::npos) {
+      ++areaEntries;
+      continue;
+    }
+    without.OptionLines.insert(without.OptionLines.end(), withAreas.OptionLines.begin() + i,
+                               withAreas.OptionLines.begin() + i + 3);
+  }
+  EXPECT_EQ(areaEntries, 1 + 2 * 4);
+  TTraceurfx plain;
+  fill(plain);
+  EXPECT_EQ(without.SaveBytes(), plotdoc::buildDocument(plain).SaveBytes());
+
+  TTraceurfx reopened;
+  reopened.resize(500, 400);
+  ASSERT_TRUE(plotdoc::loadDocument(reopened, withAreas));
+  EXPECT_EQ(reopened.Graphes().Aires, saved.Graphes().Aires);
+  EXPECT_EQ(plotdoc::buildDocument(reopened).SaveBytes(), withAreas.SaveBytes());
+  // A document of the earlier versions has no area.
+  ASSERT_TRUE(plotdoc::loadDocument(reopened, without));
+  EXPECT_TRUE(reopened.Graphes().Aires.empty());
+}
+
+// Area entries are text from outside: one that names no function of the
+// document, a line, the same function twice, or bounds that are not two
+// finite numbers is left out; a count beyond what the file holds reads no
+// more than it holds.
+TEST(PlotAreas, OnlyAreasOfTheDocumentsFunctionsAreRead) {
+  TTraceurfx saved;
+  fill(saved); // functions 0 and 1, line 2
+  TVuvFile f = plotdoc::buildDocument(saved);
+  const struct {
+    int fn, other;
+    double a, b;
+    bool kept;
+  } entries[] = {
+      {0, -1, 0, 1, true}, {1, 0, 1, 2, true},  {2, -1, 0, 1, false}, {0, 2, 0, 1, false},
+      {5, -1, 0, 1, false}, {-1, -1, 0, 1, false}, {0, 0, 0, 1, false}, {0, -1, 1, 1, false},
+      {0, -1, NAN, 1, false}, {0, -1, 0, INFINITY, false},
+  };
+  f.PutInt("Aires_Count", 2000000000);
+  int i = 0;
+  for (const auto& e : entries) {
+    const std::string p = "Aire" + std::to_string(i++);
+    f.PutInt(p + "_f", e.fn);
+    f.PutInt(p + "_g", e.other);
+    f.PutFloat(p + "_a", e.a);
+    f.PutFloat(p + "_b", e.b);
+  }
+  TTraceurfx reopened;
+  reopened.resize(500, 400);
+  ASSERT_TRUE(plotdoc::loadDocument(reopened, f));
+  std::vector<TAire> expected;
+  for (const auto& e : entries)
+    if (e.kept) expected.push_back({e.fn, e.other, e.a, e.b});
+  EXPECT_EQ(reopened.Graphes().Aires, expected);
+}
+
+// Deleting an object takes its areas with it, and the others follow their
+// functions to their new places.
+TEST(PlotAreas, FollowTheirFunctionsWhenAnObjectIsDeleted) {
+  TGraphes list;
+  for (const char* formula : {"x", "x^2", "x^3"}) {
+    auto fn = std::make_unique<TFonction>();
+    fn->SetFormula(formula);
+    list.AddFonction(std::move(fn));
+  }
+  list.Aires = {{0, -1, 0, 1}, {1, 2, 0, 1}, {2, -1, 0, 1}, {2, 0, -1, 1}};
+  list.Delete(0);
+  EXPECT_EQ(list.Aires, (std::vector<TAire>{{0, 1, 0, 1}, {1, -1, 0, 1}}));
+  list.Delete(1);
+  EXPECT_EQ(list.Aires, (std::vector<TAire>{}));
+}
+
+// The value is the integral, checked against closed forms; where it does
+// not exist it is refused with the reason and never a number.
+TEST(PlotAreas, MeasuredOrRefusedWithTheReason) {
+  TGraphes list;
+  auto add = [&](const char* formula, TIntervalle domain = IR, double a = 0, double b = 0) {
+    auto fn = std::make_unique<TFonction>();
+    fn->SetFormula(formula);
+    fn->Domain = domain;
+    fn->A = a;
+    fn->B = b;
+    list.AddFonction(std::move(fn));
+  };
+  add("x^2");       // 0
+  add("x");         // 1
+  add("1/x");       // 2
+  add("sin(x)");    // 3
+  add("ln(x)");     // 4
+  add("x", a_b, 0, 5); // 5
+  const struct {
+    TAire aire;
+    double value; // NAN: refused
+    const char* reason;
+  } cases[] = {
+      {{0, -1, 0, 1}, 1.0 / 3, ""},
+      {{0, -1, 1, 0}, -1.0 / 3, ""},
+      {{1, 0, 0, 1}, 1.0 / 6, ""},
+      {{3, -1, 0, M_PI}, 2, ""},
+      {{4, -1, 1, M_E}, 1, ""},
+      {{2, -1, -1, 1}, NAN, "n'est pas définie"},
+      {{4, -1, -1, 1}, NAN, "n'est pas définie"},
+      {{5, -1, -1, 1}, NAN, "sort du domaine"},
+      {{0, -1, 1, 1}, NAN, "deux nombres différents"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.aire.Function) + " de " + std::to_string(c.aire.A) + " à " +
+                 std::to_string(c.aire.B));
+    const TAireMesure m = MesurerAire(list, c.aire);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(m.Ok) << m.Value;
+      EXPECT_TRUE(m.Fault.contains(QString::fromUtf8(c.reason))) << m.Fault.toStdString();
+      EXPECT_FALSE(AireMarkup(list, c.aire, m).contains("inf", Qt::CaseInsensitive));
+    } else {
+      ASSERT_TRUE(m.Ok) << m.Fault.toStdString();
+      EXPECT_NEAR(m.Value, c.value, 1e-12 * std::max(1.0, std::fabs(c.value)));
+    }
+  }
+  EXPECT_EQ(AireMarkup(list, {1, 0, 0, 1}, MesurerAire(list, {1, 0, 0, 1})),
+            QStringLiteral("{\\int}_{0}^{1} (f(x) - f(x)) dx = 0.1666666667"));
+  // Rounding left over from an exact 0 is shown as 0.
+  list.AddFonction(std::make_unique<TFonction>())->SetFormula("x^2-1");
+  EXPECT_EQ(MesurerAire(list, {6, -1, -1, 2}).Value, 0.0);
+}
+
+// The area is hatched in its function's colour between the curve and the
+// axis, inside [a ; b] only, and its value is written beside it; a refused
+// one draws nothing.
+TEST(PlotAreas, HatchedInTheFunctionsColourAndLabelled) {
+  TTraceurfx plot;
+  plot.resize(400, 300);
+  plot.SetXmin(-2);
+  plot.SetXmax(2);
+  plot.SetYmin(-1);
+  plot.SetYmax(5);
+  addFunction(plot, "x^2", IR, 0, 0, {255, 1, PenStyle::Solid}); // red
+  plot.Graphes().Aires = {{0, -1, 0, 1.5}};
+  plot.Redraw();
+  const QImage picture = plot.Picture();
+  auto redIn = [&](double x0, double x1, double y0, double y1) {
+    int red = 0;
+    const QPoint a = plot.Plane().WorldToPixel(x0, y1), b = plot.Plane().WorldToPixel(x1, y0);
+    for (int x = a.x(); x <= b.x(); ++x)
+      for (int y = a.y(); y <= b.y(); ++y) {
+        const QColor c = picture.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+      }
+    return red;
+  };
+  EXPECT_GT(redIn(0.9, 1.4, 0.1, 0.7), 8);  // under the curve, inside [0 ; 1.5]
+  EXPECT_EQ(redIn(-1.6, -0.6, 0.1, 0.3), 0); // left of a
+  // A pole in [a ; b]: nothing is hatched.
+  plot.Graphes().Aires = {{0, -1, 0, 1.5}};
+  auto pole = std::make_unique<TFonction>();
+  pole->SetFormula("1/x");
+  pole->Pen = {16711680, 1, PenStyle::Solid};
+  plot.Graphes().AddFonction(std::move(pole));
+  plot.Graphes().Aires = {{1, -1, -1, 1}};
+  plot.Redraw();
+  const QImage refused = plot.Picture();
+  int blue = 0;
+  for (int x = 0; x < refused.width(); ++x)
+    for (int y = 0; y < refused.height(); ++y) {
+      const QColor c = refused.pixelColor(x, y);
+      blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+    }
+  EXPECT_LT(blue, 2 * refused.height()); // the curve itself, no hatching
 }
