@@ -4,6 +4,7 @@
 
 #include "PrintPreview.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -106,6 +107,9 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), Printer_(std::make_un
   EditCopies->setRange(1, 100);
   EditCopies->setValue(1);
   sheetLayout->addWidget(EditCopies, 2, 1);
+  CheckTableau = new QCheckBox(QStringLiteral("Imprimer aussi le &tableau de valeurs"));
+  CheckTableau->setAccessibleName(QStringLiteral("Imprimer aussi le tableau de valeurs"));
+  sheetLayout->addWidget(CheckTableau, 3, 0, 1, 2);
 
   auto* previewBox = new QGroupBox(QStringLiteral("Aperçu"));
   auto* vl = new QVBoxLayout(previewBox);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -45,6 +46,8 @@ public:
 
   // Controls, named as the program names them.
   QComboBox* ComboNomImpr = nullptr;
+  // The table of values on pages of their own after the plot (off by default).
+  QCheckBox* CheckTableau = nullptr;
   QPushButton* ButtonProprietes = nullptr;
   QRadioButton* RadioPortrait = nullptr;
   QRadioButton* RadioPaysage = nullptr;

@@ -87,7 +87,8 @@ QImage whiteToTransparent(const QImage& picture) {
 
 } // namespace
 
-bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinter& printer) {
+bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinter& printer,
+               const std::function<void(QPainter&, QPrinter&, const QRect&)>& more) {
   printer.setPageOrientation(options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setDocName(options.JobTitle);
   printer.setCopyCount(std::max<int>(1, options.Copies));
@@ -159,5 +160,6 @@ bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinte
     canvas.clearClip();
   }
   plan.Canvas = nullptr;
+  if (more) more(painter, printer, QRect(QPoint(left, top), QPoint(right, bottom)));
   return painter.end();
 }

@@ -5,6 +5,8 @@
 #include "OptionImpression.h"
 
 #include <QImage>
+#include <QRect>
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -32,4 +34,7 @@ QImage FormulasPicture(const TGraphes& graphes, int fontSize, bool monochrome);
 // Prints the plot on the printer with these options: orientation, job title
 // and copies go to the printer first. False when the printer could not
 // start the document.
-bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinter& printer);
+// `more` prints what follows the plot (the table of values) on pages it
+// starts itself, within `area`, the page inside the margins.
+bool PrintPlot(const TTraceurfx& plot, const TOptionImpression& options, QPrinter& printer,
+               const std::function<void(QPainter& painter, QPrinter& printer, const QRect& area)>& more = {});

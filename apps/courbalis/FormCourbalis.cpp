@@ -3,6 +3,7 @@
 #include "PlotDocument.h"
 
 #include "ShippedFiles.h"
+#include "AnalysisCommands.h"
 #include "BranchesInfinisPage.h"
 #include "CalculatriceBox.h"
 #include "DroiteEditeurForm.h"
@@ -23,7 +24,9 @@
 #include "FonctionsPage.h"
 #include "OpenPreviewDialog.h"
 #include "StepSpinBox.h"
+#include "TableauValeursPage.h"
 #include "ToolIcons.h"
+#include "TraceMode.h"
 #include "Traceurfx.h"
 #include "UpdateCheck.h"
 
@@ -89,6 +92,10 @@ const QString TopicTrace = QStringLiteral("trace");
 const QString TopicPages = QStringLiteral("pages");
 const QString TopicFormules = QStringLiteral("formules");
 const QString TopicClavier = QStringLiteral("clavier");
+const QString TopicTableau = QStringLiteral("tableau");
+const QString TopicPoints = QStringLiteral("points-remarquables");
+const QString TopicTangente = QStringLiteral("tangente");
+const QString TopicAires = QStringLiteral("aires");
 // The side panel's boxes, in their order.
 const QString SidePanelTopics[] = {QStringLiteral("panneau-axes"), QStringLiteral("courbes"),
                                    QStringLiteral("calculatrice"), TopicCommentaire};
@@ -134,6 +141,8 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   refreshCommandStates();
 
   PrintForm1 = new TPrintForm(this);
+  TraceMode = new TTraceMode(*this);
+  Analysis = new TAnalysisCommands(*this);
 
   readSettings();
   refreshRecentMenu();
@@ -393,7 +402,8 @@ void TFormCourbalis::buildMenus() {
   MenuEdition->addAction(Copiercommeimage1);
   connect(MenuEdition, &QMenu::aboutToShow, this, [this] { Edition1Click(); });
 
-  QMenu* affichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
+  MenuAffichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
+  QMenu* affichage = MenuAffichage;
   affichage->addAction(Axes1);
   affichage->addSeparator();
   for (QAction* a : {TBItem9, ToolZoom, TBItem11, TBItem12, TBItem13, TBItem14})
@@ -504,6 +514,8 @@ void TFormCourbalis::buildPages() {
   PageControl->addTab(new TBranchesInfinisPage, QStringLiteral("Branches infinis"));
   FonctionsPage = new TFonctionsPage;
   PageControl->addTab(FonctionsPage, QStringLiteral("Fonctions"));
+  TableauValeurs = new TTableauValeursPage(*MyTraceurfx);
+  PageControl->addTab(TableauValeurs, QStringLiteral("Tableau de valeurs"));
   PageControl->setDocumentMode(true);
   PageControl->setCurrentIndex(0);
   layout->addWidget(PageControl, 1);
@@ -753,7 +765,8 @@ const QStringList& TFormCourbalis::HelpTopics() {
     QStringList t{TopicSommaire,  TopicFonction, TopicDroite,    TopicRepere,
                   TopicMiseAJour, TopicImprimer, TopicDocuments, TopicExporter,
                   TopicDerivee,   TopicTrace,    TopicPages,     TopicFormules,
-                  TopicClavier};
+                  TopicClavier,   TopicTableau,  TopicPoints,    TopicTangente,
+                  TopicAires};
     for (const QString& s : SidePanelTopics)
       if (!t.contains(s)) t << s;
     return t;
@@ -778,6 +791,9 @@ QString TFormCourbalis::HelpTopicFor(const QObject* target) const {
       if (o == SidePanel->widget(i)) return SidePanelTopics[i];
     // The box titles themselves.
     if (o == SidePanel) return SidePanelTopics[std::clamp(SidePanel->currentIndex(), 0, 3)];
+    if (o == TableauValeurs) return TopicTableau;
+    if (dynamic_cast<const TPointsRemarquablesDialog*>(o)) return TopicPoints;
+    if (dynamic_cast<const TAireDialog*>(o)) return TopicAires;
     for (int i = 1; i < PageControl->count(); ++i)
       if (o == PageControl->widget(i)) return TopicPages;
     if (o == this) break;

@@ -38,6 +38,9 @@ class TStepSpinBox;
 class TPrintForm;
 class TTraceurfx;
 class TGraphe;
+class TAnalysisCommands;
+class TTableauValeursPage;
+class TTraceMode;
 
 class TFormCourbalis : public QMainWindow {
   Q_OBJECT
@@ -95,6 +98,10 @@ public:
   void MenuVisibleClick();
   void MenuSupprimerClick();
   void ToolButton13Click(); // show or hide all objects
+  // Adds an object made by a command (a tangent, a derivative) as the
+  // editors' objects are added: listed, selected, drawn, the document
+  // modified. Returns it, or nullptr for a kind the list does not hold.
+  TGraphe* AddObject(std::unique_ptr<TGraphe> g);
 
   // The object editors, created on first use and kept. The window installs
   // them as the editors of every function and line while it lives.
@@ -116,6 +123,9 @@ public:
   // Widgets, named as the program names them.
   QTabWidget* PageControl = nullptr;
   TFonctionsPage* FonctionsPage = nullptr;
+  TTableauValeursPage* TableauValeurs = nullptr; // "Tableau de valeurs"
+  TTraceMode* TraceMode = nullptr;
+  TAnalysisCommands* Analysis = nullptr; // points of interest, tangents, derivative
   QToolBox* SidePanel = nullptr;
   QTreeWidget* TreeView = nullptr;
   QListWidget* CheckList = nullptr;
@@ -177,6 +187,7 @@ public:
   QAction* CurrentTool() const { return CurrentTool_; }
   QAction* Infoderive = nullptr;
   QMenu* MenuEdition = nullptr;
+  QMenu* MenuAffichage = nullptr;
   QMenu* PopupMenu2 = nullptr;
 
 protected:

@@ -1,6 +1,7 @@
 // The main window's export and print commands: image files, PDF, printing
 // and the clipboard, all from the plot's off-screen drawing.
 #include "FormCourbalis.h"
+#include "TableauValeursPage.h"
 
 #include "DocPDF.h"
 #include "MessageBox.h"
@@ -10,6 +11,10 @@
 #include "SaveDialog.h"
 #include "Traceurfx.h"
 
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinter>
 
 std::function<bool(TPrintForm&)> TFormCourbalis::PrintDialogHook;
@@ -56,7 +61,19 @@ void TFormCourbalis::Imprimer1Click() {
   const bool confirmed = PrintDialogHook ? PrintDialogHook(*PrintForm1) : PrintForm1->exec() == QDialog::Accepted;
   if (!confirmed) return;
   // Qt's printing layer reports nothing by itself when a job cannot start.
-  if (!PrintPlot(*MyTraceurfx, PrintForm1->Options, PrintForm1->Printer()))
+  // The table of values, when asked for and not empty, on pages of its own.
+  std::function<void(QPainter&, QPrinter&, const QRect&)> table;
+  if (PrintForm1->CheckTableau->isChecked() && TableauValeurs && TableauValeurs->Model()->columnCount() > 1)
+    table = [this](QPainter& painter, QPrinter& printer, const QRect& area) {
+      painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+      for (int row = 0; row < TableauValeurs->NombreValeurs();) {
+        printer.newPage();
+        const int next = TableauValeurs->DessinerTableau(painter, area, row);
+        if (next <= row) break; // not even one row fits
+        row = next;
+      }
+    };
+  if (!PrintPlot(*MyTraceurfx, PrintForm1->Options, PrintForm1->Printer(), table))
     showMessage(this, {QMessageBox::Warning, AppTitle,
                        QStringLiteral("L'impression n'a pas pu commencer sur \"%1\".")
                            .arg(PrintForm1->Printer().outputFormat() == QPrinter::PdfFormat

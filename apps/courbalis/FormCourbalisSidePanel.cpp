@@ -1,8 +1,10 @@
 // The main window's side panel (axes box and object list) and its link with
 // the plot's events.
+#include "AnalysisCommands.h"
 #include "CommentBox.h"
 #include "FloatText.h"
 #include "FormCourbalis.h"
+
 #include "FormulaPanel.h"
 #include "MessageBox.h"
 #include "MyComboColorUnit.h"
@@ -229,6 +231,8 @@ void TFormCourbalis::refreshBounds() {
   EditXmax->setText(twoDecimals(MyTraceurfx->Xmax()));
   EditYmin->setText(twoDecimals(MyTraceurfx->Ymin()));
   EditYmax->setText(twoDecimals(MyTraceurfx->Ymax()));
+  // The points of interest are those of the view.
+  if (Analysis) Analysis->DocumentChanged();
 }
 
 void TFormCourbalis::stepChanged(TStepSpinBox* box, double units) {
@@ -316,9 +320,12 @@ void TFormCourbalis::refreshObjectHint() {
   TreeView->setToolTip(TreeView->topLevelItemCount() > 0
                            ? QStringLiteral("Double clic pour modifier..")
                            : QString());
+  // Every change of the list comes here: the analysis commands follow it.
+  if (Analysis) Analysis->DocumentChanged();
 }
 
 void TFormCourbalis::TreeViewChange() {
+  if (Analysis) Analysis->RefreshStates();
   const int i = SelectedIndex();
   TGraphe* g = i >= 0 ? MyTraceurfx->Graphes().Graph(i) : nullptr;
   if (!g) {
@@ -386,6 +393,14 @@ void TFormCourbalis::objectInserted(const TGraphe& g) {
   MyPage_.SetModified(true);
   SelectIndex(TreeView->topLevelItemCount() - 1);
   TreeViewChange();
+}
+
+TGraphe* TFormCourbalis::AddObject(std::unique_ptr<TGraphe> g) {
+  TGraphe* added = MyTraceurfx->Graphes().AddGraph(std::move(g));
+  if (!added) return nullptr;
+  MyTraceurfx->Redraw();
+  objectInserted(*added);
+  return added;
 }
 
 void TFormCourbalis::ToolButton17Click() {

@@ -181,6 +181,33 @@ QImage drawPicture(ToolIcon which) {
     p.drawPath(path);
     break;
   }
+  case ToolIcon::Trace: {
+    axes(p);
+    QPainterPath curve(QPointF(3, 21));
+    curve.cubicTo(QPointF(9, 20), QPointF(11, 4), QPointF(21, 4));
+    p.setPen(QPen(kBlue, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+    const QPointF at(12, 11.5);
+    p.setPen(QPen(kRed, 2));
+    p.drawEllipse(at, 4.5, 4.5);
+    p.drawLine(at - QPointF(7, 0), at + QPointF(7, 0));
+    p.drawLine(at - QPointF(0, 7), at + QPointF(0, 7));
+    break;
+  }
+  case ToolIcon::PointsRemarquables: {
+    axes(p);
+    // A parabola through the axis: its two roots and its minimum marked.
+    QPainterPath curve(QPointF(4, 3));
+    curve.quadTo(QPointF(13, 34), QPointF(22, 3));
+    p.setPen(QPen(kBlue, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+    p.setPen(QPen(kRed, 1.6));
+    p.setBrush(Qt::white);
+    for (const QPointF& at : {QPointF(7.3, 12), QPointF(18.7, 12), QPointF(13, 18.5)}) p.drawEllipse(at, 2.6, 2.6);
+    break;
+  }
   case ToolIcon::InsertDroite:
     axes(p);
     p.setPen(QPen(kRed, 2.2));

@@ -28,6 +28,8 @@ enum class ToolIcon {
   New,
   Open,
   Save,
+  Trace,              // a curve with its point circled
+  PointsRemarquables, // a curve with its root and extremum marked
 };
 
 QIcon toolIcon(ToolIcon which);

@@ -32,9 +32,10 @@ TEST(BranchesInfinisPage, IsOfferedBesideThePlotWithTheGallery) {
   QTemporaryDir dir;
   TFormCourbalis form(dir.filePath(QStringLiteral("courbalis.ini")), {});
   QTabWidget* pages = form.PageControl;
-  ASSERT_EQ(pages->count(), 3);
+  ASSERT_EQ(pages->count(), 4);
   EXPECT_EQ(pages->tabText(0), QStringLiteral("Graphes"));
   EXPECT_EQ(pages->tabText(1), QStringLiteral("Branches infinis"));
+  EXPECT_EQ(pages->tabText(3), QStringLiteral("Tableau de valeurs"));
   EXPECT_EQ(pages->currentIndex(), 0);
   EXPECT_TRUE(pages->isTabVisible(1));
   EXPECT_TRUE(pages->isTabVisible(2));

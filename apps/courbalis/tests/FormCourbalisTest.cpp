@@ -164,7 +164,7 @@ TEST_F(FormTest, StartsUntitledWithTheMainPlotDefaultsInTheAxesBox) {
   EXPECT_TRUE(f.CheckGradSec->isChecked());
   EXPECT_EQ(f.PanelPlanColor->SelectedColor(), 15724527u);
   EXPECT_EQ(f.CurrentTool(), nullptr);
-  EXPECT_EQ(f.PageControl->count(), 3);
+  EXPECT_EQ(f.PageControl->count(), 4);
   EXPECT_EQ(f.PageControl->currentIndex(), 0);
   EXPECT_TRUE(asked.empty());
 }
