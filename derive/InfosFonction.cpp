@@ -4,6 +4,7 @@
 #include "DiffExpress.h"
 #include "FloatText.h"
 #include "MathExpress.h"
+#include "PointsOfInterest.h"
 #include "Roots.h"
 
 #include <QApplication>
@@ -60,6 +61,28 @@ QString intersectionsOX(TCalcfx& f, const FunctionView& v) {
                           : QStringLiteral("x ∈ [") + number(z.Lo) + QStringLiteral(" ; ") + number(z.Hi) +
                                 QStringLiteral("]"));
   if (roots.More) lines << QStringLiteral("… et d'autres");
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The local extrema in the domain visible in the view, as the list of roots.
+QString extremaText(TCalcfx& f, const FunctionView& v) {
+  double domainLo, domainHi;
+  domainRange(v, domainLo, domainHi);
+  const double lo = std::max(domainLo, v.Xmin), hi = std::min(domainHi, v.Xmax);
+  analysis::RootSearch search;
+  search.MaxZeros = TInfosFonctionForm::MaxListedRoots;
+  bool more = false;
+  const std::vector<analysis::Extremum> extrema = analysis::FindExtrema(analysis::SampleFormula(f), lo, hi, search, &more);
+  QStringList lines;
+  for (const analysis::Extremum& e : extrema) {
+    // The edge of the view is no extremum of the function; a bound of its
+    // domain can be one.
+    if ((e.X == lo && lo > domainLo) || (e.X == hi && hi < domainHi)) continue;
+    lines << (e.Maximum ? QStringLiteral("maximum : (") : QStringLiteral("minimum : (")) + number(e.X) +
+                 QStringLiteral(" ; ") + number(e.Y) + QStringLiteral(")");
+  }
+  if (lines.isEmpty() && !more) return QStringLiteral("aucun");
+  if (more) lines << QStringLiteral("… et d'autres");
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -161,6 +184,7 @@ bool TInfosFonctionForm::Fill(const std::string& fname, const std::string& formu
   f.Compile(formula);
   LabelOY->setText(f.SyntaxError ? NoIntersection : intersectionOY(f, view));
   LabelOX->setText(f.SyntaxError ? NoIntersection : intersectionsOX(f, view));
+  LabelExtremums->setText(f.SyntaxError ? QStringLiteral("aucun") : extremaText(f, view));
   return true;
 }
 

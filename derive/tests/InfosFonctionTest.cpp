@@ -148,3 +148,29 @@ TEST_F(InfosFonctionTest, ShowsTheIntersectionsWithTheAxes) {
 }
 
 } // namespace
+
+namespace {
+
+// The local extrema in the visible domain, 15 digits, as the roots are.
+TEST_F(InfosFonctionTest, ShowsTheLocalExtrema) {
+  const struct {
+    const char* Formula;
+    FunctionView View;
+    QString Extrema;
+  } cases[] = {
+      {"x^2-3", {}, "minimum : (0 ; -3)"},
+      {"x^3-3*x", {}, "maximum : (-1 ; 2)\nminimum : (1 ; -2)"},
+      {"x", {}, "aucun"},
+      {"1/x", {}, "aucun"},
+      {"x^2-3", {IR, 0, 0, 0.5, 1}, "aucun"}, // outside the view
+      {"x", {a_b, -1, 2, -10, 10}, "minimum : (-1 ; -1)\nmaximum : (2 ; 2)"}, // at the domain's bounds
+  };
+  for (const auto& c : cases) {
+    TInfosFonctionForm form;
+    ASSERT_TRUE(form.Fill("f", c.Formula, c.View)) << c.Formula;
+    EXPECT_EQ(form.LabelExtremums->text(), c.Extrema) << c.Formula;
+  }
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+} // namespace
