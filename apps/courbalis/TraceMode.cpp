@@ -141,8 +141,17 @@ void TTraceMode::MoveBySteps(int steps) {
   SetX(X_ + steps * Window_.MyTraceurfx->PasGraduX());
 }
 
+void TTraceMode::showReadout(const QString& text) {
+  // The readout is longer than the mouse position's: the panel widens to
+  // show it whole rather than cut it.
+  QLabel* panel = Window_.Panelxy;
+  panel->setText(text);
+  const int needed = panel->fontMetrics().horizontalAdvance(text) + 16;
+  if (panel->minimumWidth() < needed) panel->setMinimumWidth(needed);
+}
+
 void TTraceMode::refresh() {
-  Window_.Panelxy->setText(locate().Text);
+  showReadout(locate().Text);
   // Over the kept picture: the curves are not sampled again for the mark.
   Window_.MyTraceurfx->RedrawOver();
 }
@@ -250,7 +259,7 @@ void TTraceMode::drawMark(TMyPlan& plan) {
   if (!On_ || !plan.Canvas) return;
   const Point point = locate();
   // The panel follows what is drawn (a formula edited, the view changed).
-  Window_.Panelxy->setText(point.Text);
+  showReadout(point.Text);
   if (!point.Marked) return;
   ::Canvas& c = *plan.Canvas;
   const QPoint p = plan.WorldToPixel(point.X, point.Y);

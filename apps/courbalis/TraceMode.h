@@ -54,6 +54,7 @@ private:
   bool slope(TFonction& f, double x, double& s);
   void drawMark(TMyPlan& plan);
   void refresh();
+  void showReadout(const QString& text);
 
   TFormCourbalis& Window_;
   bool On_ = false;
