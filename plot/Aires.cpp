@@ -159,3 +159,68 @@ void DrawAire(TMyPlan& plan, const TGraphes& graphes, const TAire& aire) {
   c.setPen(pen);
   c.setBrush(brush);
 }
+
+QString PrimitiveName(const TGraphes& graphes, const TPrimitive& p) {
+  const TGraphe* f = graphes.Graph(p.Function);
+  const QString name = f ? QString::fromStdString(f->Name) : QStringLiteral("f");
+  return name.size() == 1 ? name.toUpper() : name + QStringLiteral("_P");
+}
+
+bool PrimitiveAt(const TGraphes& graphes, const TPrimitive& p, double x, double& value, QString* fault) {
+  TFonction* f = functionAt(graphes, p.Function);
+  if (!f || !f->Fault().empty()) {
+    if (fault) *fault = QStringLiteral("La primitive n'est pas celle d'une fonction tracée du document.");
+    return false;
+  }
+  if (x == p.A) {
+    value = 0;
+    return f->InDomain(x);
+  }
+  const TAireMesure m = MesurerAire(graphes, TAire{p.Function, -1, p.A, x});
+  if (!m.Ok) {
+    if (fault) *fault = m.Fault;
+    return false;
+  }
+  value = m.Value;
+  return true;
+}
+
+void DrawPrimitive(TMyPlan& plan, const TGraphes& graphes, const TPrimitive& p) {
+  TFonction* f = functionAt(graphes, p.Function);
+  if (!plan.Canvas || !f || !f->Visible || !f->Fault().empty() || !std::isfinite(p.A) || !f->InDomain(p.A)) return;
+  double dlo, dhi;
+  f->DomainRange(dlo, dhi);
+  const double lo = std::max(dlo, plan.Xmin()), hi = std::min(dhi, plan.Xmax());
+  const double step = 1.0 / plan.ScaleX();
+  ::Canvas& c = *plan.Canvas;
+  const ::Pen pen = c.pen();
+  c.setPen(::Pen{f->Pen.Color, std::max(1, f->Pen.Width), PenStyle::DashDot});
+  const analysis::SampledFunction fx = [f](double x, long double& y) { return heightAt(*f, nullptr, x, y); };
+  // From A outwards on each side, one pixel column at a time, each step's
+  // integral added to the last: the curve stops where the integral does.
+  for (const int side : {1, -1}) {
+    const double end = side > 0 ? hi : lo;
+    std::vector<QPoint> run;
+    double x = p.A, value = 0;
+    // Up to the view first, without drawing, when A lies outside it.
+    const double first = side > 0 ? std::max(p.A, lo) : std::min(p.A, hi);
+    if (first != p.A) {
+      const analysis::IntegralResult r = analysis::Integrate(fx, p.A, first, 1e-10, 1e-13);
+      if (!r.Ok) continue;
+      x = first;
+      value = r.Value;
+    }
+    run.push_back(plan.WorldToPixel(x, value));
+    const long columns = std::clamp(static_cast<long>(std::ceil(std::fabs(end - x) / step)), 0L, 100000L);
+    for (long i = 1; i <= columns; ++i) {
+      const double next = i == columns ? end : x + side * step;
+      const analysis::IntegralResult r = analysis::Integrate(fx, x, next, 1e-10, 1e-13);
+      if (!r.Ok || !std::isfinite(value + r.Value)) break;
+      value += r.Value;
+      x = next;
+      run.push_back(plan.WorldToPixel(x, value));
+    }
+    if (run.size() >= 2) c.polyline(run.data(), int(run.size()));
+  }
+  c.setPen(pen);
+}

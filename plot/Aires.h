@@ -38,3 +38,20 @@ QString AireMarkup(const TGraphes& graphes, const TAire& aire, const TAireMesure
 // Shades the area and writes its label on the plane's canvas; nothing for
 // an area that cannot be measured.
 void DrawAire(TMyPlan& plan, const TGraphes& graphes, const TAire& aire);
+
+// A primitive of a function of the document: F(x) = ∫ from A to x of f(t) dt,
+// the one that vanishes at A, computed numerically and drawn like a function
+// in f's colour, dash-dotted, as far on each side of A as the integral exists
+// (a pole or the end of f's domain ends it). Hidden with f, gone with f.
+struct TPrimitive {
+  int Function = 0;
+  double A = 0;
+  bool operator==(const TPrimitive&) const = default;
+};
+
+// F's name: the function's name in capitals when it is one letter ("F" for
+// f), else its name followed by "_P".
+QString PrimitiveName(const TGraphes& graphes, const TPrimitive& p);
+// F at x; false, with the French reason, where the integral does not exist.
+bool PrimitiveAt(const TGraphes& graphes, const TPrimitive& p, double x, double& value, QString* fault = nullptr);
+void DrawPrimitive(TMyPlan& plan, const TGraphes& graphes, const TPrimitive& p);

@@ -691,6 +691,7 @@ void TGraphes::AssignFrom(const TGraphes& source, bool monochrome) {
     if (copy && monochrome) copy->Pen.Color = clBlack;
   }
   Aires = source.Aires;
+  Primitives = source.Primitives;
 }
 
 TFonction* TGraphes::AddFonction(std::unique_ptr<TFonction> f) {
@@ -741,11 +742,15 @@ void TGraphes::Delete(int i) {
     if (a.Function > i) --a.Function;
     if (a.Other > i) --a.Other;
   }
+  std::erase_if(Primitives, [i](const TPrimitive& p) { return p.Function == i; });
+  for (TPrimitive& p : Primitives)
+    if (p.Function > i) --p.Function;
 }
 
 void TGraphes::Clear() {
   Items_.clear();
   Aires.clear();
+  Primitives.clear();
 }
 
 void TGraphes::DrawAll() {
@@ -753,6 +758,7 @@ void TGraphes::DrawAll() {
   for (const TAire& a : Aires) DrawAire(*Plan, *this, a);
   for (auto& e : Items_)
     e.Graph->Draw(*Plan);
+  for (const TPrimitive& p : Primitives) DrawPrimitive(*Plan, *this, p);
 }
 
 void TGraphes::DrawAllScaled(int factor) {

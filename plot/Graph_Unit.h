@@ -280,8 +280,9 @@ public:
   void DrawAllScaled(int factor);
 
   TMyPlan* Plan = nullptr; // not owned
-  // The document's areas, by the indices of their functions.
+  // The document's areas and primitives, by the indices of their functions.
   std::vector<TAire> Aires;
+  std::vector<TPrimitive> Primitives;
 
 private:
   struct Entry {

@@ -61,7 +61,9 @@ inline constexpr const char* NameKeySuffix = "_Nom";
 // "Aires_Count", then for each area i the integers "Aire" i "_f" and "_g"
 // (the indices of its functions, -1 for the x axis) and the reals "_a" and
 // "_b" (its bounds). An area naming an object that is not a function of the
-// document, or with bounds that are not finite, is not read.
+// document, or with bounds that are not finite, is not read. The primitives
+// (TPrimitive) follow: the integer "Primitives_Count", then for each
+// primitive i the integer "Primitive" i "_f" and the real "_a".
 inline constexpr int MaxAires = 1000;
 // The longest name kept (in characters); the editors offer names of one
 // letter and "\Delta".
@@ -109,6 +111,7 @@ struct Document {
   TColor AxesColor = 0;
   std::vector<std::unique_ptr<TGraphe>> Objects;
   std::vector<TAire> Aires;
+  std::vector<TPrimitive> Primitives;
   bool PartlyRead = false; // a damaged document read as far as it could be
 };
 
@@ -181,6 +184,12 @@ TVuvFile buildDocument(const Plot& plot) {
     f.PutFloat(p + "_a", a.A);
     f.PutFloat(p + "_b", a.B);
   }
+  if (!list.Primitives.empty()) f.PutInt("Primitives_Count", static_cast<int32_t>(list.Primitives.size()));
+  for (size_t i = 0; i < list.Primitives.size(); ++i) {
+    const std::string p = "Primitive" + std::to_string(i);
+    f.PutInt(p + "_f", list.Primitives[i].Function);
+    f.PutFloat(p + "_a", list.Primitives[i].A);
+  }
   return f;
 }
 
@@ -219,6 +228,8 @@ void applyDocument(Plot& plot, Document&& d) {
   d.Objects.clear();
   plot.Graphes().Aires = std::move(d.Aires);
   d.Aires.clear();
+  plot.Graphes().Primitives = std::move(d.Primitives);
+  d.Primitives.clear();
   plot.SetSuspended(wasSuspended);
   plot.Redraw();
   if (plot.OnLoaded) plot.OnLoaded(&plot);

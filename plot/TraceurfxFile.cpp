@@ -206,6 +206,16 @@ LoadResult readDocument(const TVuvFile& f, Document& d) {
         continue;
       d.Aires.push_back({static_cast<int>(fn), static_cast<int>(other), a, b});
     }
+    const int64_t primitives = std::min<int64_t>({f.GetInt("Primitives_Count", 0), MaxAires,
+                                                  static_cast<int64_t>(f.OptionLines.size() / 3)});
+    for (int64_t i = 0; i < primitives; ++i) {
+      const std::string p = "Primitive" + std::to_string(i);
+      if (!f.HasEntry("_I_" + p + "_f") || !f.HasEntry("_D_" + p + "_a")) break; // cut short
+      const int64_t fn = f.GetInt(p + "_f", -1);
+      const double a = f.GetFloat(p + "_a", std::nan(""));
+      if (!isFunction(fn) || !std::isfinite(a)) continue;
+      d.Primitives.push_back({static_cast<int>(fn), a});
+    }
   } catch (const std::bad_alloc&) {
     return {LoadError::Unreadable, ENOMEM};
   } catch (const std::exception&) {

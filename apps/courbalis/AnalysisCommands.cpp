@@ -420,6 +420,84 @@ void TAireDialog::accept() {
   QDialog::accept();
 }
 
+TPrimitiveDialog::TPrimitiveDialog(TFormCourbalis& window, QWidget* parent) : QDialog(parent), Window_(window) {
+  setWindowTitle(QStringLiteral("Tracer une primitive"));
+  setObjectName(QStringLiteral("PrimitiveDialog"));
+  auto* form = new QFormLayout;
+  Function = new QComboBox(this);
+  EditA = new QLineEdit(QStringLiteral("0"), this);
+  Function->setAccessibleName(QStringLiteral("Fonction"));
+  EditA->setAccessibleName(QStringLiteral("Abscisse où la primitive s'annule"));
+  TGraphes& g = window.MyTraceurfx->Graphes();
+  for (int i = 0; i < g.Count(); ++i)
+    if (g.Graph(i)->Kind == GraphKindFonction) {
+      Functions_.push_back(i);
+      Function->addItem(QString::fromStdString(Caption(*g.Graph(i))));
+      if (i == window.SelectedIndex()) Function->setCurrentIndex(Function->count() - 1);
+    }
+  form->addRow(QStringLiteral("&Fonction :"), Function);
+  form->addRow(QStringLiteral("Nulle en x = &a :"), EditA);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(form);
+  v->addWidget(new QLabel(QStringLiteral("Primitives du document :"), this));
+  Existing = new QListWidget(this);
+  Existing->setAccessibleName(QStringLiteral("Primitives du document"));
+  Existing->setMaximumHeight(110);
+  v->addWidget(Existing);
+  auto* row = new QHBoxLayout;
+  auto* remove = new QPushButton(QStringLiteral("&Supprimer la primitive"), this);
+  auto* ok = new QPushButton(QStringLiteral("&Tracer"), this);
+  auto* cancel = new QPushButton(QStringLiteral("Fermer"), this);
+  ok->setDefault(true);
+  row->addWidget(remove);
+  row->addStretch(1);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  v->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(remove, &QPushButton::clicked, this, [this] {
+    const int r = Existing->currentRow();
+    auto& primitives = Window_.MyTraceurfx->Graphes().Primitives;
+    if (r < 0 || r >= int(primitives.size())) return;
+    primitives.erase(primitives.begin() + r);
+    Window_.MyPage().SetModified(true);
+    Window_.MyTraceurfx->Redraw();
+    RefreshExisting();
+  });
+  RefreshExisting();
+}
+
+void TPrimitiveDialog::RefreshExisting() {
+  Existing->clear();
+  TGraphes& g = Window_.MyTraceurfx->Graphes();
+  for (const TPrimitive& p : g.Primitives)
+    Existing->addItem(QStringLiteral("%1, primitive de %2 nulle en x = %3")
+                          .arg(PrimitiveName(g, p), QString::fromStdString(g.Graph(p.Function)->Name),
+                               AnalysisNumber(p.A, 10)));
+}
+
+void TPrimitiveDialog::accept() {
+  auto refuse = [this](const QString& why) {
+    showMessage(this, {QMessageBox::Warning, windowTitle(), why, QMessageBox::Ok, QMessageBox::Ok});
+  };
+  const int k = Function->currentIndex();
+  if (k < 0) return refuse(QStringLiteral("Le document n'a pas de fonction."));
+  const std::optional<double> a = typedNumber(EditA->text());
+  if (!a) return refuse(QStringLiteral("« %1 » n'est pas un nombre (écrivez par exemple 2, -1.5 ou pi/4).")
+                            .arg(EditA->text().trimmed()));
+  TGraphes& g = Window_.MyTraceurfx->Graphes();
+  auto* f = static_cast<TFonction*>(g.Graph(Functions_[size_t(k)]));
+  f->Evaluator.EvalX(*a);
+  if (!f->Fault().empty() || !f->InDomain(*a) || f->Evaluator.Error)
+    return refuse(QStringLiteral("%1 n'est pas définie en x = %2 : sa primitive ne peut pas s'y annuler.")
+                      .arg(QString::fromStdString(f->Name), AnalysisNumber(*a, 10)));
+  g.Primitives.push_back({Functions_[size_t(k)], *a});
+  Window_.MyPage().SetModified(true);
+  Window_.MyTraceurfx->Redraw();
+  QDialog::accept();
+}
+
 // ---------------------------------------------------------------------------
 // The commands
 // ---------------------------------------------------------------------------
@@ -435,6 +513,9 @@ TAnalysisCommands::TAnalysisCommands(TFormCourbalis& window) : QObject(&window),
   Derivee = new QAction(QStringLiteral("Tracer la &dérivée"), this);
   AireSous = new QAction(QStringLiteral("&Aire sous la courbe..."), this);
   AireEntre = new QAction(QStringLiteral("Aire &entre deux courbes..."), this);
+  Primitive = new QAction(QStringLiteral("Tracer une &primitive..."), this);
+  connect(Primitive, &QAction::triggered, this, [this] { AddPrimitive(); });
+  RunPrimitiveDialog = [](TPrimitiveDialog& d) { return d.exec(); };
   connect(AireSous, &QAction::triggered, this, [this] { AddAire(false); });
   connect(AireEntre, &QAction::triggered, this, [this] { AddAire(true); });
   RunAireDialog = [](TAireDialog& d) { return d.exec(); };
@@ -444,10 +525,10 @@ TAnalysisCommands::TAnalysisCommands(TFormCourbalis& window) : QObject(&window),
   connect(Derivee, &QAction::triggered, this, [this] { AddDerivative(); });
 
   window.MenuEdition->addSeparator();
-  for (QAction* a : {PointsRemarquables, Tangente, Normale, Derivee, AireSous, AireEntre})
+  for (QAction* a : {PointsRemarquables, Tangente, Normale, Derivee, Primitive, AireSous, AireEntre})
     window.MenuEdition->addAction(a);
   window.PopupMenu2->addSeparator();
-  for (QAction* a : {PointsRemarquables, Tangente, Normale, Derivee, AireSous, AireEntre})
+  for (QAction* a : {PointsRemarquables, Tangente, Normale, Derivee, Primitive, AireSous, AireEntre})
     window.PopupMenu2->addAction(a);
   window.ToolbarMain->addSeparator();
   window.ToolbarMain->addAction(PointsRemarquables);
@@ -499,12 +580,20 @@ void TAnalysisCommands::RefreshStates() {
   TGraphes& g = Window_.MyTraceurfx->Graphes();
   for (int i = 0; i < g.Count(); ++i) functions += g.Graph(i)->Kind == GraphKindFonction;
   AireSous->setEnabled(functions >= 1);
+  Primitive->setEnabled(functions >= 1);
   AireEntre->setEnabled(functions >= 2);
 }
 
 void TAnalysisCommands::DocumentChanged() {
   RefreshStates();
   if (Dialog_ && Dialog_->isVisible()) Dialog_->Refresh();
+}
+
+bool TAnalysisCommands::AddPrimitive() {
+  TPrimitiveDialog d(Window_, &Window_);
+  const size_t before = Window_.MyTraceurfx->Graphes().Primitives.size();
+  RunPrimitiveDialog(d);
+  return Window_.MyTraceurfx->Graphes().Primitives.size() > before;
 }
 
 bool TAnalysisCommands::AddAire(bool between) {

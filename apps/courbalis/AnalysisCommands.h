@@ -118,6 +118,23 @@ private:
   std::vector<int> Functions_; // the document's functions, by index
 };
 
+// "Tracer une primitive": the function and the abscissa a where its
+// primitive vanishes, and the document's primitives, which can be removed.
+class TPrimitiveDialog : public QDialog {
+  Q_OBJECT
+public:
+  TPrimitiveDialog(TFormCourbalis& window, QWidget* parent);
+  QComboBox* Function = nullptr;
+  QLineEdit* EditA = nullptr;
+  QListWidget* Existing = nullptr;
+  void accept() override;
+  void RefreshExisting();
+
+private:
+  TFormCourbalis& Window_;
+  std::vector<int> Functions_;
+};
+
 class TAnalysisCommands : public QObject {
   Q_OBJECT
 public:
@@ -129,6 +146,9 @@ public:
   QAction* Derivee = nullptr;
   QAction* AireSous = nullptr;
   QAction* AireEntre = nullptr;
+  QAction* Primitive = nullptr;
+  std::function<int(TPrimitiveDialog&)> RunPrimitiveDialog;
+  bool AddPrimitive();
   // The dialogs of the areas; tests drive them through this hook (the
   // dialog's exec by default).
   std::function<int(TAireDialog&)> RunAireDialog;

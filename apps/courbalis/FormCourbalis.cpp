@@ -794,6 +794,7 @@ QString TFormCourbalis::HelpTopicFor(const QObject* target) const {
     if (o == TableauValeurs) return TopicTableau;
     if (dynamic_cast<const TPointsRemarquablesDialog*>(o)) return TopicPoints;
     if (dynamic_cast<const TAireDialog*>(o)) return TopicAires;
+    if (dynamic_cast<const TPrimitiveDialog*>(o)) return TopicTangente;
     for (int i = 1; i < PageControl->count(); ++i)
       if (o == PageControl->widget(i)) return TopicPages;
     if (o == this) break;

@@ -586,20 +586,21 @@ TEST(PlotAreas, SavedUnderKeysOfTheirOwnThatAnOlderReaderSkips) {
   TTraceurfx saved;
   fill(saved);
   saved.Graphes().Aires = {{0, -1, -1, 2}, {0, 1, 1, 3.5}};
+  saved.Graphes().Primitives = {{1, 1}, {0, -0.5}};
   const TVuvFile withAreas = plotdoc::buildDocument(saved);
   TVuvFile without = withAreas;
   without.OptionLines.clear();
   int areaEntries = 0;
   for (size_t i = 0; i < withAreas.OptionLines.size(); i += 3) {
     const std::string& key = withAreas.OptionLines[i];
-    if (key.find("_Aire") != std::string::npos) {
+    if (key.find("_Aire") != std::string::npos || key.find("_Primitive") != std::string::npos) {
       ++areaEntries;
       continue;
     }
     without.OptionLines.insert(without.OptionLines.end(), withAreas.OptionLines.begin() + i,
                                withAreas.OptionLines.begin() + i + 3);
   }
-  EXPECT_EQ(areaEntries, 1 + 2 * 4);
+  EXPECT_EQ(areaEntries, 1 + 2 * 4 + 1 + 2 * 2);
   TTraceurfx plain;
   fill(plain);
   EXPECT_EQ(without.SaveBytes(), plotdoc::buildDocument(plain).SaveBytes());
@@ -608,10 +609,12 @@ TEST(PlotAreas, SavedUnderKeysOfTheirOwnThatAnOlderReaderSkips) {
   reopened.resize(500, 400);
   ASSERT_TRUE(plotdoc::loadDocument(reopened, withAreas));
   EXPECT_EQ(reopened.Graphes().Aires, saved.Graphes().Aires);
+  EXPECT_EQ(reopened.Graphes().Primitives, saved.Graphes().Primitives);
   EXPECT_EQ(plotdoc::buildDocument(reopened).SaveBytes(), withAreas.SaveBytes());
   // A document of the earlier versions has no area.
   ASSERT_TRUE(plotdoc::loadDocument(reopened, without));
   EXPECT_TRUE(reopened.Graphes().Aires.empty());
+  EXPECT_TRUE(reopened.Graphes().Primitives.empty());
 }
 
 // Area entries are text from outside: one that names no function of the
@@ -659,10 +662,13 @@ TEST(PlotAreas, FollowTheirFunctionsWhenAnObjectIsDeleted) {
     list.AddFonction(std::move(fn));
   }
   list.Aires = {{0, -1, 0, 1}, {1, 2, 0, 1}, {2, -1, 0, 1}, {2, 0, -1, 1}};
+  list.Primitives = {{0, 1}, {2, 3}, {1, 2}};
   list.Delete(0);
   EXPECT_EQ(list.Aires, (std::vector<TAire>{{0, 1, 0, 1}, {1, -1, 0, 1}}));
+  EXPECT_EQ(list.Primitives, (std::vector<TPrimitive>{{1, 3}, {0, 2}}));
   list.Delete(1);
   EXPECT_EQ(list.Aires, (std::vector<TAire>{}));
+  EXPECT_EQ(list.Primitives, (std::vector<TPrimitive>{{0, 2}}));
 }
 
 // The value is the integral, checked against closed forms; where it does
@@ -760,4 +766,76 @@ TEST(PlotAreas, HatchedInTheFunctionsColourAndLabelled) {
       blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
     }
   EXPECT_LT(blue, 2 * refused.height()); // the curve itself, no hatching
+}
+
+// A primitive is the integral from its A: checked against closed forms, and
+// refused past a pole or outside the domain, never a number there.
+TEST(PlotPrimitives, ValuesAndWhereTheyStop) {
+  TGraphes list;
+  for (const char* formula : {"cos(x)", "1/x", "2*x"}) {
+    auto fn = std::make_unique<TFonction>();
+    fn->SetFormula(formula);
+    fn->Name = "f";
+    list.AddFonction(std::move(fn));
+  }
+  const struct {
+    TPrimitive p;
+    double x;
+    double value; // NAN: none
+  } cases[] = {
+      {{0, 0}, 1, std::sin(1.0)},     {{0, 0}, -2, std::sin(-2.0)}, {{0, 0}, 0, 0},
+      {{1, 1}, 2, std::log(2.0)},     {{1, 1}, 0.25, std::log(0.25)},
+      {{1, 1}, -1, NAN},               {{2, 3}, 1, 1 - 9.0},
+  };
+  for (const auto& c : cases) {
+    double v = 0;
+    QString fault;
+    const bool ok = PrimitiveAt(list, c.p, c.x, v, &fault);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(ok) << c.x << " " << v;
+      EXPECT_FALSE(fault.isEmpty());
+    } else {
+      ASSERT_TRUE(ok) << fault.toStdString();
+      EXPECT_NEAR(v, c.value, 1e-10) << c.x;
+    }
+  }
+  EXPECT_EQ(PrimitiveName(list, {0, 0}), QStringLiteral("F"));
+}
+
+// Drawn in its function's colour through (x ; F(x)), on both sides of A.
+TEST(PlotPrimitives, DrawnThroughItsValues) {
+  TTraceurfx plot;
+  plot.resize(400, 300);
+  plot.SetXmin(-3);
+  plot.SetXmax(3);
+  plot.SetYmin(-2);
+  plot.SetYmax(2);
+  TFonction* f = addFunction(plot, "cos(x)", IR, 0, 0, {255, 1, PenStyle::Solid});
+  f->Visible = false; // the primitive alone: it hides with f
+  plot.Graphes().Primitives = {{0, 0}};
+  plot.Redraw();
+  auto redNear = [&](double x, double y) {
+    const QImage picture = plot.Picture();
+    const QPoint c = plot.Plane().WorldToPixel(x, y);
+    int red = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -3; dy <= 3; ++dy) {
+        const QColor px = picture.pixelColor(c.x() + dx, c.y() + dy);
+        red += px.red() > 200 && px.green() < 60 && px.blue() < 60;
+      }
+    return red;
+  };
+  EXPECT_EQ(redNear(1, std::sin(1.0)), 0);
+  f->Visible = true;
+  plot.Redraw();
+  // Along sin x, and not half a unit above it (a dash-dotted line misses a
+  // point now and then).
+  int along = 0, above = 0;
+  for (int i = 0; i < 20; ++i) {
+    const double x = -2.85 + 0.3 * i;
+    along += redNear(x, std::sin(x)) > 0;
+    above += redNear(x, std::sin(x) + 0.5) > 0 && std::fabs(std::cos(x) - std::sin(x) - 0.5) > 0.2;
+  }
+  EXPECT_GE(along, 12);
+  EXPECT_EQ(above, 0);
 }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -222,6 +224,52 @@ TEST_F(AnalysisCommandsTest, PolesAreNotRootsAndEndlessRootsAreSaid) {
   for (const auto& p : d->Points())
     if (p.Object == "f" && p.Nature == "racine") EXPECT_NEAR(p.WorldX, 0, 1e-12) << p.X.toStdString();
   EXPECT_TRUE(d->Summary->text().contains("et d'autres")) << d->Summary->text().toStdString();
+}
+
+// "Tracer une primitive": the dialog adds F to the document, refuses an
+// abscissa where f is not defined, and removes a primitive it lists.
+TEST_F(AnalysisCommandsTest, APrimitiveIsAddedRefusedAndRemoved) {
+  addFunction("ln(x)");
+  form->SelectIndex(0);
+  const struct {
+    const char* a;
+    bool added;
+    const char* says;
+  } cases[] = {
+      {"1", true, ""},
+      {"e", true, ""},
+      {"-1", false, "n'est pas définie en x = -1"},
+      {"deux", false, "n'est pas un nombre"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a);
+    asked.clear();
+    form->Analysis->RunPrimitiveDialog = [&](TPrimitiveDialog& d) {
+      d.EditA->setText(QString::fromUtf8(c.a));
+      d.accept();
+      return d.result();
+    };
+    EXPECT_EQ(form->Analysis->AddPrimitive(), c.added);
+    if (!c.added) {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_TRUE(asked[0].Text.contains(QString::fromUtf8(c.says))) << asked[0].Text.toStdString();
+    }
+  }
+  TGraphes& g = form->MyTraceurfx->Graphes();
+  ASSERT_EQ(g.Primitives.size(), 2u);
+  EXPECT_EQ(g.Primitives[0], (TPrimitive{0, 1}));
+  EXPECT_NEAR(g.Primitives[1].A, M_E, 1e-15);
+  EXPECT_TRUE(form->MyPage().Modified());
+  form->Analysis->RunPrimitiveDialog = [](TPrimitiveDialog& d) {
+    EXPECT_EQ(d.Existing->count(), 2);
+    d.Existing->setCurrentRow(0);
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("&Supprimer la primitive")) b->click();
+    return int(QDialog::Rejected);
+  };
+  form->Analysis->AddPrimitive();
+  ASSERT_EQ(g.Primitives.size(), 1u);
+  EXPECT_NEAR(g.Primitives[0].A, M_E, 1e-15);
 }
 
 } // namespace
