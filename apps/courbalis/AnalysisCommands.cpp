@@ -284,6 +284,39 @@ std::optional<double> typedNumber(const QString& text) {
     return std::nullopt;
   return static_cast<double>(answer.Value);
 }
+// The lower part of the area and primitive dialogs: the document's list of
+// them, the button that removes the one chosen (`items` being the
+// document's vector), the one that adds and "Fermer". Returns the list.
+template <class Items>
+QListWidget* documentList(QDialog& d, QVBoxLayout& v, TFormCourbalis& window, Items& items, const QString& title,
+                          const QString& removeText, const QString& addText, const std::function<void()>& refresh) {
+  v.addWidget(new QLabel(title + QStringLiteral(" :"), &d));
+  auto* list = new QListWidget(&d);
+  list->setAccessibleName(title);
+  list->setMaximumHeight(110);
+  v.addWidget(list);
+  auto* row = new QHBoxLayout;
+  auto* remove = new QPushButton(removeText, &d);
+  auto* ok = new QPushButton(addText, &d);
+  auto* cancel = new QPushButton(QStringLiteral("Fermer"), &d);
+  ok->setDefault(true);
+  row->addWidget(remove);
+  row->addStretch(1);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  v.addLayout(row);
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+  QObject::connect(remove, &QPushButton::clicked, &d, [list, &window, &items, refresh] {
+    const int r = list->currentRow();
+    if (r < 0 || r >= int(items.size())) return;
+    items.erase(items.begin() + r);
+    window.MyPage().SetModified(true);
+    window.MyTraceurfx->Redraw();
+    refresh();
+  });
+  return list;
+}
 } // namespace
 
 TAireDialog::TAireDialog(TFormCourbalis& window, bool between, QWidget* parent)
@@ -324,32 +357,8 @@ TAireDialog::TAireDialog(TFormCourbalis& window, bool between, QWidget* parent)
   form->addRow(QStringLiteral("Valeur :"), Value);
   auto* v = new QVBoxLayout(this);
   v->addLayout(form);
-  v->addWidget(new QLabel(QStringLiteral("Aires du document :"), this));
-  Existing = new QListWidget(this);
-  Existing->setAccessibleName(QStringLiteral("Aires du document"));
-  Existing->setMaximumHeight(110);
-  v->addWidget(Existing);
-  auto* row = new QHBoxLayout;
-  auto* remove = new QPushButton(QStringLiteral("&Supprimer l'aire"), this);
-  auto* ok = new QPushButton(QStringLiteral("&Ajouter"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Fermer"), this);
-  ok->setDefault(true);
-  row->addWidget(remove);
-  row->addStretch(1);
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  v->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(remove, &QPushButton::clicked, this, [this] {
-    const int r = Existing->currentRow();
-    auto& aires = Window_.MyTraceurfx->Graphes().Aires;
-    if (r < 0 || r >= int(aires.size())) return;
-    aires.erase(aires.begin() + r);
-    Window_.MyPage().SetModified(true);
-    Window_.MyTraceurfx->Redraw();
-    RefreshExisting();
-  });
+  Existing = documentList(*this, *v, window, window.MyTraceurfx->Graphes().Aires, QStringLiteral("Aires du document"),
+                          QStringLiteral("&Supprimer l'aire"), QStringLiteral("&Ajouter"), [this] { RefreshExisting(); });
   for (QComboBox* c : {First, Second}) connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshValue(); });
   for (QLineEdit* e : {EditA, EditB}) connect(e, &QLineEdit::textChanged, this, [this] { refreshValue(); });
   RefreshExisting();
@@ -439,32 +448,9 @@ TPrimitiveDialog::TPrimitiveDialog(TFormCourbalis& window, QWidget* parent) : QD
   form->addRow(QStringLiteral("Nulle en x = &a :"), EditA);
   auto* v = new QVBoxLayout(this);
   v->addLayout(form);
-  v->addWidget(new QLabel(QStringLiteral("Primitives du document :"), this));
-  Existing = new QListWidget(this);
-  Existing->setAccessibleName(QStringLiteral("Primitives du document"));
-  Existing->setMaximumHeight(110);
-  v->addWidget(Existing);
-  auto* row = new QHBoxLayout;
-  auto* remove = new QPushButton(QStringLiteral("&Supprimer la primitive"), this);
-  auto* ok = new QPushButton(QStringLiteral("&Tracer"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Fermer"), this);
-  ok->setDefault(true);
-  row->addWidget(remove);
-  row->addStretch(1);
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  v->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(remove, &QPushButton::clicked, this, [this] {
-    const int r = Existing->currentRow();
-    auto& primitives = Window_.MyTraceurfx->Graphes().Primitives;
-    if (r < 0 || r >= int(primitives.size())) return;
-    primitives.erase(primitives.begin() + r);
-    Window_.MyPage().SetModified(true);
-    Window_.MyTraceurfx->Redraw();
-    RefreshExisting();
-  });
+  Existing = documentList(*this, *v, window, window.MyTraceurfx->Graphes().Primitives,
+                          QStringLiteral("Primitives du document"), QStringLiteral("&Supprimer la primitive"),
+                          QStringLiteral("&Tracer"), [this] { RefreshExisting(); });
   RefreshExisting();
 }
 
