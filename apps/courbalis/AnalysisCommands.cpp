@@ -23,6 +23,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -357,12 +358,52 @@ TAireDialog::TAireDialog(TFormCourbalis& window, bool between, QWidget* parent)
   form->addRow(QStringLiteral("Valeur :"), Value);
   auto* v = new QVBoxLayout(this);
   v->addLayout(form);
+  auto* hint = new QLabel(QStringLiteral("Ou faites glisser la souris sur le graphique, de a jusqu'à b."), this);
+  hint->setWordWrap(true);
+  v->addWidget(hint);
+  window.MyTraceurfx->installEventFilter(this);
   Existing = documentList(*this, *v, window, window.MyTraceurfx->Graphes().Aires, QStringLiteral("Aires du document"),
                           QStringLiteral("&Supprimer l'aire"), QStringLiteral("&Ajouter"), [this] { RefreshExisting(); });
   for (QComboBox* c : {First, Second}) connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshValue(); });
   for (QLineEdit* e : {EditA, EditB}) connect(e, &QLineEdit::textChanged, this, [this] { refreshValue(); });
   RefreshExisting();
   refreshValue();
+}
+
+QString TAireDialog::abscissaAt(int pixelX) const {
+  const TTraceurfx& plot = *Window_.MyTraceurfx;
+  const double x = plot.Plane().PixelToWorld(pixelX, 0).x();
+  // As many decimals as one pixel tells apart, and no more.
+  const int decimals = std::clamp(static_cast<int>(std::ceil(std::log10(std::max(plot.Plane().ScaleX(), 1e-300)))), 0, 12);
+  const QString text = QString::number(x, 'f', decimals);
+  return text.toDouble() == 0 ? QStringLiteral("0") : text;
+}
+
+bool TAireDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Window_.MyTraceurfx || !isVisible()) return QDialog::eventFilter(watched, event);
+  const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+  if (!mouse) return QDialog::eventFilter(watched, event);
+  const int x = static_cast<int>(mouse->position().x());
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+    if (mouse->button() != Qt::LeftButton) break;
+    Dragging_ = true;
+    EditA->setText(abscissaAt(x));
+    EditB->setText(abscissaAt(x));
+    return true;
+  case QEvent::MouseMove:
+    if (!Dragging_) break;
+    EditB->setText(abscissaAt(x));
+    return true;
+  case QEvent::MouseButtonRelease:
+    if (!Dragging_ || mouse->button() != Qt::LeftButton) break;
+    Dragging_ = false;
+    EditB->setText(abscissaAt(x));
+    return true;
+  default:
+    break;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool TAireDialog::Current(TAire& aire, QString& refusal) const {
@@ -504,7 +545,11 @@ TAnalysisCommands::TAnalysisCommands(TFormCourbalis& window) : QObject(&window),
   RunPrimitiveDialog = [](TPrimitiveDialog& d) { return d.exec(); };
   connect(AireSous, &QAction::triggered, this, [this] { AddAire(false); });
   connect(AireEntre, &QAction::triggered, this, [this] { AddAire(true); });
-  RunAireDialog = [](TAireDialog& d) { return d.exec(); };
+  RunAireDialog = [](TAireDialog& d) {
+    d.show();
+    d.raise();
+    return 0;
+  };
   connect(PointsRemarquables, &QAction::triggered, this, [this] { ShowPoints(); });
   connect(Tangente, &QAction::triggered, this, [this] { AddTangent(false); });
   connect(Normale, &QAction::triggered, this, [this] { AddTangent(true); });
@@ -583,9 +628,11 @@ bool TAnalysisCommands::AddPrimitive() {
 }
 
 bool TAnalysisCommands::AddAire(bool between) {
-  TAireDialog d(Window_, between, &Window_);
+  // Not modal: the plot takes the drag that chooses a and b.
+  auto* d = new TAireDialog(Window_, between, &Window_);
+  connect(d, &QDialog::finished, d, &QObject::deleteLater);
   const size_t before = Window_.MyTraceurfx->Graphes().Aires.size();
-  RunAireDialog(d);
+  RunAireDialog(*d);
   return Window_.MyTraceurfx->Graphes().Aires.size() > before;
 }
 

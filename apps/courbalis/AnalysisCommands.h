@@ -112,8 +112,15 @@ public:
   void accept() override;
   void RefreshExisting();
 
+protected:
+  // While the dialog is open, a drag with the left button on the plot
+  // chooses a and b.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void refreshValue();
+  QString abscissaAt(int pixelX) const;
+  bool Dragging_ = false;
   TFormCourbalis& Window_;
   std::vector<int> Functions_; // the document's functions, by index
 };

@@ -128,8 +128,10 @@ TFormCourbalis::TFormCourbalis(const QString& settingsPath, const QStringList& a
   MyTraceurfx->SetYmax(5);
   MyTraceurfx->SetAutoGrad(true);
   MyTraceurfx->SetSuspended(false);
-  // A click on the plot gives it the keys, so that F1 there opens the plot's help.
-  MyTraceurfx->setFocusPolicy(Qt::ClickFocus);
+  // A click, or Tab, gives the plot the keys: F1 there opens the plot's help,
+  // and the arrows, + and - move and zoom the view without a mouse.
+  MyTraceurfx->setFocusPolicy(Qt::StrongFocus);
+  MyTraceurfx->setAccessibleName(QStringLiteral("Graphique"));
 
   installEditors();
   buildActions();

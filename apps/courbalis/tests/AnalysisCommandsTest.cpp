@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -270,6 +271,39 @@ TEST_F(AnalysisCommandsTest, APrimitiveIsAddedRefusedAndRemoved) {
   form->Analysis->AddPrimitive();
   ASSERT_EQ(g.Primitives.size(), 1u);
   EXPECT_NEAR(g.Primitives[0].A, M_E, 1e-15);
+}
+
+// The area dialog stays open beside the plot: a drag on the plot chooses a
+// and b, to the pixel, and "Ajouter" hatches that area.
+TEST_F(AnalysisCommandsTest, AnAreaIsChosenByDraggingOnThePlot) {
+  addFunction("x^2");
+  form->show();
+  form->MyTraceurfx->SetXmin(-5);
+  form->MyTraceurfx->SetXmax(5);
+  form->SelectIndex(0);
+  TAireDialog* dialog = nullptr;
+  form->Analysis->RunAireDialog = [&](TAireDialog& d) {
+    dialog = &d;
+    d.show();
+    return 0;
+  };
+  form->Analysis->AddAire(false);
+  ASSERT_TRUE(dialog);
+  TTraceurfx* plot = form->MyTraceurfx;
+  const QPoint from = plot->Plane().WorldToPixel(-1, 0), to = plot->Plane().WorldToPixel(2, 0);
+  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(plot, (from + to) / 2);
+  QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+  const double a = dialog->EditA->text().toDouble(), b = dialog->EditB->text().toDouble();
+  const double pixel = 1 / plot->Plane().ScaleX();
+  EXPECT_NEAR(a, -1, pixel) << dialog->EditA->text().toStdString();
+  EXPECT_NEAR(b, 2, pixel) << dialog->EditB->text().toStdString();
+  EXPECT_EQ(plot->Bounds().Xmin, -5); // the drag did not move the view
+  dialog->accept();
+  ASSERT_EQ(plot->Graphes().Aires.size(), 1u);
+  EXPECT_EQ(plot->Graphes().Aires[0].A, a);
+  EXPECT_EQ(plot->Graphes().Aires[0].B, b);
+  EXPECT_TRUE(form->MyPage().Modified());
 }
 
 } // namespace
