@@ -487,7 +487,7 @@ void TTraceurfx::renderWith(QPainter* painter, bool keepBase) {
   if (DrawUnder) DrawUnder(Plane_);
   Graphes_.DrawAll();
   if (keepBase) {
-    OverBaseValid_ = DrawOver != nullptr;
+    OverBaseValid_ = DrawOver != nullptr && KeepOverBase;
     if (OverBaseValid_) {
       // Copied into the picture kept from the last time: a rendering then
       // allocates nothing more. The raster painter writes straight into the

@@ -152,6 +152,9 @@ public:
   // left them, without drawing the objects again: for a mark that follows the
   // mouse. A full Redraw when there is no such rendering to start from.
   void RedrawOver();
+  // Whether renderings keep what RedrawOver starts from: a copy of the whole
+  // picture at every redraw, so only while a mark follows the mouse.
+  bool KeepOverBase = false;
   // Draws the frame and every object into the off-screen picture.
   void Render();
   // Draws background, axes, graduation, grid and labels with this control's
@@ -329,7 +332,7 @@ private:
   // the picture as it is before DrawOver in OverBase_ (the on-screen picture).
   void renderWith(QPainter* painter, bool keepBase = false);
   // The on-screen picture before DrawOver, for RedrawOver; kept only while
-  // DrawOver is set.
+  // DrawOver is set and KeepOverBase asks for it.
   QImage OverBase_;
   bool OverBaseValid_ = false;
   // The earlier views, most recent last; PreviousBounds_ is the one to go

@@ -112,6 +112,7 @@ void TTraceMode::SetOn(bool on) {
   }
   On_ = on;
   TTraceurfx& plot = *Window_.MyTraceurfx;
+  plot.KeepOverBase = on;
   if (on) {
     if (QAction* tool = Window_.CurrentTool(); tool && tool->isChecked()) tool->trigger();
     SavedPanel_ = Window_.Panelxy->text();

@@ -316,6 +316,12 @@ TEST_F(NavigationTest, RedrawOverRepaintsOnlyTheTopLayer) {
     const QPoint p = plan.WorldToPixel(markX, 0);
     plan.Canvas->ellipse(p.x() - 6, p.y() - 6, p.x() + 7, p.y() + 7);
   };
+  // Kept only on request: the copy costs the whole picture at every redraw.
+  plot->Redraw();
+  plot->RedrawOver();
+  EXPECT_EQ(under, 2) << "nothing kept: a full rendering";
+  under = 0;
+  plot->KeepOverBase = true;
   plot->Redraw();
   const QImage first = plot->Drawing().copy();
   const QImage shared = plot->Drawing();
