@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QWheelEvent>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -96,6 +97,52 @@ void BM_TraceurfxRedraw(benchmark::State& state) {
       static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TraceurfxRedraw)->Unit(benchmark::kMillisecond);
+
+// One notch of the mouse wheel over the same plot: the zoom around the cursor
+// and the redraw it brings, alternately in and out so that the view stays.
+void BM_TraceurfxWheelZoom(benchmark::State& state) {
+  TTraceurfx plot;
+  plot.resize(1920, 1080);
+  plot.show();
+  QCoreApplication::processEvents();
+  plot.ApplyBounds({-9.6, 9.6, -5.4, 5.4});
+  plot.SetShowGrille(true);
+  for (const char* formula : TypicalFormulas) {
+    TFonction* f = plot.Graphes().AddFonction(std::make_unique<TFonction>());
+    f->SetFormula(formula);
+    f->Pen.Width = 2;
+  }
+  plot.Redraw();
+  const QPointF at(700, 400);
+  int notch = 120;
+  for (auto _ : state) {
+    QWheelEvent wheel(at, plot.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&plot, &wheel);
+    notch = -notch;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TraceurfxWheelZoom)->Unit(benchmark::kMillisecond);
+
+// What the table of values computes: 10,000 values of a function from a
+// first value by a step (x = first + i·step, the domain looked at first).
+void BM_TableOfValues10000(benchmark::State& state) {
+  TFonction f;
+  f.SetFormula("sin(x)*x^2-3");
+  const double first = -5, step = 0.001;
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < 10000; ++i) {
+      const double x = first + i * step;
+      if (!f.InDomain(x)) continue;
+      const double y = f.Eval(x);
+      if (!f.Evaluator.Error) sum += y;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TableOfValues10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
