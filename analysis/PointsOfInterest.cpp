@@ -42,7 +42,8 @@ struct Grid {
   int indexOf(double x) const {
     if (!(x >= Lo && x <= Hi) || !(Hi > Lo)) return -1;
     const double t = (x - Lo) / (Hi - Lo) * N;
-    const long j = std::lround(t);
+    // t >= 0: rounding to nearest without a library call.
+    const long j = static_cast<long>(t + 0.5);
     if (j < 0 || j > N) return -1;
     const double at = X[static_cast<size_t>(j)];
     if (at == x) return static_cast<int>(j);
@@ -504,8 +505,8 @@ private:
     return r;
   }
 
-  // The zeros of d over [lo, hi]. With the grid (which spans [lo, hi]; d at
-  // its samples in values_ and oks_, from keep), the root search runs only
+  // The zeros of d over [lo, hi]. With the grid (which spans [lo, hi]; the
+  // samples of d worth a look in hits_, from keep), the root search runs only
   // around the samples where it could find something: a
   // sign change, a zero, a smallest |d| between two larger ones of its sign
   // (a root touched), an end of the domain. Elsewhere it would scan and
@@ -518,69 +519,33 @@ private:
       all = search(d, lo, hi, search_.Samples, maxZeros);
     } else {
       const int n = grid->N;
-      const std::vector<double>& v = values_;
-      const std::vector<char>& ok = oks_;
-      std::vector<char>& mark = marks_;
-      // First the samples that may hold something (without a branch per
-      // sample: most hold nothing), then every sample within Margin of one.
-      std::vector<int>& hit = hits_;
-      hit.clear();
-      std::vector<char>& flag = flags_;
-      flag.assign(static_cast<size_t>(n) + 1, 0);
-      auto look = [&](int j) {
-        const size_t u = size_t(j);
-        const size_t l = j > 0 ? u - 1 : u, r = j < n ? u + 1 : u;
-        const double y = v[u], yl = v[l], yr = v[r];
-        const bool here = ok[u], left = ok[l], right = ok[r];
-        const bool edge = here != left || here != right;
-        const bool zero = here && y == 0;
-        const bool change = here && right && (y < 0) != (yr < 0) && yr != 0 && !breaks_[u];
-        const bool touch = here && left && right && (y < 0) == (yl < 0) && (y < 0) == (yr < 0) &&
-                           std::fabs(y) < std::fabs(yl) && std::fabs(y) <= std::fabs(yr);
-        return edge || zero || change || touch;
+      // Samples within Margin of a flagged one, as runs: the windows
+      // searched (hits_ is in increasing order).
+      int from = 0, to = -1;
+      auto window = [&](int j, int k) {
+        if (k <= j) return true;
+        const int left = maxZeros - static_cast<int>(all.Zeros.size());
+        if (left <= 0) {
+          all.More = true;
+          return false;
+        }
+        RootsResult r = search(d, grid->X[size_t(j)], grid->X[size_t(k)], k - j, left);
+        all.More = all.More || r.More;
+        all.Zeros.insert(all.Zeros.end(), r.Zeros.begin(), r.Zeros.end());
+        return true;
       };
-      flag[0] = look(0);
-      flag[size_t(n)] = look(n);
-      const double* vv = v.data();
-      const char* oo = ok.data();
-      const char* bb = breaks_.data();
-      char* ff = flag.data();
-      for (int j = 1; j < n; ++j) {
-        const double y = vv[j], yl = vv[j - 1], yr = vv[j + 1];
-        const int here = oo[j], left = oo[j - 1], right = oo[j + 1];
-        const int neg = y < 0, negl = yl < 0, negr = yr < 0;
-        const int edge = (here ^ left) | (here ^ right);
-        const int zero = here & (y == 0);
-        const int change = here & right & (neg ^ negr) & (yr != 0) & (bb[j] == 0);
-        const int touch = here & left & right & ((neg ^ negl) == 0) & ((neg ^ negr) == 0) &
-                          (std::fabs(y) < std::fabs(yl)) & (std::fabs(y) <= std::fabs(yr));
-        ff[j] = static_cast<char>(edge | zero | change | touch);
-      }
-      for (int j = 0; j <= n; ++j)
-        if (ff[j]) hit.push_back(j);
-      mark.assign(static_cast<size_t>(n) + 1, 0);
-      for (int j : hit)
-        std::fill(mark.begin() + std::max(j - Margin, 0), mark.begin() + std::min(j + Margin, n) + 1, 1);
-      for (int j = 0; j <= n && !budget_.Spent;) {
-        if (!mark[size_t(j)]) {
-          ++j;
+      bool going = true;
+      for (int h : hits_) {
+        const int a = std::max(h - Margin, 0), b = std::min(h + Margin, n);
+        if (to >= from && a <= to + 1) {
+          to = std::max(to, b);
           continue;
         }
-        int k = j;
-        while (k < n && mark[size_t(k + 1)])
-          ++k;
-        if (k > j) {
-          const int left = maxZeros - static_cast<int>(all.Zeros.size());
-          if (left <= 0) {
-            all.More = true;
-            break;
-          }
-          RootsResult r = search(d, grid->X[size_t(j)], grid->X[size_t(k)], k - j, left);
-          all.More = all.More || r.More;
-          all.Zeros.insert(all.Zeros.end(), r.Zeros.begin(), r.Zeros.end());
-        }
-        j = k + 1;
+        if (to >= from && (budget_.Spent || !(going = window(from, to)))) break;
+        from = a;
+        to = b;
       }
+      if (going && to >= from && !budget_.Spent) window(from, to);
       if (static_cast<int>(all.Zeros.size()) > maxZeros) {
         all.Zeros.resize(size_t(maxZeros));
         all.More = true;
@@ -618,14 +583,15 @@ private:
       const double x = z.Lo;
       // d keeps its sign on both sides and grows away from the root, as a
       // smooth curve does (not an oscillation faster than the scan).
+      // Most zeros are crossings, told from the outer pair alone.
       long double left, right, nearLeft, nearRight, sa, sb;
-      if (!d(x - delta, left) || !d(x + delta, right) || !d(x - delta / 4, nearLeft) ||
-          !d(x + delta / 4, nearRight))
+      if (!d(x - delta, left) || !d(x + delta, right) || left == 0 || right == 0 || (right < 0) != (left < 0))
+        continue;
+      if (!d(x - delta / 4, nearLeft) || !d(x + delta / 4, nearRight))
         continue;
       const bool negative = left < 0;
-      if (left == 0 || right == 0 || nearLeft == 0 || nearRight == 0 || (right < 0) != negative ||
-          (nearLeft < 0) != negative || (nearRight < 0) != negative || std::fabs(nearLeft) >= std::fabs(left) ||
-          std::fabs(nearRight) >= std::fabs(right))
+      if (nearLeft == 0 || nearRight == 0 || (nearLeft < 0) != negative || (nearRight < 0) != negative ||
+          std::fabs(nearLeft) >= std::fabs(left) || std::fabs(nearRight) >= std::fabs(right))
         continue;
       if (!slopeAt(eval, x - delta, h, sa) || !slopeAt(eval, x + delta, h, sb) || sa == 0 || sb == 0 ||
           (sa < 0) == (sb < 0))
@@ -650,17 +616,23 @@ private:
   // other curve).
   void keep(const Curve& f, const Curve* g, const PlotObject* line, const std::vector<char>* gBreaks) {
     const size_t count = f.Y.size();
-    values_.resize(count);
-    oks_.resize(count);
-    breaks_.assign(count, 0);
-    for (size_t j = 0; j < f.Breaks.size() && j < count; ++j)
-      breaks_[j] = f.Breaks[j] || (gBreaks && j < gBreaks->size() && (*gBreaks)[j]);
+    const int n = static_cast<int>(count) - 1;
+    // The breaks of both, without a copy when each has one per sample.
+    noBreaks_.resize(count, 0);
+    const char* fb = f.Breaks.size() == count ? f.Breaks.data() : noBreaks_.data();
+    const char* gb = gBreaks && gBreaks->size() == count ? gBreaks->data() : noBreaks_.data();
+    if ((!f.Breaks.empty() && f.Breaks.size() != count) || (gBreaks && !gBreaks->empty() && gBreaks->size() != count)) {
+      breaks_.assign(count, 0);
+      for (size_t j = 0; j < f.Breaks.size() && j < count; ++j)
+        breaks_[j] = f.Breaks[j] || (gBreaks && j < gBreaks->size() && (*gBreaks)[j]);
+      fb = breaks_.data();
+      gb = noBreaks_.data();
+    }
     // One loop per kind, without a branch per sample. A difference too
     // small for doubles to be sure of its sign is a zero to look at closely.
+    // The values at samples where either is undefined are never looked at.
     const double* y = f.YD.data();
     const char* fok = f.Ok.data();
-    double* v = values_.data();
-    char* ok = oks_.data();
     auto differ = [](double a, double b) {
       const double d = a - b;
       return std::fabs(d) > 1e-13 * (std::fabs(a) + std::fabs(b)) ? d : 0.0;
@@ -668,30 +640,68 @@ private:
     if (g) {
       const double* z = g->YD.data();
       const char* gok = g->Ok.data();
-      for (size_t j = 0; j < count; ++j) {
-        ok[j] = static_cast<char>(fok[j] & gok[j]);
-        v[j] = ok[j] ? differ(y[j], z[j]) : 0.0;
-      }
+      flag(n, [=](int j, double& v) {
+        v = differ(y[j], z[j]);
+        return fok[j] & gok[j];
+      }, fb, gb);
     } else if (line) {
       const double* x = f.grid().X.data();
       const double a = -line->A / line->B, c = -line->C / line->B;
-      for (size_t j = 0; j < count; ++j) {
-        ok[j] = fok[j];
-        v[j] = ok[j] ? differ(y[j], a * x[j] + c) : 0.0;
-      }
+      flag(n, [=](int j, double& v) {
+        v = differ(y[j], a * x[j] + c);
+        return static_cast<int>(fok[j]);
+      }, fb, gb);
     } else {
-      for (size_t j = 0; j < count; ++j) {
-        ok[j] = fok[j];
-        v[j] = y[j];
-      }
+      flag(n, [=](int j, double& v) {
+        v = y[j];
+        return static_cast<int>(fok[j]);
+      }, fb, gb);
     }
+  }
+
+  // Whether a sample may hold something, from its value (here, ok) and its
+  // neighbours' (an end is its own neighbour).
+  static int look(double yl, double y, double yr, int left, int here, int right, int brk) {
+    const int neg = y < 0, negl = yl < 0, negr = yr < 0;
+    const int edge = (here ^ left) | (here ^ right);
+    const int zero = here & (y == 0);
+    const int change = here & right & (neg ^ negr) & (yr != 0) & (brk == 0);
+    const int touch = here & left & right & ((neg ^ negl) == 0) & ((neg ^ negr) == 0) &
+                      (std::fabs(y) < std::fabs(yl)) & (std::fabs(y) <= std::fabs(yr));
+    return edge | zero | change | touch;
+  }
+
+  // hits_: the samples 0..n that may hold a zero of the values given (a
+  // sign change, a zero, a smallest |d| between two larger ones of its sign
+  // (a root touched), an end of the domain), in one pass without a branch
+  // per sample: most hold nothing.
+  template <class Value>
+  void flag(int n, const Value& value, const char* fb, const char* gb) {
+    hits_.clear();
+    if (n < 1) {
+      double y;
+      const int here = value(0, y);
+      if (look(y, y, y, here, here, here, fb[0] | gb[0])) hits_.push_back(0);
+      return;
+    }
+    double y, yr;
+    int here = value(0, y), right = value(1, yr);
+    if (look(y, y, yr, here, here, right, fb[0] | gb[0])) hits_.push_back(0);
+    for (int j = 1; j < n; ++j) {
+      const double yl = y;
+      const int left = here;
+      y = yr;
+      here = right;
+      right = value(j + 1, yr);
+      if (look(yl, y, yr, left, here, right, fb[j] | gb[j])) hits_.push_back(j);
+    }
+    if (look(y, yr, yr, here, right, right, fb[n] | gb[n])) hits_.push_back(n);
   }
 
   // Samples searched on each side of one that may hold a zero: as far as
   // the root search looks around a sign change for a finer scan.
   static constexpr int Margin = 3;
-  std::vector<double> values_;
-  std::vector<char> oks_, marks_, breaks_, flags_;
+  std::vector<char> breaks_, noBreaks_;
   std::vector<int> hits_;
 
   // Where the curve alone changes sign between two samples with no root
