@@ -34,6 +34,7 @@ struct Grid {
     for (int j = 0; j <= N; ++j)
       X[static_cast<size_t>(j)] = j == N ? hi : static_cast<double>(a + each * j);
     Slack = 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(lo), std::fabs(hi));
+    Scale = N / (hi - lo);
   }
   double step() const { return (Hi - Lo) / N; }
   // The index of x when it is one of the samples, else -1. A search over
@@ -41,7 +42,9 @@ struct Grid {
   // doubles apart is the same sample.
   int indexOf(double x) const {
     if (!(x >= Lo && x <= Hi) || !(Hi > Lo)) return -1;
-    const double t = (x - Lo) / (Hi - Lo) * N;
+    // Off by a rounding from the quotient at most: only a position halfway
+    // between two samples could round either way, and it matches neither.
+    const double t = std::isfinite(Scale) ? (x - Lo) * Scale : (x - Lo) / (Hi - Lo) * N;
     // t >= 0: rounding to nearest without a library call.
     const long j = static_cast<long>(t + 0.5);
     if (j < 0 || j > N) return -1;
@@ -52,6 +55,7 @@ struct Grid {
     return std::fabs(at - x) <= Slack ? static_cast<int>(j) : -1;
   }
   double Slack = 0;
+  double Scale = 0; // samples per unit of x
 };
 
 // Counts evaluations against one budget for the whole analysis, so that a
@@ -86,6 +90,10 @@ public:
       Ok[j] = vouched[j] ? std::isfinite(Y[j]) : direct(grid_.X[j], Y[j]);
       YD[j] = Ok[j] ? static_cast<double>(Y[j]) : 0;
     }
+    OkBefore.resize(count + 1);
+    OkBefore[0] = 0;
+    for (size_t j = 0; j < count; ++j)
+      OkBefore[j + 1] = OkBefore[j] + (Ok[j] != 0);
   }
 
   // f(x) for x in [Lo, Hi] where f is defined and finite.
@@ -130,6 +138,9 @@ public:
   // Breaks[j]: the curve changes sign between samples j and j + 1 without
   // a root there (a pole or a jump, which the root search turned down).
   std::vector<char> Breaks;
+  // Counts of the samples before j that are defined, and of the breaks
+  // before j: whole stretches of samples told alike at a glance.
+  std::vector<int> OkBefore, BreaksBefore;
 
 private:
   Grid grid_;
@@ -213,15 +224,21 @@ public:
     struct Run {
       int From, To;
     };
-    std::vector<Run> runs;
-    runs.reserve(static_cast<size_t>(n) + 1);
-    for (int j = 0; j <= n;) {
-      int k = j;
-      if (c_.Ok[size_t(j)])
-        while (k < n && c_.Ok[size_t(k + 1)] && c_.YD[size_t(k + 1)] == c_.YD[size_t(j)])
-          ++k;
-      runs.push_back({j, k});
-      j = k + 1;
+    std::vector<Run> runs(static_cast<size_t>(n) + 1);
+    {
+      // Written in place: one per sample on most curves.
+      const char* ok = c_.Ok.data();
+      const double* yd = c_.YD.data();
+      size_t count = 0;
+      for (int j = 0; j <= n;) {
+        int k = j;
+        if (ok[j])
+          while (k < n && ok[k + 1] && yd[k + 1] == yd[j])
+            ++k;
+        runs[count++] = {j, k};
+        j = k + 1;
+      }
+      runs.resize(count);
     }
     // candidate[r]: +1 a maximum, -1 a minimum among the samples.
     std::vector<signed char> candidate(runs.size(), 0);
@@ -628,9 +645,19 @@ private:
       fb = breaks_.data();
       gb = noBreaks_.data();
     }
-    // One loop per kind, without a branch per sample. A difference too
-    // small for doubles to be sure of its sign is a zero to look at closely.
-    // The values at samples where either is undefined are never looked at.
+    // Stretches of samples where both are defined with no break can be told
+    // from the values alone (and those where either is undefined hold
+    // nothing); not when the breaks had to be gathered above.
+    Stretches st;
+    st.FOk = f.OkBefore.data();
+    st.GOk = g ? g->OkBefore.data() : nullptr;
+    st.FBreaks = f.BreaksBefore.size() == count + 1 ? f.BreaksBefore.data() : nullptr;
+    st.GBreaks = g && g->BreaksBefore.size() == count + 1 ? g->BreaksBefore.data() : nullptr;
+    st.Usable = f.OkBefore.size() == count + 1 && (!g || g->OkBefore.size() == count + 1) &&
+                (f.Breaks.empty() || st.FBreaks) && (!g || g->Breaks.empty() || st.GBreaks) && fb != breaks_.data();
+    // A difference too small for doubles to be sure of its sign is a zero to
+    // look at closely. The values at samples where either is undefined are
+    // never looked at.
     const double* y = f.YD.data();
     const char* fok = f.Ok.data();
     auto differ = [](double a, double b) {
@@ -640,24 +667,29 @@ private:
     if (g) {
       const double* z = g->YD.data();
       const char* gok = g->Ok.data();
-      flag(n, [=](int j, double& v) {
-        v = differ(y[j], z[j]);
-        return fok[j] & gok[j];
-      }, fb, gb);
+      auto value = [=](int j) { return differ(y[j], z[j]); };
+      flag(n, value, [=](int j) { return fok[j] & gok[j]; }, fb, gb, st);
     } else if (line) {
       const double* x = f.grid().X.data();
       const double a = -line->A / line->B, c = -line->C / line->B;
-      flag(n, [=](int j, double& v) {
-        v = differ(y[j], a * x[j] + c);
-        return static_cast<int>(fok[j]);
-      }, fb, gb);
+      auto value = [=](int j) { return differ(y[j], a * x[j] + c); };
+      flag(n, value, [=](int j) { return static_cast<int>(fok[j]); }, fb, gb, st);
     } else {
-      flag(n, [=](int j, double& v) {
-        v = y[j];
-        return static_cast<int>(fok[j]);
-      }, fb, gb);
+      auto value = [=](int j) { return y[j]; };
+      flag(n, value, [=](int j) { return static_cast<int>(fok[j]); }, fb, gb, st);
     }
   }
+
+  // Two doubles and their comparison masks: vectors of GCC and clang alike,
+  // whatever the processor (without these the compiler takes the samples
+  // one by one).
+  using Doubles = double __attribute__((vector_size(16)));
+  using Masks = std::int64_t __attribute__((vector_size(16)));
+
+  struct Stretches {
+    const int *FOk = nullptr, *GOk = nullptr, *FBreaks = nullptr, *GBreaks = nullptr;
+    bool Usable = false;
+  };
 
   // Whether a sample may hold something, from its value (here, ok) and its
   // neighbours' (an end is its own neighbour).
@@ -673,29 +705,73 @@ private:
 
   // hits_: the samples 0..n that may hold a zero of the values given (a
   // sign change, a zero, a smallest |d| between two larger ones of its sign
-  // (a root touched), an end of the domain), in one pass without a branch
-  // per sample: most hold nothing.
-  template <class Value>
-  void flag(int n, const Value& value, const char* fb, const char* gb) {
+  // (a root touched), an end of the domain). Most samples hold nothing: they
+  // are looked at a block at a time, without a branch per sample, where the
+  // block and its two neighbours are all defined with no break.
+  template <class Value, class Defined>
+  void flag(int n, const Value& value, const Defined& defined, const char* fb, const char* gb,
+            const Stretches& st) {
     hits_.clear();
-    if (n < 1) {
-      double y;
-      const int here = value(0, y);
-      if (look(y, y, y, here, here, here, fb[0] | gb[0])) hits_.push_back(0);
-      return;
-    }
-    double y, yr;
-    int here = value(0, y), right = value(1, yr);
-    if (look(y, y, yr, here, here, right, fb[0] | gb[0])) hits_.push_back(0);
-    for (int j = 1; j < n; ++j) {
-      const double yl = y;
-      const int left = here;
-      y = yr;
-      here = right;
-      right = value(j + 1, yr);
+    auto one = [&](int j) {
+      const double y = value(j);
+      const int here = defined(j);
+      const double yl = j > 0 ? value(j - 1) : y, yr = j < n ? value(j + 1) : y;
+      const int left = j > 0 ? defined(j - 1) : here, right = j < n ? defined(j + 1) : here;
       if (look(yl, y, yr, left, here, right, fb[j] | gb[j])) hits_.push_back(j);
+    };
+    one(0);
+    if (n < 1) return;
+    constexpr int Block = 64;
+    static_assert(Block % 2 == 0, "the blocks are taken two samples at a time");
+    int j = 1;
+    while (j < n) {
+      const int end = std::min(j + Block, n); // samples j .. end - 1
+      if (st.Usable && end - j == Block) {
+        // Samples j - 1 .. end.
+        const int fOk = st.FOk[end + 1] - st.FOk[j - 1];
+        const int gOk = st.GOk ? st.GOk[end + 1] - st.GOk[j - 1] : Block + 2;
+        if (fOk == 0 || gOk == 0) {
+          j = end;
+          continue;
+        }
+        const int breaks = (st.FBreaks ? st.FBreaks[end] - st.FBreaks[j] : 0) +
+                           (st.GBreaks ? st.GBreaks[end] - st.GBreaks[j] : 0);
+        if (fOk == Block + 2 && gOk == Block + 2 && breaks == 0) {
+          double v[Block + 2], m[Block + 2];
+          for (int i = 0; i < Block + 2; ++i) {
+            v[i] = value(j - 1 + i);
+            m[i] = std::fabs(v[i]);
+          }
+          // look() with every sample defined and no break, two samples at
+          // a time: -1 in hit where a sample may hold something.
+          std::int64_t hit[Block];
+          Masks any = {0, 0};
+          const Doubles zero = {0, 0};
+          for (int i = 0; i < Block; i += 2) {
+            Doubles yl, y, yr, ml, my, mr;
+            std::memcpy(&yl, v + i, sizeof yl);
+            std::memcpy(&y, v + i + 1, sizeof y);
+            std::memcpy(&yr, v + i + 2, sizeof yr);
+            std::memcpy(&ml, m + i, sizeof ml);
+            std::memcpy(&my, m + i + 1, sizeof my);
+            std::memcpy(&mr, m + i + 2, sizeof mr);
+            const Masks neg = y < zero, negl = yl < zero, negr = yr < zero;
+            const Masks h = (my == zero) | ((neg ^ negr) & (mr != zero)) |
+                            (~((neg ^ negl) | (neg ^ negr)) & (my < ml) & (my <= mr));
+            std::memcpy(hit + i, &h, sizeof h);
+            any |= h;
+          }
+          if (any[0] | any[1])
+            for (int i = 0; i < Block; ++i)
+              if (hit[i]) hits_.push_back(j + i);
+          j = end;
+          continue;
+        }
+      }
+      for (; j < end; ++j)
+        one(j);
     }
-    if (look(y, yr, yr, here, right, right, fb[n] | gb[n])) hits_.push_back(n);
+    one(n);
   }
 
   // Samples searched on each side of one that may hold a zero: as far as
@@ -712,12 +788,21 @@ private:
     size_t r = 0;
     for (int j = 0; j < g.N; ++j) {
       const size_t u = size_t(j);
-      if (!c.Ok[u] || !c.Ok[u + 1] || c.Y[u] == 0 || c.Y[u + 1] == 0 || (c.Y[u] < 0) == (c.Y[u + 1] < 0)) continue;
+      if (!c.Ok[u] || !c.Ok[u + 1]) continue;
+      // The rounded values tell the sign when neither rounded to 0 (most
+      // samples); the 80-bit ones otherwise.
+      const double a = c.YD[u], b = c.YD[u + 1];
+      if (a != 0 && b != 0 && (a < 0) == (b < 0)) continue;
+      if (c.Y[u] == 0 || c.Y[u + 1] == 0 || (c.Y[u] < 0) == (c.Y[u + 1] < 0)) continue;
       while (r < roots.Zeros.size() && roots.Zeros[r].Hi < g.X[u])
         ++r;
       const bool root = r < roots.Zeros.size() && roots.Zeros[r].Lo <= g.X[u + 1];
       c.Breaks[u] = !root && !roots.More;
     }
+    c.BreaksBefore.resize(c.Breaks.size() + 1);
+    c.BreaksBefore[0] = 0;
+    for (size_t j = 0; j < c.Breaks.size(); ++j)
+      c.BreaksBefore[j + 1] = c.BreaksBefore[j] + (c.Breaks[j] != 0);
   }
 
   void function(int i, double lo, double hi) {

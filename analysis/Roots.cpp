@@ -100,13 +100,31 @@ private:
   // oscillation outrunning it at its right end (and says so on return for
   // this one's right end).
   int scan(double lo, double hi, int n, int depth, bool& carry) {
-    std::vector<Sample> s(static_cast<size_t>(n) + 1);
+    // Most scans are short (the finer ones, the windows of the points of
+    // interest, which run by the hundred): those keep their samples and
+    // marks on the stack.
+    constexpr int Short = 32;
+    Sample shortSamples[Short + 1];
+    char shortMarks[5 * Short + 1];
+    std::vector<Sample> longSamples;
+    std::vector<char> longMarks;
+    if (n > Short) {
+      longSamples.resize(static_cast<size_t>(n) + 1);
+      longMarks.resize(5 * static_cast<size_t>(n) + 1);
+    }
+    Sample* const s = n > Short ? longSamples.data() : shortSamples;
+    char* const marks = n > Short ? longMarks.data() : shortMarks;
+    std::memset(marks, 0, 5 * static_cast<size_t>(n) + 1);
     const long double a = lo, width = static_cast<long double>(hi) - lo;
     for (int j = 0; j <= n; ++j) {
       const double x = j == n ? hi : static_cast<double>(a + width * j / n);
       s[j] = sample(x);
     }
-    std::vector<char> crossing(static_cast<size_t>(n), 0), dense(static_cast<size_t>(n), 0);
+    char* const crossing = marks;
+    char* const dense = crossing + n;
+    char* const rough = dense + n; // n + 1 of them
+    char* const finer = rough + n + 1;
+    char* const done = finer + n;
     for (int j = 0; j < n; ++j) // a sign change between samples j and j + 1
       crossing[j] = s[j].signed_() && s[j + 1].signed_() && signOf(s[j].Y) != signOf(s[j + 1].Y);
     // Sign changes on both sides of a sample: the scan is about as fine as
@@ -116,7 +134,6 @@ private:
     // Where three samples do not look like a smooth curve (the middle one
     // strays from its neighbours' mean by half their size, or one of them is
     // undefined) the scan may be too coarse for what lies between them.
-    std::vector<char> rough(static_cast<size_t>(n) + 1, 0);
     for (int i = 1; i < n; ++i) {
       if (!s[i - 1].Ok || !s[i].Ok || !s[i + 1].Ok) {
         rough[i] = 1;
@@ -131,7 +148,6 @@ private:
     // scan, and where the curve is rough next to a sign change. Roughness
     // carries the finer scan along to its neighbours: an even number of
     // roots between two samples shows no sign change.
-    std::vector<char> finer(static_cast<size_t>(n), 0);
     const bool deeper = depth < s_.MaxDepth;
     if (deeper) {
       for (int j = 0; j < n; ++j) {
@@ -158,7 +174,6 @@ private:
     // A finer scan that finds several sign changes in one interval shows the
     // oscillation outruns this scan there: its neighbours are scanned finer
     // too, forwards as they come and backwards at once.
-    std::vector<char> done(static_cast<size_t>(n), 0);
     bool inner = false; // the carry between neighbouring finer scans
     auto finerScan = [&](int j) {
       done[j] = 1;

@@ -222,8 +222,11 @@ TEST_F(AnalysisCommandsTest, PolesAreNotRootsAndEndlessRootsAreSaid) {
   TPointsRemarquablesDialog* d = form->Analysis->PointsDialog();
   d->AllVisible->setChecked(true);
   d->Refresh();
-  for (const auto& p : d->Points())
-    if (p.Object == "f" && p.Nature == "racine") EXPECT_NEAR(p.WorldX, 0, 1e-12) << p.X.toStdString();
+  for (const auto& p : d->Points()) {
+    if (p.Object == "f" && p.Nature == "racine") {
+      EXPECT_NEAR(p.WorldX, 0, 1e-12) << p.X.toStdString();
+    }
+  }
   EXPECT_TRUE(d->Summary->text().contains("et d'autres")) << d->Summary->text().toStdString();
 }
 
