@@ -146,3 +146,8 @@ private:
 // A text the plotter would refuse is returned as the evaluator rewrote it
 // (and fails in TDiffExpress).
 std::string PrepareForDerive(const std::string& typed);
+
+// The simplified derivative in x of a formula as the plotter draws it
+// (PrepareForDerive, then TDiffExpress): what the "Infos" page shows and the
+// analysis commands use. Empty on failure, `error` then receiving why.
+std::string DeriveFormula(const std::string& typed, std::string* error = nullptr);

@@ -111,6 +111,17 @@ std::string renameNames(const std::string& text) {
 
 } // namespace
 
+std::string DeriveFormula(const std::string& typed, std::string* error) {
+  TDiffExpress diff;
+  diff.SetFormula(PrepareForDerive(typed));
+  std::string derivative = diff.Derive("x");
+  if (diff.Error || derivative.empty()) {
+    if (error) *error = diff.ErrorMessage;
+    return {};
+  }
+  return derivative;
+}
+
 std::string PrepareForDerive(const std::string& typed) {
   bool invalid = false;
   std::string s = RewriteFormula(CalcLowerCase(typed), invalid);

@@ -170,11 +170,10 @@ TInfosFonctionForm::TInfosFonctionForm(QWidget* parent) : QDialog(parent) {
 bool TInfosFonctionForm::Fill(const std::string& fname, const std::string& formula,
                               const FunctionView& view) {
   const QString name = QString::fromStdString(fname);
-  TDiffExpress diff;
-  diff.SetFormula(PrepareForDerive(formula));
-  const std::string derivative = diff.Derive("x");
-  if (diff.Error) {
-    if (ErrorHook) ErrorHook(parentWidget(), QString::fromStdString(diff.ErrorMessage));
+  std::string error;
+  const std::string derivative = DeriveFormula(formula, &error);
+  if (derivative.empty()) {
+    if (ErrorHook) ErrorHook(parentWidget(), QString::fromStdString(error));
     return false;
   }
   MathExpressfx->setFormule(name + QStringLiteral("(x)=") + QString::fromStdString(formula));

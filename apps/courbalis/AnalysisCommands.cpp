@@ -160,10 +160,8 @@ std::optional<LineCoefficients> TangentAt(TFonction& f, double a, bool normal, Q
 }
 
 std::string DerivativeFormula(const TFonction& f, QString& refusal) {
-  TDiffExpress diff;
-  diff.SetFormula(PrepareForDerive(f.Formula()));
-  const std::string derivative = diff.Derive("x");
-  if (diff.Error || derivative.empty()) {
+  const std::string derivative = DeriveFormula(f.Formula());
+  if (derivative.empty()) {
     refusal = QStringLiteral("La dérivée de %1 n'a pas pu être calculée.").arg(QString::fromStdString(f.Name));
     return {};
   }

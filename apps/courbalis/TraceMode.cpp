@@ -228,10 +228,8 @@ bool TTraceMode::slope(TFonction& f, double x, double& s) {
     DerivativeTried_ = true;
     DerivedFormula_ = formula;
     Derivative_.reset();
-    TDiffExpress diff;
-    diff.SetFormula(PrepareForDerive(formula));
-    const std::string derivative = diff.Derive("x");
-    if (!diff.Error && !derivative.empty()) {
+    const std::string derivative = DeriveFormula(formula);
+    if (!derivative.empty()) {
       auto compiled = std::make_unique<TCalcfx>();
       compiled->Compile(derivative);
       if (!compiled->SyntaxError) Derivative_ = std::move(compiled);
