@@ -72,8 +72,9 @@ BENCHMARK(BM_DrawAll_10Functions_1920x1080)
 // ---------------------------------------------------------------------------
 namespace {
 
-void BM_TraceurfxRedraw(benchmark::State& state) {
-  TTraceurfx plot;
+// A 1920 × 1080 plot with a grid and the ten functions, drawn once so that
+// its caches are filled.
+void showTenFunctions(TTraceurfx& plot) {
   plot.resize(1920, 1080);
   plot.show();
   QCoreApplication::processEvents();
@@ -87,7 +88,12 @@ void BM_TraceurfxRedraw(benchmark::State& state) {
     f->Pen.Width = 2;
     colour += 0x101010;
   }
-  plot.Redraw(); // the first redraw fills the caches
+  plot.Redraw();
+}
+
+void BM_TraceurfxRedraw(benchmark::State& state) {
+  TTraceurfx plot;
+  showTenFunctions(plot);
   const long long before = heapAllocations.load();
   for (auto _ : state) {
     plot.Redraw();
@@ -102,17 +108,7 @@ BENCHMARK(BM_TraceurfxRedraw)->Unit(benchmark::kMillisecond);
 // and the redraw it brings, alternately in and out so that the view stays.
 void BM_TraceurfxWheelZoom(benchmark::State& state) {
   TTraceurfx plot;
-  plot.resize(1920, 1080);
-  plot.show();
-  QCoreApplication::processEvents();
-  plot.ApplyBounds({-9.6, 9.6, -5.4, 5.4});
-  plot.SetShowGrille(true);
-  for (const char* formula : TypicalFormulas) {
-    TFonction* f = plot.Graphes().AddFonction(std::make_unique<TFonction>());
-    f->SetFormula(formula);
-    f->Pen.Width = 2;
-  }
-  plot.Redraw();
+  showTenFunctions(plot);
   const QPointF at(700, 400);
   int notch = 120;
   for (auto _ : state) {

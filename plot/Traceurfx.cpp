@@ -461,12 +461,7 @@ void TTraceurfx::RedrawOver() {
   QPainter* painter = drawingPainter();
   std::memcpy(Drawing_.bits(), OverBase_.constBits(), size_t(Drawing_.sizeInBytes()));
   ::Canvas canvas(painter);
-  canvas.setFont(PlotFont_);
-  canvas.setBrush(Brush{CouleurFond_, BrushStyle::Clear});
-  ::Pen pen = CrayonAxes_;
-  pen.Width = 2;
-  canvas.setPen(pen);
-  Plane_.Canvas = &canvas;
+  startCanvas(canvas, BrushStyle::Clear);
   DrawOver(Plane_);
   Plane_.Canvas = nullptr;
   update();
@@ -475,14 +470,18 @@ void TTraceurfx::RedrawOver() {
 // Logical coordinates throughout: at a ratio above 1 the painter scales, so
 // lines, curves and labels cover the same logical area, with text and slopes
 // drawn at the finer resolution.
-void TTraceurfx::renderWith(QPainter* painter, bool keepBase) {
-  ::Canvas canvas(painter);
+void TTraceurfx::startCanvas(::Canvas& canvas, BrushStyle background) {
   canvas.setFont(PlotFont_);
-  canvas.setBrush(Brush{CouleurFond_, BrushStyle::Solid});
+  canvas.setBrush(Brush{CouleurFond_, background});
   ::Pen pen = CrayonAxes_;
   pen.Width = 2;
   canvas.setPen(pen);
   Plane_.Canvas = &canvas;
+}
+
+void TTraceurfx::renderWith(QPainter* painter, bool keepBase) {
+  ::Canvas canvas(painter);
+  startCanvas(canvas, BrushStyle::Solid);
   DrawFrame(Plane_);
   if (DrawUnder) DrawUnder(Plane_);
   Graphes_.DrawAll();

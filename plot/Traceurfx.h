@@ -331,6 +331,9 @@ private:
   // Draws the frame and the objects with `painter`; with `keepBase`, keeps
   // the picture as it is before DrawOver in OverBase_ (the on-screen picture).
   void renderWith(QPainter* painter, bool keepBase = false);
+  // The plane draws on `canvas` with the plot's font and the frame's pen,
+  // the brush in the background colour with `background`'s style.
+  void startCanvas(::Canvas& canvas, BrushStyle background);
   // The on-screen picture before DrawOver, for RedrawOver; kept only while
   // DrawOver is set and KeepOverBase asks for it.
   QImage OverBase_;
