@@ -2,6 +2,18 @@
 
 #include "Graph_Unit.h"
 
+const char* PointKindLabel(analysis::PointKind kind) {
+  switch (kind) {
+  case analysis::PointKind::Root: return "racine";
+  case analysis::PointKind::ZeroInterval: return "nulle sur l'intervalle";
+  case analysis::PointKind::Minimum: return "minimum local";
+  case analysis::PointKind::Maximum: return "maximum local";
+  case analysis::PointKind::YIntercept: return "ordonnée à l'origine";
+  case analysis::PointKind::Intersection: return "intersection avec";
+  }
+  return "";
+}
+
 std::optional<analysis::PlotObject> AnalysisObjectOf(TGraphe& g) {
   if (g.Kind == GraphKindFonction) {
     auto& f = static_cast<TFonction&>(g);

@@ -11,3 +11,7 @@ class TGraphe;
 // another kind. The object's evaluator is used as it is: it must outlive
 // the result.
 std::optional<analysis::PlotObject> AnalysisObjectOf(TGraphe& g);
+
+// What a point of interest is, in French (UTF-8), as the window's list and
+// "--points" name it: "racine", "minimum local", ..., "intersection avec".
+const char* PointKindLabel(analysis::PointKind kind);

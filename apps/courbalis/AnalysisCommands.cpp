@@ -44,19 +44,11 @@ QString objectName(const TGraphe& g) {
 }
 
 QString natureOf(const analysis::PointOfInterest& p, TGraphes& graphes, const std::vector<int>& indices) {
-  switch (p.Kind) {
-  case analysis::PointKind::Root: return QStringLiteral("racine");
-  case analysis::PointKind::ZeroInterval: return QStringLiteral("nulle sur un intervalle");
-  case analysis::PointKind::Minimum: return QStringLiteral("minimum local");
-  case analysis::PointKind::Maximum: return QStringLiteral("maximum local");
-  case analysis::PointKind::YIntercept: return QStringLiteral("ordonnée à l'origine");
-  case analysis::PointKind::Intersection: {
-    const TGraphe* other =
-        p.Other >= 0 && p.Other < int(indices.size()) ? graphes.Graph(indices[size_t(p.Other)]) : nullptr;
-    return QStringLiteral("intersection avec %1").arg(other ? objectName(*other) : QStringLiteral("?"));
-  }
-  }
-  return {};
+  const QString label = QString::fromUtf8(PointKindLabel(p.Kind));
+  if (p.Kind != analysis::PointKind::Intersection) return label;
+  const TGraphe* other =
+      p.Other >= 0 && p.Other < int(indices.size()) ? graphes.Graph(indices[size_t(p.Other)]) : nullptr;
+  return label + QLatin1Char(' ') + (other ? objectName(*other) : QStringLiteral("?"));
 }
 
 } // namespace

@@ -54,18 +54,16 @@ QString heading(const TGraphe& g) {
 
 QString line(const analysis::PointOfInterest& p, const QString& other) {
   using analysis::PointKind;
+  const QString label = QString::fromUtf8(PointKindLabel(p.Kind));
   switch (p.Kind) {
-  case PointKind::Root: return QStringLiteral("racine : x = ") + number(p.X);
-  case PointKind::ZeroInterval: return QStringLiteral("nulle sur l'intervalle ") + interval(p.X, p.XHi);
-  case PointKind::Minimum: return QStringLiteral("minimum local : ") + point(p.X, p.Y);
-  case PointKind::Maximum: return QStringLiteral("maximum local : ") + point(p.X, p.Y);
-  case PointKind::YIntercept: return QStringLiteral("ordonnée à l'origine : ") + point(p.X, p.Y);
+  case PointKind::Root: return label + QStringLiteral(" : x = ") + number(p.X);
+  case PointKind::ZeroInterval: return label + QLatin1Char(' ') + interval(p.X, p.XHi);
   case PointKind::Intersection:
     if (p.XHi != p.X)
-      return QStringLiteral("intersection avec %1 : confondues pour x ∈ %2").arg(other, interval(p.X, p.XHi));
-    return QStringLiteral("intersection avec %1 : %2").arg(other, point(p.X, p.Y));
+      return QStringLiteral("%1 %2 : confondues pour x ∈ %3").arg(label, other, interval(p.X, p.XHi));
+    return QStringLiteral("%1 %2 : %3").arg(label, other, point(p.X, p.Y));
+  default: return label + QStringLiteral(" : ") + point(p.X, p.Y);
   }
-  return {};
 }
 
 } // namespace
